@@ -1,0 +1,206 @@
+#pragma once
+// Plain records <-> JSON by public field name, in declaration order.
+//
+// A record lists its fields once:
+//
+//     struct SVLogin {
+//         std::string name;
+//         std::string uuid;
+//         template <class V> void visit(V& v) { v("name", name); v("uuid", uuid); }
+//     };
+//
+//     std::string text = JsonRecord::toText(login);        // {"name":"...","uuid":"..."}
+//     SVLogin back; bool ok = JsonRecord::fromText(text, back);
+//
+// Reading ignores unknown members, keeps the defaults of missing ones, and reads
+// a member of the wrong type (or a number that does not fit) as the field's
+// default with an error in the log. Text that is not JSON, or not an object,
+// makes fromText return false (with an error) and leaves the record as it was.
+// Supported field types: bool, integers, float, double, std::string, nested
+// records, and std::vector of any of these.
+#include <charconv>
+#include <cstdint>
+#include <limits>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "engine/core/Log.h"
+
+namespace JsonRecord {
+
+using Json = nlohmann::ordered_json;
+
+template <class T, class = void>
+struct IsRecord : std::false_type {};
+struct ProbeVisitor {
+    template <class U>
+    void operator()(const char*, U&) {}
+};
+template <class T>
+struct IsRecord<T, std::void_t<decltype(std::declval<T&>().visit(std::declval<ProbeVisitor&>()))>>
+    : std::true_type {};
+
+template <class T>
+struct IsVector : std::false_type {};
+template <class T, class A>
+struct IsVector<std::vector<T, A>> : std::true_type {};
+
+// A float is written with its shortest decimal form (0.1f as 0.1, not 0.10000000149).
+inline double floatForJson(float f) {
+    char buf[32];
+    auto r = std::to_chars(buf, buf + sizeof buf, f);
+    double d = 0;
+    std::from_chars(buf, r.ptr, d);
+    return d;
+}
+
+template <class T>
+Json valueToJson(const T& v);
+
+struct Writer {
+    Json out = Json::object();
+    template <class T>
+    void operator()(const char* name, T& value) {
+        out[name] = valueToJson(value);
+    }
+};
+
+template <class T>
+Json valueToJson(const T& v) {
+    if constexpr (IsRecord<T>::value) {
+        Writer w;
+        const_cast<T&>(v).visit(w);
+        return w.out;
+    } else if constexpr (IsVector<T>::value) {
+        Json arr = Json::array();
+        for (const auto& e : v) arr.push_back(valueToJson(e));
+        return arr;
+    } else if constexpr (std::is_same_v<T, float>) {
+        return floatForJson(v);
+    } else {
+        return Json(v);
+    }
+}
+
+// Reads one value; returns false (leaving `out` untouched) when the JSON value
+// does not have the field's type or range.
+template <class T>
+bool valueFromJson(const Json& j, T& out, const std::string& where);
+
+struct Reader {
+    const Json* in;
+    std::string where;
+    template <class T>
+    void operator()(const char* name, T& value) {
+        auto it = in->find(name);
+        if (it == in->end()) return;
+        T fresh = value;
+        if (valueFromJson(*it, fresh, where + "." + name)) {
+            value = std::move(fresh);
+        } else {
+            Log::error("json: member '{}' has the wrong type or range ({}); default kept",
+                       where + "." + name, it->dump().substr(0, 80));
+        }
+    }
+};
+
+template <class T>
+bool valueFromJson(const Json& j, T& out, const std::string& where) {
+    if constexpr (IsRecord<T>::value) {
+        if (!j.is_object()) return false;
+        Reader r{&j, where};
+        out.visit(r);
+        return true;
+    } else if constexpr (IsVector<T>::value) {
+        if (!j.is_array()) return false;
+        T result;
+        result.reserve(j.size());
+        for (size_t i = 0; i < j.size(); ++i) {
+            typename T::value_type e{};
+            if (!valueFromJson(j[i], e, where + "[" + std::to_string(i) + "]")) {
+                Log::error("json: element '{}[{}]' has the wrong type; default used", where, i);
+            }
+            result.push_back(std::move(e));
+        }
+        out = std::move(result);
+        return true;
+    } else if constexpr (std::is_same_v<T, bool>) {
+        if (!j.is_boolean()) return false;
+        out = j.get<bool>();
+        return true;
+    } else if constexpr (std::is_integral_v<T>) {
+        if (j.is_number_integer()) {
+            if (j.is_number_unsigned()) {
+                const uint64_t u = j.get<uint64_t>();
+                if (u > static_cast<uint64_t>(std::numeric_limits<T>::max())) return false;
+                out = static_cast<T>(u);
+                return true;
+            }
+            const int64_t s = j.get<int64_t>();
+            if constexpr (std::is_signed_v<T>) {
+                if (s < static_cast<int64_t>(std::numeric_limits<T>::min()) ||
+                    s > static_cast<int64_t>(std::numeric_limits<T>::max()))
+                    return false;
+            } else {
+                if (s < 0 || static_cast<uint64_t>(s) > std::numeric_limits<T>::max()) return false;
+            }
+            out = static_cast<T>(s);
+            return true;
+        }
+        if (j.is_number_float()) {
+            // A whole number written as 3.0 still reads as 3.
+            const double d = j.get<double>();
+            if (d != static_cast<double>(static_cast<int64_t>(d))) return false;
+            if (d < static_cast<double>(std::numeric_limits<T>::min()) ||
+                d > static_cast<double>(std::numeric_limits<T>::max()))
+                return false;
+            out = static_cast<T>(d);
+            return true;
+        }
+        return false;
+    } else if constexpr (std::is_floating_point_v<T>) {
+        if (!j.is_number()) return false;
+        out = static_cast<T>(j.get<double>());
+        return true;
+    } else if constexpr (std::is_same_v<T, std::string>) {
+        if (!j.is_string()) return false;
+        out = j.get<std::string>();
+        return true;
+    } else {
+        static_assert(sizeof(T) == 0, "unsupported record field type");
+    }
+}
+
+template <class T>
+Json toJson(const T& rec) {
+    return valueToJson(rec);
+}
+
+template <class T>
+std::string toText(const T& rec) {
+    return valueToJson(rec).dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+// Reads `rec` from an already parsed object. `context` names it in errors.
+template <class T>
+bool fromJson(const Json& j, T& rec, const std::string& context = "record") {
+    if (!j.is_object()) {
+        Log::error("json: {} is not an object", context);
+        return false;
+    }
+    return valueFromJson(j, rec, context);
+}
+
+// Parses without throwing; on failure logs the reason and returns a discarded value.
+Json parse(const std::string& text, const std::string& context);
+
+template <class T>
+bool fromText(const std::string& text, T& rec, const std::string& context = "record") {
+    Json j = parse(text, context);
+    if (j.is_discarded()) return false;
+    return fromJson(j, rec, context);
+}
+
+}  // namespace JsonRecord

@@ -1,0 +1,62 @@
+#include "engine/core/JsonRecord.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+struct Inner {
+    int32_t a = 1;
+    std::string s = "x";
+    template <class V>
+    void visit(V& v) {
+        v("a", a);
+        v("s", s);
+    }
+};
+struct Outer {
+    int32_t lvl = 5;
+    float f = 0.1f;
+    bool b = false;
+    std::vector<int32_t> list;
+    Inner inner;
+    std::vector<Inner> inners;
+    template <class V>
+    void visit(V& v) {
+        v("lvl", lvl);
+        v("f", f);
+        v("b", b);
+        v("list", list);
+        v("inner", inner);
+        v("inners", inners);
+    }
+};
+}  // namespace
+
+TEST(JsonRecord, WritesFieldsInDeclarationOrderWithShortFloats) {
+    Outer o;
+    o.list = {3, 0, 12};
+    EXPECT_EQ(JsonRecord::toText(o),
+              R"({"lvl":5,"f":0.1,"b":false,"list":[3,0,12],"inner":{"a":1,"s":"x"},"inners":[]})");
+}
+
+TEST(JsonRecord, ReadingIgnoresUnknownKeepsMissingAndDefaultsWrongTypes) {
+    Log::clearErrors();
+    Outer o;
+    ASSERT_TRUE(JsonRecord::fromText(
+        R"({"zzz":1,"lvl":"seven","b":true,"inner":{"a":2147483648},"inners":[{"a":4}]})", o));
+    EXPECT_EQ(o.lvl, 5);         // wrong type: default kept
+    EXPECT_TRUE(o.b);            // read
+    EXPECT_EQ(o.inner.a, 1);     // does not fit int32: default kept
+    EXPECT_EQ(o.inner.s, "x");   // missing: default kept
+    ASSERT_EQ(o.inners.size(), 1u);
+    EXPECT_EQ(o.inners[0].a, 4);
+    EXPECT_EQ(Log::errorCount(), 2u);
+}
+
+TEST(JsonRecord, TextThatIsNotAnObjectFailsAndLeavesTheRecord) {
+    for (const char* text : {"", "{", "[1,2]", "42", "null"}) {
+        Outer o;
+        o.lvl = 9;
+        EXPECT_FALSE(JsonRecord::fromText(text, o)) << text;
+        EXPECT_EQ(o.lvl, 9) << text;
+    }
+}
