@@ -23,7 +23,9 @@ float bounceOut(float x) {
 }
 }  // namespace
 
-float ZelTweenMath::GetEaseInVal(float p) { return p * p; }
+float ZelTweenMath::GetEaseInVal(float p) {
+    return p * p;
+}
 
 float ZelTweenMath::GetEaseOutVal(float p) {
     const float q = 1.f - p;
@@ -38,22 +40,34 @@ float ZelTweenMath::GetEaseInOutVal(float p) {
     return 0.5f + 0.5f * GetEaseOutVal(2.f * (p - 0.5f));
 }
 
-float ZelTweenMath::GetEaseInSineVal(float p) { return 1.f - std::cos(p * PI * 0.5f); }
+float ZelTweenMath::GetEaseInSineVal(float p) {
+    return 1.f - std::cos(p * PI * 0.5f);
+}
 
-float ZelTweenMath::GetEaseOutSineVal(float p) { return std::sin(p * PI * 0.5f); }
+float ZelTweenMath::GetEaseOutSineVal(float p) {
+    return std::sin(p * PI * 0.5f);
+}
 
-float ZelTweenMath::GetEaseInOutSineVal(float p) { return -0.5f * (std::cos(p * PI) - 1.f); }
+float ZelTweenMath::GetEaseInOutSineVal(float p) {
+    return -0.5f * (std::cos(p * PI) - 1.f);
+}
 
-float ZelTweenMath::GetEaseInBounceVal(float p) { return 1.f - bounceOut(1.f - p); }
+float ZelTweenMath::GetEaseInBounceVal(float p) {
+    return 1.f - bounceOut(1.f - p);
+}
 
-float ZelTweenMath::GetEaseOutBounceVal(float p) { return bounceOut(p); }
+float ZelTweenMath::GetEaseOutBounceVal(float p) {
+    return bounceOut(p);
+}
 
 float ZelTweenMath::GetEaseInOutBounceVal(float p) {
     if (p < 0.5f) return 0.5f * (1.f - bounceOut(1.f - 2.f * p));
     return 0.5f + 0.5f * bounceOut(2.f * p - 1.f);
 }
 
-float ZelTweenMath::GetBackInVal(float p) { return p * p * (backTempPlus1 * p - backTemp); }
+float ZelTweenMath::GetBackInVal(float p) {
+    return p * p * (backTempPlus1 * p - backTemp);
+}
 
 float ZelTweenMath::GetBackOutVal(float p) {
     const float q = p - 1.f;
@@ -71,21 +85,51 @@ float ZelTweenMath::GetValueByProgress(float p, EaseType easeType, const Animati
                                        bool isRever) {
     float r = 0.f;
     switch (easeType) {
-        case EaseType::Line: r = p; break;
-        case EaseType::EaseIn: r = GetEaseInVal(p); break;
-        case EaseType::EaseOut: r = GetEaseOutVal(p); break;
-        case EaseType::EaseInOut: r = GetEaseInOutVal(p); break;
-        case EaseType::EaseInSine: r = GetEaseInSineVal(p); break;
-        case EaseType::EaseOutSine: r = GetEaseOutSineVal(p); break;
-        case EaseType::EaseInOutSine: r = GetEaseInOutSineVal(p); break;
-        case EaseType::EaseInBounce: r = GetEaseInBounceVal(p); break;
-        case EaseType::EaseOutBounce: r = GetEaseOutBounceVal(p); break;
-        case EaseType::EaseInOutBounce: r = GetEaseInOutBounceVal(p); break;
-        case EaseType::BackIn: r = GetBackInVal(p); break;
-        case EaseType::BackOut: r = GetBackOutVal(p); break;
-        case EaseType::BackInOut: r = GetBackInOutVal(p); break;
-        case EaseType::CustomCurve: r = curve ? curve->Evaluate(p) : 0.f; break;
-        default: r = 0.f; break;
+        case EaseType::Line:
+            r = p;
+            break;
+        case EaseType::EaseIn:
+            r = GetEaseInVal(p);
+            break;
+        case EaseType::EaseOut:
+            r = GetEaseOutVal(p);
+            break;
+        case EaseType::EaseInOut:
+            r = GetEaseInOutVal(p);
+            break;
+        case EaseType::EaseInSine:
+            r = GetEaseInSineVal(p);
+            break;
+        case EaseType::EaseOutSine:
+            r = GetEaseOutSineVal(p);
+            break;
+        case EaseType::EaseInOutSine:
+            r = GetEaseInOutSineVal(p);
+            break;
+        case EaseType::EaseInBounce:
+            r = GetEaseInBounceVal(p);
+            break;
+        case EaseType::EaseOutBounce:
+            r = GetEaseOutBounceVal(p);
+            break;
+        case EaseType::EaseInOutBounce:
+            r = GetEaseInOutBounceVal(p);
+            break;
+        case EaseType::BackIn:
+            r = GetBackInVal(p);
+            break;
+        case EaseType::BackOut:
+            r = GetBackOutVal(p);
+            break;
+        case EaseType::BackInOut:
+            r = GetBackInOutVal(p);
+            break;
+        case EaseType::CustomCurve:
+            r = curve ? curve->Evaluate(p) : 0.f;
+            break;
+        default:
+            r = 0.f;
+            break;
     }
     return isRever ? 1.f - r : r;
 }
@@ -99,8 +143,11 @@ ZelTweenMath::PassEnd ZelTweenMath::passEnd(PlayType type, float curTime, float 
                                             float duration) {
     PassEnd e;
     switch (type) {
-        case PlayType::Onece: break;
-        case PlayType::Loop: e.replay = true; break;
+        case PlayType::Onece:
+            break;
+        case PlayType::Loop:
+            e.replay = true;
+            break;
         case PlayType::LoopIgnoreDelay:
             // Skip the delay: start where the delay would end, less the overrun of this pass.
             e.replay = true;
@@ -113,7 +160,8 @@ ZelTweenMath::PassEnd ZelTweenMath::passEnd(PlayType type, float curTime, float 
             e.setTime = true;
             e.time = delay;
             break;
-        default: break;
+        default:
+            break;
     }
     return e;
 }

@@ -8,7 +8,7 @@
 class AnimationCurve;
 
 class ZelTweenMath {
-public:
+  public:
     enum class PlayType : int32_t { Onece = 0, Loop = 1, LoopIgnoreDelay = 2, Pingpong = 3 };
     enum class EaseType : int32_t {
         Line = 0,
@@ -40,8 +40,8 @@ public:
     static constexpr float boundTemp5 = 0.95454544f;  // 2.625 / 2.75
     static constexpr float boundTemp6 = 0.90909094f;  // 2.5 / 2.75
     // The products, stored as float constants rather than computed at run time.
-    static constexpr float backTempPlus1 = 2.70158f;       // s + 1
-    static constexpr float backTempInOut = 2.5949094f;     // s * 1.525
+    static constexpr float backTempPlus1 = 2.70158f;         // s + 1
+    static constexpr float backTempInOut = 2.5949094f;       // s * 1.525
     static constexpr float backTempInOutPlus1 = 3.5949094f;  // s * 1.525 + 1
     static constexpr float PI = 3.1415927f;
 

@@ -99,11 +99,11 @@ TEST(ZelTweenMath, ProgressOfAPass) {
         float curTime, delay, duration, want;
     };
     const Row rows[] = {
-        {0.f, 0.f, 0.2f, 0.f},     {0.1f, 0.f, 0.2f, 0.5f},  {0.3f, 0.f, 0.2f, 1.f},
-        {0.4f, 0.5f, 0.2f, 0.f},   // still waiting
-        {0.6f, 0.5f, 0.2f, 0.5f},  {0.f, -0.1f, 0.2f, 0.5f},  // a negative delay starts part-way
-        {0.f, 0.f, 0.f, 1.f},      {0.f, 0.f, -1.f, 1.f},     // no length: at the end at once
-        {0.2f, 0.5f, 0.f, 0.f},    {0.5f, 0.5f, 0.f, 1.f},
+        {0.f, 0.f, 0.2f, 0.f},    {0.1f, 0.f, 0.2f, 0.5f},
+        {0.3f, 0.f, 0.2f, 1.f},   {0.4f, 0.5f, 0.2f, 0.f},   // still waiting
+        {0.6f, 0.5f, 0.2f, 0.5f}, {0.f, -0.1f, 0.2f, 0.5f},  // a negative delay starts part-way
+        {0.f, 0.f, 0.f, 1.f},     {0.f, 0.f, -1.f, 1.f},     // no length: at the end at once
+        {0.2f, 0.5f, 0.f, 0.f},   {0.5f, 0.5f, 0.f, 1.f},
     };
     for (const Row& r : rows)
         EXPECT_NEAR(ZelTweenMath::progressAt(r.curTime, r.delay, r.duration), r.want, 1e-6f)
