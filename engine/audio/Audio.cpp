@@ -1,0 +1,94 @@
+#include "engine/audio/Audio.h"
+
+#include "engine/audio/MixerBackend.h"
+#include "engine/audio/NullBackend.h"
+#include "engine/core/Log.h"
+
+#include <filesystem>
+#include <system_error>
+
+namespace {
+
+std::unique_ptr<AudioBackend>& current() {
+    static std::unique_ptr<AudioBackend> backend = std::make_unique<NullBackend>();
+    return backend;
+}
+
+std::string& root() {
+    static std::string dir = GLOMER_ASSET_DIR;
+    return dir;
+}
+
+// Names come from code and from data files: only plain relative paths inside the asset folder.
+bool plainName(const std::string& name) {
+    if (name.empty() || name.front() == '/' || name.find('\\') != std::string::npos) return false;
+    if (name.find('\0') != std::string::npos) return false;
+    for (const auto& part : std::filesystem::path(name)) {
+        if (part == "..") return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+void Audio::init(const Options& options) {
+    shutdown();
+    if (options.headless) {
+        Log::info("audio: headless, sound is off");
+        return;
+    }
+    std::string why;
+    MixerBackend::Spec spec;
+    spec.driver = options.driver;
+    spec.frequency = options.frequency;
+    spec.channels = options.channels;
+    if (auto mixer = MixerBackend::open(spec, &why)) {
+        current() = std::move(mixer);
+    } else {
+        Log::warn("audio: no audio device ({}), sound is off", why);
+    }
+}
+
+void Audio::shutdown() {
+    current() = std::make_unique<NullBackend>();
+}
+
+AudioBackend& Audio::backend() { return *current(); }
+
+void Audio::setBackend(std::unique_ptr<AudioBackend> backend) {
+    current() = backend ? std::move(backend) : std::make_unique<NullBackend>();
+}
+
+void Audio::setAssetRoot(const std::string& dir) {
+    root() = dir;
+    clearClips();
+}
+
+const std::string& Audio::assetRoot() { return root(); }
+
+std::string Audio::findFile(const std::string& name) {
+    if (!plainName(name)) return "";
+    std::error_code ec;
+    for (const char* ext : {".ogg", ".wav"}) {
+        const std::filesystem::path file = std::filesystem::path(root()) / (name + ext);
+        if (std::filesystem::is_regular_file(file, ec)) return file.string();
+    }
+    return "";
+}
+
+ClipPtr Audio::clip(const std::string& name) {
+    auto& cache = clips();
+    auto it = cache.find(name);
+    if (it != cache.end()) return it->second;
+    const std::string file = findFile(name);
+    ClipPtr found = file.empty() ? nullptr : std::make_shared<const AudioClip>(name, file);
+    cache.emplace(name, found);
+    return found;
+}
+
+void Audio::clearClips() { clips().clear(); }
+
+std::unordered_map<std::string, ClipPtr>& Audio::clips() {
+    static std::unordered_map<std::string, ClipPtr> cache;
+    return cache;
+}

@@ -1,0 +1,48 @@
+#pragma once
+// The engine's sound service: owns the backend and finds sound files by name.
+// Game code plays sounds through AudioSource components; only this folder
+// talks to SDL_mixer.
+#include "engine/audio/AudioBackend.h"
+
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+class Audio {
+public:
+    struct Options {
+        bool headless = false;  // never open a device
+        std::string driver;     // SDL audio driver to ask for; empty = SDL's choice
+        int frequency = 44100;
+        int channels = 2;
+    };
+
+    // Opens the device, or falls back to the null backend (said once in the log).
+    static void init(const Options& options);
+    // Stops everything and closes the device; the null backend stays in place.
+    static void shutdown();
+
+    // The backend in use; the null backend before init and after shutdown.
+    static AudioBackend& backend();
+    // Puts a backend in place of the current one (tests use a scripted one).
+    static void setBackend(std::unique_ptr<AudioBackend> backend);
+
+    // Where sound names are looked up; GLOMER_ASSET_DIR unless set.
+    static void setAssetRoot(const std::string& dir);
+    static const std::string& assetRoot();
+
+    // The file for a sound name ("se/go" -> <root>/se/go.ogg, or .wav), or ""
+    // when there is none or the name is not a plain relative path.
+    static std::string findFile(const std::string& name);
+
+    // The clip for a sound name, the same object for every request; nullptr
+    // when there is no such sound. Misses are remembered too, so a missing
+    // sound costs one file-system look-up per run. Nothing is logged here: the
+    // caller decides whether a miss is an error.
+    static ClipPtr clip(const std::string& name);
+    // Forgets every clip (after the asset root changes).
+    static void clearClips();
+
+private:
+    static std::unordered_map<std::string, ClipPtr>& clips();
+};

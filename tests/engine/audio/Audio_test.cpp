@@ -1,0 +1,145 @@
+#include "engine/audio/Audio.h"
+#include "engine/audio/MixerBackend.h"
+#include "engine/core/Log.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Restores the shipped asset folder and the silent backend after each test.
+class AudioTest : public ::testing::Test {
+protected:
+    void TearDown() override {
+        Audio::shutdown();
+        Audio::setAssetRoot(GLOMER_SOURCE_DIR "/assets");
+        Log::clearErrors();
+    }
+};
+
+// A private copy of one sound, so a test can add and remove files freely.
+fs::path scratchRoot(const char* tag) {
+    fs::path dir = fs::temp_directory_path() / ("glomer_audio_" + std::string(tag));
+    fs::remove_all(dir);
+    fs::create_directories(dir / "se");
+    return dir;
+}
+
+Audio::Options headless() {
+    Audio::Options o;
+    o.headless = true;
+    return o;
+}
+
+Audio::Options onDriver(const char* driver) {
+    Audio::Options o;
+    o.driver = driver;
+    return o;
+}
+
+}  // namespace
+
+TEST_F(AudioTest, NamesResolveOnlyInsideTheAssetFolder) {
+    Audio::setAssetRoot(GLOMER_SOURCE_DIR "/assets");
+    EXPECT_EQ(Audio::findFile("se/go"), GLOMER_SOURCE_DIR "/assets/se/go.ogg");
+    EXPECT_NE(Audio::findFile("se/game over"), "");
+    for (const char* bad : {"", "/etc/passwd", "../assets/se/go", "se/../../assets/se/go", "se\\go", "se/none"}) {
+        EXPECT_EQ(Audio::findFile(bad), "") << bad;
+        EXPECT_EQ(Audio::clip(bad), nullptr) << bad;
+    }
+}
+
+TEST_F(AudioTest, ClipsAreSharedAndMissesAreRemembered) {
+    const fs::path root = scratchRoot("cache");
+    fs::copy_file(GLOMER_SOURCE_DIR "/assets/se/go.ogg", root / "se/go.ogg");
+    Audio::setAssetRoot(root.string());
+
+    const ClipPtr go = Audio::clip("se/go");
+    ASSERT_NE(go, nullptr);
+    EXPECT_EQ(Audio::clip("se/go"), go);
+    EXPECT_EQ(go->name(), "se/go");
+
+    // A miss is not searched again, even when the file turns up later in the run.
+    EXPECT_EQ(Audio::clip("se/late"), nullptr);
+    fs::copy_file(root / "se/go.ogg", root / "se/late.ogg");
+    EXPECT_EQ(Audio::clip("se/late"), nullptr);
+    // A WAV file serves when there is no Ogg one.
+    std::ofstream(root / "se/raw.wav") << "RIFF";
+    EXPECT_EQ(Audio::findFile("se/raw"), (root / "se/raw.wav").string());
+    fs::remove_all(root);
+}
+
+TEST_F(AudioTest, HeadlessUsesTheSilentBackend) {
+    Audio::init(headless());
+    EXPECT_FALSE(Audio::backend().audible());
+    EXPECT_EQ(Audio::backend().name(), "null");
+    const ClipPtr go = Audio::clip("se/go");
+    ASSERT_NE(go, nullptr);
+    const Voice v = Audio::backend().play(*go, true, 1.0f);
+    EXPECT_TRUE(v.valid());
+    EXPECT_FALSE(Audio::backend().isPlaying(v));
+    EXPECT_FALSE(Audio::backend().decode(*go).has_value());
+}
+
+TEST_F(AudioTest, AMissingDeviceFallsBackToSilence) {
+    Audio::init(onDriver("no-such-driver"));
+    EXPECT_EQ(Audio::backend().name(), "null");
+}
+
+// The dummy driver consumes audio in real time without a sound card.
+TEST_F(AudioTest, MixerVoicesPlayStopAndGoStaleWhenTheirChannelMovesOn) {
+    Audio::init(onDriver("dummy"));
+    ASSERT_TRUE(Audio::backend().audible()) << Audio::backend().name();
+    AudioBackend& mixer = Audio::backend();
+    const ClipPtr go = Audio::clip("se/go");
+    const ClipPtr tick = Audio::clip("se/button");
+    ASSERT_TRUE(go && tick);
+
+    const Voice loop = mixer.play(*go, true, 1.0f);
+    ASSERT_TRUE(loop.valid());
+    EXPECT_TRUE(mixer.isPlaying(loop));
+    mixer.stop(loop);
+    EXPECT_FALSE(mixer.isPlaying(loop));
+
+    // The freed channel is taken by the next play; the old handle must not reach it.
+    const Voice next = mixer.play(*go, true, 1.0f);
+    ASSERT_TRUE(next.valid());
+    EXPECT_EQ(next.channel, loop.channel);
+    mixer.stop(loop);
+    EXPECT_TRUE(mixer.isPlaying(next));
+
+    // A one-shot finishes by itself.
+    const Voice once = mixer.play(*tick, false, 1.0f);
+    ASSERT_TRUE(once.valid());
+    for (int i = 0; i < 200 && mixer.isPlaying(once); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_FALSE(mixer.isPlaying(once));
+
+    const Voice music = mixer.playMusic(*Audio::clip("sounds/bgm0"), true, 1.0f);
+    EXPECT_TRUE(music.isMusic());
+    EXPECT_TRUE(mixer.isPlaying(music));
+    const Voice music2 = mixer.playMusic(*Audio::clip("sounds/bgm0"), true, 1.0f);
+    EXPECT_FALSE(mixer.isPlaying(music));  // replaced
+    mixer.stopAll();
+    EXPECT_FALSE(mixer.isPlaying(music2));
+    EXPECT_FALSE(mixer.isPlaying(next));
+}
+
+TEST_F(AudioTest, ACorruptFileDecodesToNothingWithAnError) {
+    const fs::path root = scratchRoot("corrupt");
+    std::ofstream(root / "se/bad.ogg") << "OggS but not really";
+    Audio::setAssetRoot(root.string());
+    Audio::init(onDriver("dummy"));
+    const ClipPtr bad = Audio::clip("se/bad");
+    ASSERT_NE(bad, nullptr);
+    EXPECT_FALSE(Audio::backend().decode(*bad).has_value());
+    EXPECT_FALSE(Audio::backend().play(*bad, false, 1.0f).valid());
+    fs::remove_all(root);
+}
