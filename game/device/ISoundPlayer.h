@@ -1,0 +1,13 @@
+#pragma once
+// Where the sound manager gets clips that are asked for by number.
+#include "engine/audio/AudioClip.h"
+
+#include <cstdint>
+
+class ISoundPlayer {
+public:
+    virtual ~ISoundPlayer() = default;
+    virtual ClipPtr GetSound(int32_t id) = 0;
+    virtual ClipPtr GetBGM(int32_t id) = 0;
+    virtual bool IsCannotDelaySe(int32_t id) = 0;
+};

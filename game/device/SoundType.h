@@ -1,0 +1,18 @@
+#pragma once
+// The effect names the game plays (asset paths under assets/).
+struct SoundType {
+    static constexpr const char* BGM = "se/bg";
+    static constexpr const char* Bigger = "se/bigger";
+    static constexpr const char* Broken = "se/broken";
+    static constexpr const char* CLICK = "se/button";
+    static constexpr const char* Over = "se/game over";
+    static constexpr const char* Jump = "se/jump";
+    static constexpr const char* SpeedUp = "se/speed up";
+    static constexpr const char* Magnet = "se/magnet";
+    static constexpr const char* Move = "se/move";
+    static constexpr const char* Start = "se/go";
+    static constexpr const char* GetItem = "se/super";
+    static constexpr const char* Touch = "se/touch";
+    static constexpr const char* Obs = "se/obs";
+    static constexpr const char* Flaser = "se/flaser";
+};
