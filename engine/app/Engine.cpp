@@ -1,0 +1,148 @@
+#include "engine/app/Engine.h"
+
+#include <SDL.h>
+#include <epoxy/gl.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "engine/core/Input.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/core/Settings.h"
+#include "engine/core/Time.h"
+#include "engine/platform/Platform.h"
+#include "engine/platform/Window.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/SceneDump.h"
+
+Engine& Engine::get() {
+    static Engine e;
+    return e;
+}
+
+bool Engine::init(const Options& options) {
+    options_ = options;
+    Log::init(options.logFile);
+    if (!options.dataDir.empty()) Platform::setDataFolder(options.dataDir);
+    const std::string dbFile = Platform::dataFolder() + "/settings.db";
+    Settings::get().open(dbFile);
+    if (options.seed) Random::seed(*options.seed);
+    if (!options.scriptFile.empty()) {
+        std::string error;
+        script_ = InputScript::load(options.scriptFile, error);
+        if (!script_) {
+            Log::error("{}", error);
+            return false;
+        }
+    }
+    if (!options.headless) {
+        window_ = std::make_unique<Window>();
+        if (!window_->open(540, 960, "Glomer")) return false;
+    }
+    Log::info("glomer: {} run, data folder {}", options.headless ? "headless" : "window",
+              Platform::dataFolder());
+    // A missing or broken scene is logged; the loop still runs (an empty scene).
+    Scene::get().loadScene(options.scene);
+    return true;
+}
+
+void Engine::runFrame() {
+    Time::beginFrame();
+    Input::beginFrame();
+
+    // 1. platform events
+    if (window_) {
+        const Window::Events ev = window_->pollEvents();
+        if (ev.quit) quit_ = true;
+        if (ev.focusChanged >= 0) {
+            focused_ = ev.focusChanged == 1;
+            Scene::get().applicationFocus(focused_);
+        }
+        if (ev.pauseChanged >= 0) Scene::get().applicationPause(ev.pauseChanged == 1);
+    }
+    if (script_ && script_->deliver(Time::frameCount())) quit_ = true;
+
+    // 2. UI event dispatch
+    if (uiDispatch) uiDispatch();
+    // 3. trigger contacts
+    if (physicsStep) physicsStep();
+    // 4. start, then update
+    Scene::get().startAndUpdate();
+    // 5. lateUpdate
+    Scene::get().lateUpdate();
+    // 6. deferred destruction
+    Scene::get().flushDestroyed();
+    // 7. render
+    if (window_) {
+        if (render) {
+            render();
+        } else {
+            int w = 0, h = 0;
+            window_->drawableSize(w, h);
+            glViewport(0, 0, w, h);
+            glClearColor(0.55f, 0.80f, 0.98f, 1.f);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        }
+        window_->present();
+    }
+    ++framesRun_;
+    if (Platform::quitRequested()) quit_ = true;
+}
+
+int Engine::run() {
+    using clock = std::chrono::steady_clock;
+    auto next = clock::now();
+    while (!quit_ && (options_.frames < 0 || framesRun_ < options_.frames)) {
+        runFrame();
+        if (window_) {
+            const int fps = Time::targetFrameRate() > 0 ? Time::targetFrameRate() : 60;
+            next += std::chrono::nanoseconds(1'000'000'000LL / fps);
+            const auto now = clock::now();
+            if (next > now)
+                std::this_thread::sleep_until(next);
+            else
+                next = now;  // running late: do not try to catch up
+        }
+    }
+    if (beforeExit) beforeExit();
+    if (!options_.dumpScene.empty()) SceneDump::writeFile(options_.dumpScene);
+    if (!options_.report.empty()) {
+        std::ofstream out(options_.report);
+        out << buildReport().dump(1) << "\n";
+        if (!out) Log::error("report: cannot write {}", options_.report);
+    }
+    Log::info("glomer: {} frames run", framesRun_);
+    return 0;
+}
+
+void Engine::shutdown() {
+    Scene::get().clear();
+    if (window_) window_->close();
+    window_.reset();
+    Settings::get().close();
+    if (SDL_WasInit(0)) SDL_Quit();
+}
+
+void Engine::addReportSection(const std::string& name,
+                              std::function<nlohmann::ordered_json()> fn) {
+    reportSections_[name] = std::move(fn);
+}
+
+nlohmann::ordered_json Engine::buildReport() const {
+    nlohmann::ordered_json r;
+    r["frames"] = framesRun_;
+    for (const auto& [name, fn] : reportSections_) {
+        try {
+            r[name] = fn();
+        } catch (const std::exception& e) {
+            r[name] = nullptr;
+            Log::error("report: section {} failed: {}", name, e.what());
+        }
+    }
+    r["errors"] = Log::errors();
+    r["errorCount"] = Log::errorCount();
+    return r;
+}

@@ -1,0 +1,64 @@
+#pragma once
+// The engine: owns the frame loop in both run modes.
+//
+// One logic frame, in this order (runFrame):
+//   1. platform events: pointer, keys, focus, pause, quit (window) or the input script
+//   2. UI event dispatch                        (hook: uiDispatch)
+//   3. trigger contacts                         (hook: physicsStep)
+//   4. start for new components, then update for all, in creation order
+//   5. lateUpdate
+//   6. deferred destruction
+//   7. render: 3D, then UI                      (hook: render; skipped headless)
+//
+// In a window the loop sleeps to the next tick of the frame cap after each
+// frame; headless, frames run back to back with the same fixed deltas.
+#include <functional>
+#include <map>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+
+#include "engine/app/InputScript.h"
+#include "engine/app/Options.h"
+
+class Window;
+
+class Engine {
+public:
+    static Engine& get();
+
+    // Sets up logging, the data folder, settings, randomness, the window (unless
+    // headless) and loads the scene. Returns false when the run cannot start.
+    bool init(const Options& options);
+    // Runs frames until --frames is reached, the script quits, or the window closes.
+    // Returns the process exit code.
+    int run();
+    void runFrame();
+    void shutdown();
+
+    const Options& options() const { return options_; }
+    bool headless() const { return options_.headless; }
+    Window* window() const { return window_.get(); }
+
+    // Hooks for the subsystems that plug into the frame.
+    std::function<void()> uiDispatch;
+    std::function<void()> physicsStep;
+    std::function<void()> render;  // draws the frame (window only)
+    // Called once after the last frame, before the scene dump and the report
+    // (the renderer writes --screenshot here).
+    std::function<void()> beforeExit;
+
+    // The run report (--report) is assembled from named sections.
+    void addReportSection(const std::string& name, std::function<nlohmann::ordered_json()> fn);
+    nlohmann::ordered_json buildReport() const;
+
+private:
+    Options options_;
+    std::unique_ptr<Window> window_;
+    std::optional<InputScript> script_;
+    std::map<std::string, std::function<nlohmann::ordered_json()>> reportSections_;
+    int64_t framesRun_ = 0;
+    bool quit_ = false;
+    bool focused_ = true;
+};

@@ -1,0 +1,102 @@
+#include "engine/app/InputScript.h"
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+#include "engine/core/Input.h"
+
+std::optional<InputScript> InputScript::parse(const std::string& text, std::string& error) {
+    InputScript script;
+    std::istringstream in(text);
+    std::string line;
+    int lineNo = 0;
+    int64_t lastFrame = 0;
+    while (std::getline(in, line)) {
+        ++lineNo;
+        const size_t hash = line.find('#');
+        if (hash != std::string::npos) line.erase(hash);
+        std::istringstream ls(line);
+        std::string frameText, word;
+        if (!(ls >> frameText)) continue;  // blank or comment
+        const auto bad = [&](const std::string& why) {
+            error = "input script line " + std::to_string(lineNo) + ": " + why + " ('" + line + "')";
+            return std::nullopt;
+        };
+        Event e;
+        try {
+            size_t used = 0;
+            e.frame = std::stoll(frameText, &used);
+            if (used != frameText.size() || e.frame < 0) return bad("frame must be a number >= 0");
+        } catch (...) {
+            return bad("frame must be a number >= 0");
+        }
+        if (e.frame < lastFrame) return bad("frames must not go backwards");
+        lastFrame = e.frame;
+        if (!(ls >> word)) return bad("missing event");
+        if (word == "down" || word == "move" || word == "up") {
+            e.kind = word == "down" ? Kind::Down : word == "move" ? Kind::Move : Kind::Up;
+            if (!(ls >> e.x >> e.y)) {
+                if (e.kind != Kind::Up) return bad("expected x y");
+                e.x = e.y = NAN;  // up where the pointer is
+                ls.clear();
+            } else if (!std::isfinite(e.x) || !std::isfinite(e.y)) {
+                return bad("x y must be finite");
+            }
+        } else if (word == "back") {
+            e.kind = Kind::Back;
+        } else if (word == "quit") {
+            e.kind = Kind::Quit;
+        } else if (word == "tap") {
+            e.kind = Kind::Tap;
+            if (!(ls >> e.path)) return bad("tap needs a node path");
+        } else {
+            return bad("unknown event '" + word + "'");
+        }
+        std::string extra;
+        if (ls >> extra) return bad("unexpected '" + extra + "'");
+        script.events_.push_back(e);
+    }
+    return script;
+}
+
+std::optional<InputScript> InputScript::load(const std::string& file, std::string& error) {
+    std::ifstream in(file);
+    if (!in) {
+        error = "input script " + file + " cannot be read";
+        return std::nullopt;
+    }
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    return parse(ss.str(), error);
+}
+
+bool InputScript::deliver(int64_t frame) {
+    bool quit = false;
+    while (next_ < events_.size() && events_[next_].frame <= frame) {
+        const Event& e = events_[next_++];
+        switch (e.kind) {
+            case Kind::Down:
+                Input::feedPointer(Input::PointerPhase::Down, {e.x, e.y});
+                break;
+            case Kind::Move:
+                Input::feedPointer(Input::PointerPhase::Move, {e.x, e.y});
+                break;
+            case Kind::Up:
+                Input::feedPointer(Input::PointerPhase::Up,
+                                   std::isnan(e.x) ? Input::pointerPosition() : glm::vec2{e.x, e.y});
+                break;
+            case Kind::Back:
+                Input::feedBack();
+                break;
+            case Kind::Tap:
+                Input::feedTap(e.path);
+                break;
+            case Kind::Quit:
+                quit = true;
+                break;
+        }
+    }
+    return quit;
+}

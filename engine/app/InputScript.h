@@ -1,0 +1,40 @@
+#pragma once
+// Timed input for whole runs: one event a line, "#" starts a comment.
+//
+//   # frame  event  arguments        (pixels of the 540 x 960 reference window)
+//   60       down   270 800
+//   61       move   300 800
+//   90       up
+//   200      back
+//   300      tap    GameUI/home/btnSkin
+//   900      quit
+//
+// Events of one frame are delivered in file order.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+class InputScript {
+public:
+    enum class Kind { Down, Move, Up, Back, Tap, Quit };
+    struct Event {
+        int64_t frame = 0;
+        Kind kind = Kind::Quit;
+        float x = 0.f, y = 0.f;
+        std::string path;
+    };
+
+    // Parses the whole text; on the first unreadable line returns nothing and
+    // sets `error` to a message naming the line.
+    static std::optional<InputScript> parse(const std::string& text, std::string& error);
+    static std::optional<InputScript> load(const std::string& file, std::string& error);
+
+    // Delivers the events of `frame` to Input; returns true when a quit event came.
+    bool deliver(int64_t frame);
+    const std::vector<Event>& events() const { return events_; }
+
+private:
+    std::vector<Event> events_;
+    size_t next_ = 0;
+};

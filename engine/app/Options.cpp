@@ -1,0 +1,72 @@
+#include "engine/app/Options.h"
+
+#include <charconv>
+
+namespace {
+template <class T>
+bool number(const std::string& s, T& out) {
+    auto r = std::from_chars(s.data(), s.data() + s.size(), out);
+    return r.ec == std::errc() && r.ptr == s.data() + s.size();
+}
+}  // namespace
+
+const char* Options::usage() {
+    return "usage: glomer [--headless] [--frames N] [--seed N] [--data-dir DIR] [--script FILE]\n"
+           "              [--autoplay] [--dump-scene FILE] [--report FILE] [--screenshot FILE]\n"
+           "              [--scene FILE] [--server URL] [--log FILE]\n";
+}
+
+std::optional<Options> Options::parse(const std::vector<std::string>& args, std::string& error) {
+    Options o;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        const auto value = [&](std::string& out) {
+            if (i + 1 >= args.size()) {
+                error = a + " needs a value";
+                return false;
+            }
+            out = args[++i];
+            return true;
+        };
+        std::string v;
+        if (a == "--headless") {
+            o.headless = true;
+        } else if (a == "--autoplay") {
+            o.autoplay = true;
+        } else if (a == "--frames") {
+            if (!value(v)) return std::nullopt;
+            if (!number(v, o.frames) || o.frames < 0) {
+                error = "--frames needs a count >= 0, not '" + v + "'";
+                return std::nullopt;
+            }
+        } else if (a == "--seed") {
+            if (!value(v)) return std::nullopt;
+            uint64_t s = 0;
+            if (!number(v, s)) {
+                error = "--seed needs a non-negative number, not '" + v + "'";
+                return std::nullopt;
+            }
+            o.seed = s;
+        } else if (a == "--data-dir") {
+            if (!value(o.dataDir)) return std::nullopt;
+        } else if (a == "--script") {
+            if (!value(o.scriptFile)) return std::nullopt;
+        } else if (a == "--dump-scene") {
+            if (!value(o.dumpScene)) return std::nullopt;
+        } else if (a == "--report") {
+            if (!value(o.report)) return std::nullopt;
+        } else if (a == "--screenshot") {
+            if (!value(o.screenshot)) return std::nullopt;
+        } else if (a == "--scene") {
+            if (!value(o.scene)) return std::nullopt;
+        } else if (a == "--server") {
+            if (!value(o.server)) return std::nullopt;
+        } else if (a == "--log") {
+            if (!value(o.logFile)) return std::nullopt;
+        } else {
+            error = "unknown flag '" + a + "'";
+            return std::nullopt;
+        }
+    }
+    return o;
+}

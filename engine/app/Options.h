@@ -1,0 +1,25 @@
+#pragma once
+// Command-line flags of the game executable.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct Options {
+    bool headless = false;
+    int64_t frames = -1;  // -1: until quit
+    std::optional<uint64_t> seed;
+    std::string dataDir;
+    std::string scriptFile;
+    std::string dumpScene;
+    std::string report;
+    std::string screenshot;
+    std::string scene = "scenes/main.json";
+    std::string server;
+    std::string logFile;
+    bool autoplay = false;
+
+    // Returns nothing and sets `error` on an unknown flag or a bad value.
+    static std::optional<Options> parse(const std::vector<std::string>& args, std::string& error);
+    static const char* usage();
+};

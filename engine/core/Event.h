@@ -1,0 +1,37 @@
+#pragma once
+// A multicast event: subscribers are callbacks with identity (subscribing the
+// same one twice keeps one); raising calls those subscribed when it began.
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+#include "engine/core/Callback.h"
+
+template <class... A>
+class Event {
+public:
+    using Handler = Callback<void(A...)>;
+
+    void add(const Handler& h) {
+        if (!h || std::find(list_->begin(), list_->end(), h) != list_->end()) return;
+        auto next = std::make_shared<std::vector<Handler>>(*list_);
+        next->push_back(h);
+        list_ = std::move(next);
+    }
+    void remove(const Handler& h) {
+        auto pos = std::find(list_->begin(), list_->end(), h);
+        if (pos == list_->end()) return;
+        auto next = std::make_shared<std::vector<Handler>>(*list_);
+        next->erase(next->begin() + (pos - list_->begin()));
+        list_ = std::move(next);
+    }
+    void clear() { list_ = std::make_shared<std::vector<Handler>>(); }
+    size_t size() const { return list_->size(); }
+    void operator()(A... a) const {
+        const auto snapshot = list_;
+        for (const Handler& h : *snapshot) h(a...);
+    }
+
+private:
+    std::shared_ptr<std::vector<Handler>> list_ = std::make_shared<std::vector<Handler>>();
+};

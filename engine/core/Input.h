@@ -1,0 +1,50 @@
+#pragma once
+// Pointer and key state of the current frame. Positions are pixels of the
+// 540 x 960 reference window, origin at the top left (the input script uses
+// the same space); the window backend scales real window pixels into it.
+#include <glm/vec2.hpp>
+#include <string>
+#include <vector>
+
+class Input {
+public:
+    static constexpr float kRefWidth = 540.f;
+    static constexpr float kRefHeight = 960.f;
+
+    enum class PointerPhase { Down, Move, Up };
+    struct PointerEvent {
+        PointerPhase phase;
+        glm::vec2 pos;
+    };
+
+    // Pointer state.
+    static bool pointerDown() { return down_; }          // went down this frame
+    static bool pointerUp() { return up_; }              // went up this frame
+    static bool pointerHeld() { return held_; }          // is down now
+    static glm::vec2 pointerPosition() { return pos_; }  // last known position
+    // Every pointer event of this frame, in order (the UI dispatch reads these).
+    static const std::vector<PointerEvent>& pointerEvents() { return events_; }
+
+    // The back key (Escape on desktop) went down this frame.
+    static bool backPressed() { return back_; }
+
+    // Taps on UI nodes by path, delivered by the input script (the UI consumes them).
+    static const std::vector<std::string>& taps() { return taps_; }
+
+    static bool multiTouchEnabled() { return multiTouch_; }
+    static void setMultiTouchEnabled(bool on) { multiTouch_ = on; }
+
+    // Engine side: feeding and frame bookkeeping.
+    static void beginFrame();
+    static void feedPointer(PointerPhase phase, glm::vec2 pos);
+    static void feedBack() { back_ = true; }
+    static void feedTap(const std::string& path) { taps_.push_back(path); }
+    static void reset();
+
+private:
+    static inline bool down_ = false, up_ = false, held_ = false, back_ = false;
+    static inline bool multiTouch_ = false;
+    static inline glm::vec2 pos_{0.f, 0.f};
+    static inline std::vector<PointerEvent> events_;
+    static inline std::vector<std::string> taps_;
+};

@@ -1,0 +1,78 @@
+#pragma once
+// The persistent key-value store: typed int / float / string values under
+// string keys, in SQLite (WAL). Every set is committed before it returns, so
+// a killed process loses nothing already set. Reads come from an in-memory
+// copy kept in step with the database. A corrupt database file is moved
+// aside (error logged) and a fresh one started; the game never stops on it.
+//
+// A value read with another type than it was stored with reads as the default.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <variant>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+class Settings {
+public:
+    // The store of this run (opened by the engine; in memory until then).
+    static Settings& get();
+
+    Settings();
+    ~Settings();
+    Settings(const Settings&) = delete;
+    Settings& operator=(const Settings&) = delete;
+
+    // Opens (or creates) the database file; ":memory:" for a throwaway store.
+    bool open(const std::string& file);
+    void close();
+    const std::string& file() const { return file_; }
+
+    int32_t getInt(const std::string& key, int32_t def = 0) const;
+    float getFloat(const std::string& key, float def = 0.f) const;
+    std::string getString(const std::string& key, const std::string& def = "") const;
+    bool has(const std::string& key) const;
+
+    void setInt(const std::string& key, int32_t v);
+    void setFloat(const std::string& key, float v);
+    void setString(const std::string& key, const std::string& v);
+    void remove(const std::string& key);
+    void removeAll();
+
+    // Writes that must land together: every set between begin and commit is
+    // one SQLite transaction. A Transaction that is destroyed without commit()
+    // rolls back (the in-memory copy is reloaded). Nesting joins the outer one.
+    class Transaction {
+    public:
+        explicit Transaction(Settings& s);
+        ~Transaction();
+        void commit();
+        Transaction(const Transaction&) = delete;
+        Transaction& operator=(const Transaction&) = delete;
+
+    private:
+        Settings& s_;
+        bool outer_;
+        bool done_ = false;
+    };
+    Transaction transaction() { return Transaction(*this); }
+
+private:
+    using Value = std::variant<int32_t, float, std::string>;
+    bool openFile(const std::string& file);
+    bool prepare();
+    void finalize();
+    void reload();
+    void write(const std::string& key, const Value& v);
+    bool exec(const char* sql);
+    void fail(const char* what);
+
+    sqlite3* db_ = nullptr;
+    sqlite3_stmt* upsert_ = nullptr;
+    sqlite3_stmt* delete_ = nullptr;
+    std::string file_;
+    std::unordered_map<std::string, Value> values_;
+    int txDepth_ = 0;
+};

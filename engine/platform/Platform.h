@@ -1,0 +1,27 @@
+#pragma once
+// Application and device facts, and the desktop stand-ins for phone services.
+#include <string>
+
+class Platform {
+public:
+    static const std::string& productName();  // "Glomer"
+    static const std::string& packageId();
+    // The persistent data folder (ends without a slash). Set by the engine
+    // from --data-dir, else SDL's preference path.
+    static const std::string& dataFolder();
+    static void setDataFolder(const std::string& dir);
+    // A random identifier made once and kept in the data folder (never a hardware id).
+    static std::string deviceUniqueIdentifier();
+    static std::string graphicsDeviceId();
+    // Two-letter system language code ("en", "zh", ...), from the locale.
+    static std::string systemLanguage();
+    // Opens an http(s) address in the desktop browser; anything else is refused.
+    static bool openUrl(const std::string& url);
+    // Asks the loop to end after the current frame.
+    static void quit() { quitRequested_ = true; }
+    static bool quitRequested() { return quitRequested_; }
+    static void resetQuit() { quitRequested_ = false; }
+
+private:
+    static inline bool quitRequested_ = false;
+};

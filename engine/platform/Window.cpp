@@ -1,0 +1,92 @@
+#include "engine/platform/Window.h"
+
+#include <epoxy/gl.h>
+
+#include "engine/core/Input.h"
+#include "engine/core/Log.h"
+
+bool Window::open(int width, int height, const std::string& title) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        Log::error("window: SDL video cannot start: {}", SDL_GetError());
+        return false;
+    }
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
+                               height,
+                               SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!window_) {
+        Log::error("window: cannot create the window: {}", SDL_GetError());
+        return false;
+    }
+    gl_ = SDL_GL_CreateContext(window_);
+    if (!gl_) {
+        Log::error("window: no OpenGL 3.3 core context: {}", SDL_GetError());
+        return false;
+    }
+    SDL_GL_SetSwapInterval(0);  // the loop's frame cap paces frames
+    Log::info("window: {}x{}, GL {}", width, height,
+              reinterpret_cast<const char*>(glGetString(GL_VERSION)));
+    return true;
+}
+
+void Window::close() {
+    if (gl_) SDL_GL_DeleteContext(gl_);
+    if (window_) SDL_DestroyWindow(window_);
+    gl_ = nullptr;
+    window_ = nullptr;
+}
+
+Window::Events Window::pollEvents() {
+    Events out;
+    int w = 1, h = 1;
+    SDL_GetWindowSize(window_, &w, &h);
+    const auto toRef = [&](int x, int y) {
+        return glm::vec2{x * Input::kRefWidth / std::max(w, 1), y * Input::kRefHeight / std::max(h, 1)};
+    };
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        switch (e.type) {
+            case SDL_QUIT:
+                out.quit = true;
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+                if (e.button.button == SDL_BUTTON_LEFT)
+                    Input::feedPointer(Input::PointerPhase::Down, toRef(e.button.x, e.button.y));
+                break;
+            case SDL_MOUSEBUTTONUP:
+                if (e.button.button == SDL_BUTTON_LEFT)
+                    Input::feedPointer(Input::PointerPhase::Up, toRef(e.button.x, e.button.y));
+                break;
+            case SDL_MOUSEMOTION:
+                if (Input::pointerHeld())
+                    Input::feedPointer(Input::PointerPhase::Move, toRef(e.motion.x, e.motion.y));
+                break;
+            case SDL_KEYDOWN:
+                if (e.key.keysym.sym == SDLK_ESCAPE && !e.key.repeat) Input::feedBack();
+                break;
+            case SDL_WINDOWEVENT:
+                if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) out.focusChanged = 1;
+                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) out.focusChanged = 0;
+                if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) out.pauseChanged = 1;
+                if (e.window.event == SDL_WINDOWEVENT_RESTORED) out.pauseChanged = 0;
+                break;
+            case SDL_APP_WILLENTERBACKGROUND:
+                out.pauseChanged = 1;
+                break;
+            case SDL_APP_DIDENTERFOREGROUND:
+                out.pauseChanged = 0;
+                break;
+            default:
+                break;
+        }
+    }
+    return out;
+}
+
+void Window::drawableSize(int& w, int& h) const { SDL_GL_GetDrawableSize(window_, &w, &h); }
+
+void Window::present() { SDL_GL_SwapWindow(window_); }

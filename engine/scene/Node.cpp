@@ -1,0 +1,204 @@
+#include "engine/scene/Node.h"
+
+#include <algorithm>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtx/matrix_decompose.hpp>
+
+#include "engine/scene/Scene.h"
+
+Node::Node(std::string name) : name_(std::move(name)) {}
+
+Node::~Node() = default;
+
+bool Node::activeInHierarchy() const {
+    for (const Node* n = this; n; n = n->parent_) {
+        if (!n->active_) return false;
+    }
+    return true;
+}
+
+void Node::setActive(bool on) {
+    if (active_ == on) return;
+    const bool was = activeInHierarchy();
+    active_ = on;
+    const bool now = activeInHierarchy();
+    if (was != now) Scene::get().hierarchyActivationChanged(*this, now);
+}
+
+void Node::setParent(Node* p, bool keepWorld) {
+    if (p == parent_) return;
+    if (p && (p == this || p->isChildOf(this))) return;  // would make a cycle
+    Scene& scene = Scene::get();
+    const bool was = activeInHierarchy();
+    const glm::vec3 wp = position();
+    const glm::quat wr = rotation();
+    const glm::vec3 ws = lossyScale();
+
+    std::unique_ptr<Node> self = scene.detach(*this);
+    parent_ = p;
+    if (p)
+        p->children_.push_back(std::move(self));
+    else
+        scene.adoptRoot(std::move(self));
+    if (keepWorld) {
+        setPosition(wp);
+        setRotation(wr);
+        const glm::vec3 ps = p ? p->lossyScale() : glm::vec3(1.f);
+        setLocalScale({ps.x != 0.f ? ws.x / ps.x : ws.x, ps.y != 0.f ? ws.y / ps.y : ws.y,
+                       ps.z != 0.f ? ws.z / ps.z : ws.z});
+    }
+    markDirty();
+    const bool now = activeInHierarchy();
+    if (was != now) scene.hierarchyActivationChanged(*this, now);
+}
+
+int Node::siblingIndex() const {
+    const auto& list = parent_ ? parent_->children_ : Scene::get().roots();
+    for (size_t i = 0; i < list.size(); ++i) {
+        if (list[i].get() == this) return static_cast<int>(i);
+    }
+    return -1;
+}
+
+void Node::setSiblingIndex(int i) {
+    auto& list = parent_ ? parent_->children_ : Scene::get().rootsMutable();
+    const int cur = siblingIndex();
+    if (cur < 0) return;
+    i = std::clamp(i, 0, static_cast<int>(list.size()) - 1);
+    auto self = std::move(list[cur]);
+    list.erase(list.begin() + cur);
+    list.insert(list.begin() + i, std::move(self));
+}
+
+Node* Node::findChild(std::string_view name) const {
+    for (const auto& c : children_) {
+        if (!c->destroying_ && c->name_ == name) return c.get();
+    }
+    return nullptr;
+}
+
+Node* Node::find(std::string_view path) const {
+    const Node* cur = this;
+    while (!path.empty() && cur) {
+        const size_t slash = path.find('/');
+        const std::string_view part = path.substr(0, slash);
+        if (!part.empty()) cur = cur->findChild(part);
+        if (slash == std::string_view::npos) break;
+        path.remove_prefix(slash + 1);
+    }
+    return const_cast<Node*>(cur);
+}
+
+Node* Node::findDeep(std::string_view name) {
+    if (!destroying_ && name_ == name) return this;
+    for (const auto& c : children_) {
+        if (Node* n = c->findDeep(name)) return n;
+    }
+    return nullptr;
+}
+
+bool Node::isChildOf(const Node* ancestor) const {
+    for (const Node* n = parent_; n; n = n->parent_) {
+        if (n == ancestor) return true;
+    }
+    return false;
+}
+
+void Node::markDirty() {
+    if (dirty_) return;  // children of a dirty node are dirty already
+    dirty_ = true;
+    for (auto& c : children_) c->markDirty();
+}
+
+void Node::setLocalPosition(const glm::vec3& p) {
+    pos_ = p;
+    dirty_ = false;
+    markDirty();
+}
+
+void Node::setLocalRotation(const glm::quat& q) {
+    rot_ = glm::normalize(q);
+    dirty_ = false;
+    markDirty();
+}
+
+void Node::setLocalScale(const glm::vec3& s) {
+    scale_ = s;
+    dirty_ = false;
+    markDirty();
+}
+
+glm::vec3 Node::localEulerAngles() const { return glm::degrees(glm::eulerAngles(rot_)); }
+
+void Node::setLocalEulerAngles(const glm::vec3& deg) { setLocalRotation(glm::quat(glm::radians(deg))); }
+
+const glm::mat4& Node::worldMatrix() const {
+    if (dirty_) {
+        glm::mat4 local = glm::translate(glm::mat4(1.f), pos_) * glm::mat4_cast(rot_) *
+                          glm::scale(glm::mat4(1.f), scale_);
+        world_ = parent_ ? parent_->worldMatrix() * local : local;
+        dirty_ = false;
+    }
+    return world_;
+}
+
+glm::vec3 Node::position() const { return glm::vec3(worldMatrix()[3]); }
+
+void Node::setPosition(const glm::vec3& world) {
+    if (!parent_) {
+        setLocalPosition(world);
+        return;
+    }
+    setLocalPosition(glm::vec3(glm::inverse(parent_->worldMatrix()) * glm::vec4(world, 1.f)));
+}
+
+glm::quat Node::rotation() const { return parent_ ? parent_->rotation() * rot_ : rot_; }
+
+void Node::setRotation(const glm::quat& world) {
+    setLocalRotation(parent_ ? glm::inverse(parent_->rotation()) * world : world);
+}
+
+glm::vec3 Node::eulerAngles() const { return glm::degrees(glm::eulerAngles(rotation())); }
+
+void Node::setEulerAngles(const glm::vec3& deg) { setRotation(glm::quat(glm::radians(deg))); }
+
+glm::vec3 Node::lossyScale() const { return parent_ ? parent_->lossyScale() * scale_ : scale_; }
+
+glm::vec3 Node::transformPoint(const glm::vec3& local) const {
+    return glm::vec3(worldMatrix() * glm::vec4(local, 1.f));
+}
+
+glm::vec3 Node::inverseTransformPoint(const glm::vec3& world) const {
+    return glm::vec3(glm::inverse(worldMatrix()) * glm::vec4(world, 1.f));
+}
+
+glm::vec3 Node::forward() const { return rotation() * glm::vec3(0.f, 0.f, 1.f); }
+glm::vec3 Node::right() const { return rotation() * glm::vec3(1.f, 0.f, 0.f); }
+glm::vec3 Node::up() const { return rotation() * glm::vec3(0.f, 1.f, 0.f); }
+
+void Node::lookAt(const glm::vec3& target, const glm::vec3& worldUp) {
+    const glm::vec3 dir = target - position();
+    if (glm::dot(dir, dir) < 1e-12f) return;
+    const glm::vec3 f = glm::normalize(dir);
+    glm::vec3 upv = worldUp;
+    if (std::abs(glm::dot(f, glm::normalize(upv))) > 0.9999f) upv = {0.f, 0.f, 1.f};
+    // quatLookAtLH: +Z forward, left-handed like the rest of the game's maths.
+    setRotation(glm::quatLookAtLH(f, upv));
+}
+
+Component* Node::addComponent(std::unique_ptr<Component> c) {
+    Component* raw = c.get();
+    raw->node_ = this;
+    components_.push_back(std::move(c));
+    Scene::get().componentAdded(*raw);
+    return raw;
+}
+
+void Node::destroy() { Scene::get().destroy(*this); }
+
+void Node::collectActive(std::vector<Node*>& out) {
+    out.push_back(this);
+    for (auto& c : children_) {
+        if (c->active_) c->collectActive(out);
+    }
+}

@@ -1,0 +1,317 @@
+#include "engine/scene/Scene.h"
+
+#include <algorithm>
+
+#include "engine/core/Log.h"
+
+Scene& Scene::get() {
+    static Scene scene;
+    return scene;
+}
+
+Node* Scene::createNode(std::string name, Node* parent) {
+    auto n = std::make_unique<Node>(std::move(name));
+    Node* raw = n.get();
+    if (parent) {
+        raw->parent_ = parent;
+        parent->children_.push_back(std::move(n));
+    } else {
+        roots_.push_back(std::move(n));
+    }
+    return raw;
+}
+
+Node* Scene::find(std::string_view path) const {
+    const size_t slash = path.find('/');
+    const std::string_view first = path.substr(0, slash);
+    for (const auto& r : roots_) {
+        if (r->destroying_ || r->name() != first) continue;
+        if (slash == std::string_view::npos) return r.get();
+        if (Node* n = r->find(path.substr(slash + 1))) return n;
+    }
+    return nullptr;
+}
+
+Node* Scene::findByName(std::string_view name) const {
+    for (const auto& r : roots_) {
+        if (Node* n = r->findDeep(name)) return n;
+    }
+    return nullptr;
+}
+
+void Scene::safeCall(Component& c, const char* what, const std::function<void()>& fn) {
+    try {
+        fn();
+    } catch (...) {
+        logThrown(c, what);
+    }
+}
+
+void Scene::logThrown(Component& c, const char* what) {
+    // Called inside a catch block: rethrow to read what it was.
+    try {
+        throw;
+    } catch (const std::exception& e) {
+        Log::error("{}.{} on '{}' threw: {}", c.typeName(), what, c.node().name(), e.what());
+    } catch (...) {
+        Log::error("{}.{} on '{}' threw a non-standard exception", c.typeName(), what,
+                   c.node().name());
+    }
+}
+
+void Scene::componentAdded(Component& c) {
+    c.order_ = components_.size();
+    components_.push_back(&c);
+    ++liveComponents_;
+    if (batch_ > 0) {
+        batchPending_.push_back(c.token());
+        return;
+    }
+    activate(c);
+}
+
+void Scene::endBatch() {
+    if (batch_ == 0 || --batch_ > 0) return;
+    auto pending = std::move(batchPending_);
+    batchPending_.clear();
+    for (auto& tok : pending) {
+        if (auto* c = static_cast<Component*>(tok->ptr)) activate(*c);
+    }
+}
+
+void Scene::activate(Component& c) {
+    if (c.destroying_ || !c.node_->activeInHierarchy()) return;
+    if (!c.awoken_) {
+        c.awoken_ = true;
+        safeCall(c, "awake", [&] { c.awake(); });
+    }
+    // awake may have disabled or deactivated it
+    if (c.enabled_ && !c.enableCalled_ && !c.destroying_ && c.node_->activeInHierarchy()) {
+        c.enableCalled_ = true;
+        safeCall(c, "onEnable", [&] { c.onEnable(); });
+    }
+}
+
+void Scene::deactivate(Component& c) {
+    if (!c.enableCalled_) return;
+    c.enableCalled_ = false;
+    safeCall(c, "onDisable", [&] { c.onDisable(); });
+}
+
+void Scene::hierarchyActivationChanged(Node& n, bool nowActive) {
+    std::vector<Node*> nodes;
+    n.collectActive(nodes);
+    std::vector<std::shared_ptr<ObjectToken>> comps;
+    for (Node* node : nodes) {
+        if (!nowActive && deactivateHook_) deactivateHook_(*node);
+        for (auto& c : node->components_) comps.push_back(c->token());
+    }
+    for (auto& tok : comps) {
+        auto* c = static_cast<Component*>(tok->ptr);
+        if (!c) continue;
+        if (nowActive) {
+            if (batch_ > 0)
+                batchPending_.push_back(tok);
+            else
+                activate(*c);
+        } else {
+            deactivate(*c);
+        }
+    }
+}
+
+void Scene::componentEnabledChanged(Component& c) {
+    if (!c.node_->activeInHierarchy()) return;
+    if (c.enabled_) {
+        if (batch_ > 0)
+            batchPending_.push_back(c.token());
+        else
+            activate(c);
+    } else {
+        deactivate(c);
+    }
+}
+
+std::unique_ptr<Node> Scene::detach(Node& n) {
+    auto& list = n.parent_ ? n.parent_->children_ : roots_;
+    for (auto it = list.begin(); it != list.end(); ++it) {
+        if (it->get() == &n) {
+            std::unique_ptr<Node> self = std::move(*it);
+            list.erase(it);
+            n.parent_ = nullptr;
+            return self;
+        }
+    }
+    return nullptr;
+}
+
+void Scene::adoptRoot(std::unique_ptr<Node> n) {
+    n->parent_ = nullptr;
+    roots_.push_back(std::move(n));
+}
+
+void Scene::setPersistent(Node& n) {
+    Node* root = &n;
+    if (n.parent_) n.setParent(nullptr, true);
+    root->persistent_ = true;
+}
+
+void Scene::startAndUpdate() {
+    // Components created during this step wait for the next frame.
+    const size_t n = components_.size();
+    for (size_t i = 0; i < n; ++i) {
+        Component* c = components_[i];
+        if (!c || c->started_ || !c->enableCalled_ || c->destroying_) continue;
+        c->started_ = true;
+        safeCall(*c, "start", [&] { c->start(); });
+    }
+    for (size_t i = 0; i < n; ++i) {
+        Component* c = components_[i];
+        if (!c || !c->started_ || !c->enableCalled_ || c->destroying_) continue;
+        try {
+            c->update();
+        } catch (...) {
+            logThrown(*c, "update");
+        }
+    }
+}
+
+void Scene::lateUpdate() {
+    const size_t n = components_.size();
+    for (size_t i = 0; i < n; ++i) {
+        Component* c = components_[i];
+        if (!c || !c->started_ || !c->enableCalled_ || c->destroying_) continue;
+        try {
+            c->lateUpdate();
+        } catch (...) {
+            logThrown(*c, "lateUpdate");
+        }
+    }
+}
+
+void Scene::applicationFocus(bool focused) {
+    const size_t n = components_.size();
+    for (size_t i = 0; i < n; ++i) {
+        Component* c = components_[i];
+        if (!c || !c->enableCalled_) continue;
+        safeCall(*c, "onApplicationFocus", [&] { c->onApplicationFocus(focused); });
+    }
+}
+
+void Scene::applicationPause(bool paused) {
+    const size_t n = components_.size();
+    for (size_t i = 0; i < n; ++i) {
+        Component* c = components_[i];
+        if (!c || !c->enableCalled_) continue;
+        safeCall(*c, "onApplicationPause", [&] { c->onApplicationPause(paused); });
+    }
+}
+
+void Scene::destroy(Node& n) {
+    if (n.destroying_) return;
+    std::vector<Node*> stack{&n};
+    while (!stack.empty()) {
+        Node* cur = stack.back();
+        stack.pop_back();
+        cur->destroying_ = true;
+        for (auto& c : cur->children_) stack.push_back(c.get());
+    }
+    pendingNodes_.push_back(n.token());
+}
+
+void Scene::destroy(Component& c) {
+    if (c.destroying_) return;
+    pendingComponents_.push_back(c.token());
+}
+
+void Scene::destroyComponentNow(Component& c) {
+    deactivate(c);
+    c.destroying_ = true;
+    if (c.awoken_) safeCall(c, "onDestroy", [&] { c.onDestroy(); });
+    components_[c.order_] = nullptr;
+    ++tombstones_;
+    --liveComponents_;
+}
+
+void Scene::destroyNow(Node& n) {
+    // Leaves first, so that children are gone before the parent's onDestroy.
+    if (deactivateHook_ && n.activeInHierarchy()) deactivateHook_(n);
+    for (auto& child : n.children_) destroyNow(*child);
+    for (auto& c : n.components_) {
+        if (components_[c->order_] == c.get()) destroyComponentNow(*c);
+    }
+}
+
+void Scene::flushDestroyed() {
+    // Callbacks may destroy more; loop until nothing is pending.
+    while (!pendingNodes_.empty() || !pendingComponents_.empty()) {
+        auto comps = std::move(pendingComponents_);
+        pendingComponents_.clear();
+        for (auto& tok : comps) {
+            auto* c = static_cast<Component*>(tok->ptr);
+            if (!c || components_[c->order_] != c) continue;
+            destroyComponentNow(*c);
+            auto& list = c->node_->components_;
+            list.erase(std::remove_if(list.begin(), list.end(),
+                                      [c](const auto& p) { return p.get() == c; }),
+                       list.end());
+        }
+        auto nodes = std::move(pendingNodes_);
+        pendingNodes_.clear();
+        for (auto& tok : nodes) {
+            auto* n = static_cast<Node*>(tok->ptr);
+            if (!n) continue;
+            destroyNow(*n);
+            std::unique_ptr<Node> owned = detach(*n);
+            owned.reset();
+        }
+    }
+    compact();
+}
+
+void Scene::compact() {
+    if (tombstones_ < 256 || tombstones_ * 2 < components_.size()) return;
+    size_t w = 0;
+    for (size_t r = 0; r < components_.size(); ++r) {
+        if (!components_[r]) continue;
+        components_[r]->order_ = w;
+        components_[w++] = components_[r];
+    }
+    components_.resize(w);
+    tombstones_ = 0;
+}
+
+void Scene::clear() {
+    for (auto& r : roots_) destroy(*r);
+    flushDestroyed();
+    components_.clear();
+    tombstones_ = 0;
+    liveComponents_ = 0;
+    batchPending_.clear();
+    batch_ = 0;
+}
+
+size_t Scene::nodeCount() const {
+    size_t count = 0;
+    std::vector<const Node*> stack;
+    for (const auto& r : roots_) stack.push_back(r.get());
+    while (!stack.empty()) {
+        const Node* n = stack.back();
+        stack.pop_back();
+        ++count;
+        for (const auto& c : n->children_) stack.push_back(c.get());
+    }
+    return count;
+}
+
+void Component::setEnabled(bool on) {
+    if (enabled_ == on) return;
+    enabled_ = on;
+    Scene::get().componentEnabledChanged(*this);
+}
+
+bool Component::isActiveAndEnabled() const {
+    return enabled_ && !destroying_ && node_ && node_->activeInHierarchy();
+}
+
+void Component::destroy() { Scene::get().destroy(*this); }

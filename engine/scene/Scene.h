@@ -1,0 +1,100 @@
+#pragma once
+// The scene: root nodes, the creation-ordered list of components that the
+// frame steps, deferred destruction, instantiate, and scene/prefab loading.
+// There is one scene at a time (Scene::get()).
+#include <functional>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/scene/Node.h"
+
+class Scene {
+public:
+    static Scene& get();
+
+    // A new active node, a child of `parent` or a scene root.
+    Node* createNode(std::string name, Node* parent = nullptr);
+    const std::vector<std::unique_ptr<Node>>& roots() const { return roots_; }
+    std::vector<std::unique_ptr<Node>>& rootsMutable() { return roots_; }
+    // "a/b/c": a root named a, its child b, ...
+    Node* find(std::string_view path) const;
+    // First node with the name anywhere in the scene (depth first, roots in order).
+    Node* findByName(std::string_view name) const;
+    template <class T>
+    T* findComponent(bool includeInactive = false) const {
+        for (const auto& r : roots_) {
+            if (T* t = r->getComponentInChildren<T>(includeInactive)) return t;
+        }
+        return nullptr;
+    }
+
+    // Deep copy of a subtree with its components; references into the source
+    // subtree point into the copy. The copy is awoken before this returns.
+    Node* instantiate(const Node& src, Node* parent = nullptr);
+
+    void destroy(Node& n);
+    void destroy(Component& c);
+    // Marks a root (or the root of a node's tree) to survive loadScene.
+    void setPersistent(Node& n);
+
+    // Loads a scene file (JSON, under the asset folder) after removing every
+    // non-persistent root. Returns false, with an error logged, on a bad file.
+    bool loadScene(const std::string& assetPath);
+    // Loads a prefab file under `parent`; null on a bad file.
+    Node* loadPrefab(const std::string& assetPath, Node* parent = nullptr);
+    // Builds nodes from already parsed JSON (an object or an array of objects).
+    std::vector<Node*> buildFromJson(const nlohmann::json& j, Node* parent, const std::string& where);
+
+    // Removes everything now, persistent nodes included (tests and shutdown).
+    void clear();
+    size_t nodeCount() const;
+    size_t componentCount() const { return liveComponents_; }
+
+    // Frame steps (the engine calls these in order).
+    void startAndUpdate();
+    void lateUpdate();
+    void flushDestroyed();
+    void applicationFocus(bool focused);
+    void applicationPause(bool paused);
+
+    // Batches component activation (scene loading, cloning): awake runs after
+    // the whole batch is built and its fields are set.
+    void beginBatch() { ++batch_; }
+    void endBatch();
+
+    // Called by Node and Component.
+    void componentAdded(Component& c);
+    void hierarchyActivationChanged(Node& n, bool nowActive);
+    void componentEnabledChanged(Component& c);
+    std::unique_ptr<Node> detach(Node& n);
+    void adoptRoot(std::unique_ptr<Node> n);
+
+    // Runs one lifecycle callback, logging whatever it throws.
+    static void safeCall(Component& c, const char* what, const std::function<void()>& fn);
+    // Logs the exception being handled (call from a catch block).
+    static void logThrown(Component& c, const char* what);
+
+    // Observers of deactivation and destruction (physics forgets pairs there).
+    using NodeHook = std::function<void(Node&)>;
+    void setDeactivateHook(NodeHook h) { deactivateHook_ = std::move(h); }
+
+private:
+    void activate(Component& c);
+    void deactivate(Component& c);
+    void destroyNow(Node& n);
+    void destroyComponentNow(Component& c);
+    void compact();
+
+    std::vector<std::unique_ptr<Node>> roots_;
+    std::vector<Component*> components_;  // creation order; null = destroyed
+    size_t liveComponents_ = 0;
+    size_t tombstones_ = 0;
+    std::vector<std::shared_ptr<ObjectToken>> pendingNodes_;
+    std::vector<std::shared_ptr<ObjectToken>> pendingComponents_;
+    std::vector<std::shared_ptr<ObjectToken>> batchPending_;
+    int batch_ = 0;
+    NodeHook deactivateHook_;
+};

@@ -1,0 +1,166 @@
+#include "game/frame/GlomerEntry.h"
+
+#include <algorithm>
+
+#include "engine/app/Engine.h"
+#include "engine/core/JsonRecord.h"
+#include "engine/core/Log.h"
+#include "engine/scene/ComponentRegistry.h"
+#include "engine/scene/Scene.h"
+#include "game/anim/Laya.h"
+#include "game/frame/EventBroader.h"
+#include "game/net/SVErrorCode.h"
+
+GLOMER_REGISTER_COMPONENT(GlomerEntry)
+
+void GlomerEntry::describe(Fields& f) {
+    BaseProjectEntry::describe(f);
+    f.field("serverUrl", serverUrl);
+    f.field("interpolateId", interpolateId);
+    f.field("startScore", startScore);
+    f.field("scoreAdd", scoreAdd);
+    f.field("maxScore", maxScore);
+    f.field("showInterLvl", showInterLvl);
+    f.field("interShowRate", interShowRate);
+    f.field("addProgressOneTimes", addProgressOneTimes);
+    f.field("hasShare", hasShare);
+    f.field("startMoney", startMoney);
+    f.field("startAllSkin", startAllSkin);
+}
+
+int32_t GlomerEntry::LvlTargetScore(int32_t lvl) const {
+    const int64_t t = static_cast<int64_t>(startScore) + static_cast<int64_t>(scoreAdd) * (lvl - 1);
+    return static_cast<int32_t>(std::min<int64_t>(t, maxScore));
+}
+
+void GlomerEntry::DoInit() {
+    // 1. the running entry
+    inst = this;
+    BaseProjectEntry::DoInit();
+    // 2. the shared timer, tween utility and event facade
+    Laya::Init();
+    // 3. items
+    // 4. the ball's extra tuning
+    // 5. the two default skins
+    // 6. sound
+    // 7. money
+    // 8. skins
+    // 9. the scene nodes "resources" and "scene"
+    resources_ = Scene::get().findByName("resources");
+    scene_ = Scene::get().findByName("scene");
+    // 10. the game manager and its target-score function
+    // 11. the world-bend controller
+    // 12. level data and the scene manager (only with a "resources" node)
+    // 13. the game-end handlers
+    EventBroader::inst().AddEvent("OnDead", EventBroader::Listener(this, &GlomerEntry::OnActorDead));
+    EventBroader::inst().AddEvent("OnEndPoint",
+                                  EventBroader::Listener(this, &GlomerEntry::OnActorEndPoint));
+    // 14. screens
+    // 15. cross-promotion
+    // 16. vibration
+    // 17. the server data holder and its token getter
+    // 18. the HTTP link and its callbacks
+    // 19. the login hooks
+    // 20. ads
+    // 21. tab titles
+    // 22. gifts and the gift granter
+    // 23. the publishing hook
+
+    Engine::get().addReportSection("events", [] {
+        nlohmann::ordered_json j = nlohmann::ordered_json::object();
+        for (const auto& [name, count] : EventBroader::inst().BroadcastCounts()) j[name] = count;
+        return j;
+    });
+    Engine::get().addReportSection("entry", [this] {
+        nlohmann::ordered_json j;
+        j["firstLaunch"] = wasFirstLaunch();
+        j["pendingMsgs"] = pendingMsgs();
+        j["pauseKeys"] = pauseKeyCount_;
+        return j;
+    });
+}
+
+void GlomerEntry::DoInitFirstGame() {
+    BaseProjectEntry::DoInitFirstGame();
+    // money of type 1 (startMoney) is granted here once the economy exists
+}
+
+void GlomerEntry::start() {
+    // Before the first frame (replaces the base step):
+    // 1. reset the game manager  2. music  3. the loading screen
+}
+
+void GlomerEntry::onDestroy() {
+    EventBroader::inst().RemoveEvent("OnDead", EventBroader::Listener(this, &GlomerEntry::OnActorDead));
+    EventBroader::inst().RemoveEvent("OnEndPoint",
+                                     EventBroader::Listener(this, &GlomerEntry::OnActorEndPoint));
+    if (inst == this) inst = nullptr;
+}
+
+void GlomerEntry::DoUpdate() {
+    BaseProjectEntry::DoUpdate();
+    // Every reply that arrived before or during the drain is handled now, oldest first.
+    while (true) {
+        std::optional<MsgData> msg;
+        {
+            std::lock_guard<std::mutex> lock(listLock);
+            if (list.empty()) break;
+            msg = std::move(list.front());
+            list.pop_front();
+        }
+        if (msg) excuteMsg(msg);
+    }
+}
+
+void GlomerEntry::DoPauseKey() {
+    BaseProjectEntry::DoPauseKey();
+    ++pauseKeyCount_;
+    OnPauseKey();
+}
+
+void GlomerEntry::addMsgs(std::optional<MsgData> msg) {
+    std::lock_guard<std::mutex> lock(listLock);
+    list.push_back(std::move(msg));
+}
+
+size_t GlomerEntry::pendingMsgs() const {
+    std::lock_guard<std::mutex> lock(listLock);
+    return list.size();
+}
+
+void GlomerEntry::excuteMsg(const std::optional<MsgData>& msg) {
+    if (!msg) return;
+    switch (static_cast<MsgType>(msg->cmd)) {
+        case MsgType::ErrorCode: {
+            Log::error("{}", msg->content);
+            SVErrorCode err;
+            JsonRecord::fromText(msg->content, err, "error reply");
+            Log::error("错误：({}){}", err.errCode, err.errMsg);
+            OnErrorRet();
+            break;
+        }
+        case MsgType::LoginRet:
+            // login reply: handled once the login manager exists
+            break;
+        case MsgType::RankRet:
+            // leaderboard reply: handled once the leaderboard exists
+            break;
+        case MsgType::SubmitScoreRet:
+            // score confirmation: handled once the server data holder exists
+            break;
+        default:
+            break;  // codes the entry does not handle are dropped
+    }
+}
+
+void GlomerEntry::StopGame() { EventBroader::inst().BroadEvent("TEST_STOP"); }
+
+void GlomerEntry::OnActorDead(const std::any&) { EndGame(false); }
+
+void GlomerEntry::OnActorEndPoint(const std::any&) { EndGame(true); }
+
+void GlomerEntry::EndGame(bool win) {
+    // gameMgr.isPlay = false, hide the in-game screen and show the result screen
+    // once those exist; then tell everyone how the run ended.
+    EventBroader::inst().BroadEvent("OnGameOver", win);
+}

@@ -1,0 +1,100 @@
+#pragma once
+// The game's entry and composition root: at creation it initialises every
+// manager in a fixed order and installs the callbacks by which they reach the
+// server link, the language tables and the economy; every frame it drains the
+// queue of server replies on the main thread and dispatches them by command.
+#include <any>
+#include <deque>
+#include <mutex>
+#include <optional>
+#include <string>
+
+#include "engine/core/Event.h"
+#include "game/frame/BaseProjectEntry.h"
+#include "game/net/MsgData.h"
+
+class GameMgr;
+class Node;
+
+class GlomerEntry : public BaseProjectEntry {
+    GLOMER_COMPONENT(GlomerEntry)
+public:
+    // Command codes of the server protocol (each reply is its request + 1).
+    enum class MsgType : int32_t {
+        HeartBeat = 0,
+        ErrorCode = 1,
+        Regist = 100,
+        RegistRet = 101,
+        Login = 102,
+        LoginRet = 103,
+        Rank = 200,
+        RankRet = 201,
+        GetUserInfo = 202,
+        GetUserInfoRet = 203,
+        SubmitScore = 300,
+        SubmitScoreRet = 301,
+        SubmitGetGold = 302,
+        SubmitGetGoldRet = 303,
+        SubmitPass = 304,
+        SubmitPassRet = 305,
+        UpLoad = 900,
+        UpLoadRet = 901,
+        Record = 1000,
+        RecordRet = 1001,
+    };
+
+    static inline GlomerEntry* inst = nullptr;
+    static inline GameMgr* gameMgr = nullptr;
+
+    // Raised when the back key is pressed; when a server exchange fails.
+    Event<> OnPauseKey;
+    Event<> OnErrorRet;
+
+    // Configuration (values set on the entry node in the scene).
+    std::string serverUrl = "http://127.0.0.1:8420/";
+    int32_t interpolateId = 5;
+    int32_t startScore = 600;
+    int32_t scoreAdd = 60;
+    int32_t maxScore = 2800;
+    int32_t showInterLvl = 3;
+    float interShowRate = 0.3f;
+    float addProgressOneTimes = 0.1f;
+    bool hasShare = true;
+    int32_t startMoney = 0;
+    bool startAllSkin = false;  // an editor flag that nothing reads
+
+    void describe(Fields& f) override;
+    void start() override;
+    void onDestroy() override;
+
+    void DoInit() override;
+    void DoInitFirstGame() override;
+    void DoUpdate() override;
+    void DoPauseKey() override;
+
+    // Appends a reply; safe from any thread.
+    void addMsgs(std::optional<MsgData> msg);
+    // Handles one reply on the main thread; nothing for none.
+    void excuteMsg(const std::optional<MsgData>& msg);
+    size_t pendingMsgs() const;
+
+    void StopGame();
+
+    // Target score of a level with this entry's settings.
+    int32_t LvlTargetScore(int32_t lvl) const;
+
+    Node* resourcesNode() const { return resources_; }
+    Node* sceneNode() const { return scene_; }
+
+private:
+    void OnActorDead(const std::any&);
+    void OnActorEndPoint(const std::any&);
+    void EndGame(bool win);
+
+    // Replies waiting for the main thread (null entries are skipped).
+    std::deque<std::optional<MsgData>> list;
+    mutable std::mutex listLock;
+    Node* resources_ = nullptr;
+    Node* scene_ = nullptr;
+    int64_t pauseKeyCount_ = 0;
+};
