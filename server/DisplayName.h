@@ -1,0 +1,14 @@
+#pragma once
+// Display names as the leaderboard stores and shows them.
+#include <string>
+#include <string_view>
+
+namespace DisplayName {
+
+inline constexpr size_t kMaxCharacters = 24;
+
+// Valid UTF-8 (every ill-formed sequence becomes U+FFFD), surrounding white
+// space removed, then cut to at most `maxCharacters` code points.
+std::string clean(std::string_view raw, size_t maxCharacters = kMaxCharacters);
+
+}  // namespace DisplayName

@@ -1,0 +1,160 @@
+#include "server/GameServer.h"
+
+#include <openssl/evp.h>
+#include <openssl/rand.h>
+
+#include <climits>
+#include <ctime>
+#include <optional>
+#include <stdexcept>
+#include <string_view>
+
+#include "server/Checksum.h"
+#include "server/DisplayName.h"
+#include "server/ServerLog.h"
+
+using namespace Protocol;
+
+namespace {
+
+constexpr size_t kMaxUuidBytes = 128;
+constexpr size_t kMaxHeadCharacters = 64;
+constexpr size_t kTokenBytes = 16;  // 128 random bits
+
+std::string envelope(int32_t cmd, std::string content) {
+    MsgData m;
+    m.cmd = cmd;
+    m.content = std::move(content);
+    return toText(m);
+}
+
+std::string newToken() {
+    unsigned char raw[kTokenBytes];
+    if (RAND_bytes(raw, sizeof raw) != 1) throw std::runtime_error("no random bytes for a token");
+    static const char* hex = "0123456789abcdef";
+    std::string out;
+    for (unsigned char b : raw) {
+        out += hex[b >> 4];
+        out += hex[b & 15];
+    }
+    return out;
+}
+
+std::string tokenHash(std::string_view token) {
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int size = 0;
+    if (EVP_Digest(token.data(), token.size(), digest, &size, EVP_sha256(), nullptr) != 1)
+        throw std::runtime_error("SHA-256 failed");
+    return std::string(reinterpret_cast<const char*>(digest), size);
+}
+
+// The token of "Bearer <token>" (scheme case-insensitive), or nothing.
+std::optional<std::string_view> bearer(std::string_view header) {
+    constexpr std::string_view scheme = "bearer ";
+    if (header.size() <= scheme.size()) return std::nullopt;
+    for (size_t i = 0; i < scheme.size(); ++i) {
+        const char c = header[i];
+        if ((c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c) != scheme[i]) return std::nullopt;
+    }
+    std::string_view token = header.substr(scheme.size());
+    while (!token.empty() && token.front() == ' ') token.remove_prefix(1);
+    while (!token.empty() && token.back() == ' ') token.remove_suffix(1);
+    if (token.empty()) return std::nullopt;
+    return token;
+}
+
+}  // namespace
+
+GameServer::GameServer(PlayerStore& store, const Options& options)
+    : store_(store),
+      keyDigest_(Checksum::digestText(options.key)),
+      modulus_(options.modulus),
+      limiter_(options.ratePerSecond) {}
+
+std::string GameServer::fault(Fault code, int32_t hpCode, const std::string& message) {
+    SVErrorCode e;
+    e.hpCode = hpCode;
+    e.errCode = static_cast<int32_t>(code);
+    e.errMsg = message;
+    return envelope(ErrorCode, toText(e));
+}
+
+std::string GameServer::handle(const std::string& body, const std::string& authorization,
+                               const std::string& client) {
+    if (!limiter_.allow(client)) return fault(Fault::TooManyRequests, 429, "too many requests");
+    if (body.size() > kMaxBody) return fault(Fault::BodyTooLarge, 413, "request body over 64 KiB");
+    const std::optional<MsgData> msg = readMsgData(body);
+    if (!msg) return fault(Fault::UnreadableEnvelope, 400, "unreadable message envelope");
+    try {
+        if (msg->cmd == Login) return login(*msg);
+        if (msg->cmd != Rank && msg->cmd != SubmitScore) {
+            return fault(Fault::UnknownCommand, 400, "unknown command " + std::to_string(msg->cmd));
+        }
+        const auto token = bearer(authorization);
+        if (!token) return fault(Fault::UnknownToken, 401, "missing login token");
+        const auto player = store_.findByToken(tokenHash(*token));
+        if (!player) return fault(Fault::UnknownToken, 401, "unknown login token");
+        if (Checksum::checksum(*token, msg->content, keyDigest_, modulus_) != msg->cc) {
+            ServerLog::info("wrong checksum from player " + std::to_string(player->id));
+            return fault(Fault::WrongChecksum, 403, "wrong checksum");
+        }
+        return msg->cmd == Rank ? rank(*msg, *player) : submitScore(*msg, *player);
+    } catch (const std::exception& e) {
+        ServerLog::error(std::string("request failed: ") + e.what());
+        return fault(Fault::Internal, 500, "internal server error");
+    }
+}
+
+std::string GameServer::login(const MsgData& msg) {
+    const auto req = readLogin(msg.content);
+    if (!req || req->uuid.empty() || req->uuid.size() > kMaxUuidBytes) {
+        return fault(Fault::BadPayload, 400, "unreadable login");
+    }
+    std::string name = DisplayName::clean(req->name);
+    if (name.empty()) name = "Player";
+    const std::string head = DisplayName::clean(req->headIcon, kMaxHeadCharacters);
+    const std::string token = newToken();
+    SVLoginRet ret;
+    ret.playerId = store_.login(req->uuid, name, head, tokenHash(token));
+    const std::time_t now = std::time(nullptr);
+    ret.timeStamp = now > INT32_MAX ? INT32_MAX : static_cast<int32_t>(now);
+    ret.isActivaty = true;
+    ret.token = token;
+    return envelope(LoginRet, toText(ret));
+}
+
+std::string GameServer::rank(const MsgData& msg, const PlayerStore::Player& player) {
+    const auto req = readRank(msg.content);
+    if (!req) return fault(Fault::BadPayload, 400, "unreadable leaderboard query");
+    SVRankRet ret;
+    ret.page = req->page < 1 ? 1 : req->page;
+    ret.type = req->type;
+    // Only the endless score (kind 0) has a leaderboard; other kinds are empty.
+    if (req->type == 0) {
+        for (auto& e : store_.page(ret.page, kPageSize)) {
+            SVRankData d;
+            d.pid = e.id;
+            d.rank = e.rank;
+            d.name = std::move(e.name);
+            d.head = std::move(e.head);
+            d.value = e.value;
+            ret.rankInfos.push_back(std::move(d));
+        }
+    }
+    if (req->needSelfInfo) {
+        ret.selfInfo.pid = player.id;
+        ret.selfInfo.name = player.name;
+        ret.selfInfo.head = player.head;
+        ret.selfInfo.value = player.best.value_or(0);
+        ret.selfInfo.rank = req->type == 0 ? store_.rankOf(player.id) : 0;
+    }
+    return envelope(RankRet, toText(ret));
+}
+
+std::string GameServer::submitScore(const MsgData& msg, const PlayerStore::Player& player) {
+    const auto req = readCommonInt(msg.content);
+    if (!req || req->content < 0) return fault(Fault::BadPayload, 400, "unreadable score");
+    SVCommonInt ret;
+    ret.content = store_.submit(player.id, req->content);
+    return envelope(SubmitScoreRet, toText(ret));
+}

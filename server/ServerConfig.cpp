@@ -1,0 +1,81 @@
+#include "server/ServerConfig.h"
+
+#include <charconv>
+#include <cstdlib>
+#include <string_view>
+
+namespace {
+
+template <class T>
+bool number(std::string_view text, T& out) {
+    const auto r = std::from_chars(text.data(), text.data() + text.size(), out);
+    return r.ec == std::errc() && r.ptr == text.data() + text.size();
+}
+
+}  // namespace
+
+std::string ServerConfig::usage() {
+    return "usage: glomer-server [--port N] [--bind ADDRESS] [--data-dir DIR] [--key TEXT]\n"
+           "                     [--modulus N] [--rate-limit N] [--threads N]\n"
+           "  --port        TCP port (default 8420; 0 picks a free one)\n"
+           "  --bind        address to listen on (default 127.0.0.1)\n"
+           "  --data-dir    folder of the player database (default " +
+           defaultDataDir() +
+           ")\n"
+           "  --key         checksum key shared with the game\n"
+           "  --modulus     checksum modulus shared with the game (1 .. 2147483647)\n"
+           "  --rate-limit  requests per second per client address (default 50, 0 = off)\n"
+           "  --threads     request threads (default 8)\n";
+}
+
+std::string ServerConfig::defaultDataDir() {
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
+        return std::string(xdg) + "/glomer-server";
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return std::string(home) + "/.local/share/glomer-server";
+    return "glomer-server-data";
+}
+
+std::optional<ServerConfig> ServerConfig::parse(int argc, char** argv, std::string& error) {
+    ServerConfig c;
+    c.dataDir = defaultDataDir();
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view flag = argv[i];
+        if (flag == "--help" || flag == "-h") {
+            error = usage();
+            return std::nullopt;
+        }
+        if (i + 1 >= argc) {
+            error = "missing value after " + std::string(flag);
+            return std::nullopt;
+        }
+        const std::string_view value = argv[++i];
+        bool ok = true;
+        if (flag == "--port") {
+            ok = number(value, c.port) && c.port >= 0 && c.port <= 65535;
+        } else if (flag == "--bind") {
+            c.bind = value;
+            ok = !value.empty();
+        } else if (flag == "--data-dir") {
+            c.dataDir = value;
+            ok = !value.empty();
+        } else if (flag == "--key") {
+            c.key = value;
+            ok = !value.empty();
+        } else if (flag == "--modulus") {
+            ok = number(value, c.modulus) && c.modulus > 0;
+        } else if (flag == "--rate-limit") {
+            ok = number(value, c.rateLimit) && c.rateLimit >= 0;
+        } else if (flag == "--threads") {
+            ok = number(value, c.threads) && c.threads >= 1 && c.threads <= 256;
+        } else {
+            error = "unknown flag " + std::string(flag) + "\n" + usage();
+            return std::nullopt;
+        }
+        if (!ok) {
+            error = "bad value for " + std::string(flag) + ": " + std::string(value);
+            return std::nullopt;
+        }
+    }
+    return c;
+}

@@ -1,0 +1,22 @@
+#pragma once
+// Command-line configuration of glomer-server.
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "server/ProtocolDefaults.h"
+
+struct ServerConfig {
+    int port = ProtocolDefaults::kPort;  // 0 picks a free port
+    std::string bind = "127.0.0.1";
+    std::string dataDir;  // default: the user's data folder (see defaultDataDir)
+    std::string key = ProtocolDefaults::kApiKey;
+    int32_t modulus = ProtocolDefaults::kChecksumModulus;
+    double rateLimit = 50;  // requests per second per client address; 0 = off
+    int threads = 8;
+
+    // Reads the flags; on a bad flag writes the reason to `error` and returns nothing.
+    static std::optional<ServerConfig> parse(int argc, char** argv, std::string& error);
+    static std::string usage();
+    static std::string defaultDataDir();
+};

@@ -1,0 +1,267 @@
+// glomer-server over a real loopback socket: the four exchanges, every fault
+// record, and what survives a restart.
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "server/DisplayName.h"
+#include "server/Protocol.h"
+#include "support/ServerProcess.h"
+#include "tests/server/ServerTestClient.h"
+
+using namespace Protocol;
+
+namespace {
+
+int32_t code(Fault f) {
+    return static_cast<int32_t>(f);
+}
+
+class GlomerServerTest : public ::testing::Test {
+  protected:
+    TempDir dir;
+    std::unique_ptr<ServerProcess> server =
+        std::make_unique<ServerProcess>(dir.path(), std::vector<std::string>{"--rate-limit", "0"});
+    ServerTestClient client{server->port()};
+};
+
+TEST_F(GlomerServerTest, LoginHandsOutAFreshTokenPerLoginAndKeepsThePlayer) {
+    const SVLoginRet first = client.login("device-1", "Player_1234");
+    ASSERT_GT(first.playerId, 0);
+    EXPECT_EQ(first.token.size(), 32u);  // 128 random bits in hex
+    EXPECT_TRUE(first.isActivaty);
+
+    const SVLoginRet again = client.login("device-1", "Player_1234");
+    EXPECT_EQ(again.playerId, first.playerId);
+    EXPECT_NE(again.token, first.token);
+    // Only the newest token is valid.
+    EXPECT_EQ(errorCodeOf(client.send(SubmitScore, R"({"content":5})", first.token)),
+              code(Fault::UnknownToken));
+    EXPECT_EQ(client.submit(again.token, 5), 5);
+
+    EXPECT_NE(client.login("device-2", "Player_1").playerId, first.playerId);
+    // The server's log never shows a token.
+    EXPECT_EQ(server->log().find(again.token), std::string::npos);
+}
+
+TEST_F(GlomerServerTest, SubmissionsKeepTheMaximum) {
+    const std::string token = client.login("d", "Player_1").token;
+    EXPECT_EQ(client.submit(token, 500), 500);
+    EXPECT_EQ(client.submit(token, 300), 500);
+    EXPECT_EQ(client.submit(token, 900), 900);
+    EXPECT_EQ(client.submit(token, 0), 900);
+    EXPECT_EQ(errorCodeOf(client.send(SubmitScore, R"({"content":-1})", token)),
+              code(Fault::BadPayload));
+    EXPECT_EQ(client.rank(token)->selfInfo.value, 900);
+}
+
+TEST_F(GlomerServerTest, LeaderboardPagesOfFiftyBestFirstWithTheCallersEntry) {
+    // 55 players with scores 10, 20, ... 550; "late" ties the best score after it.
+    std::vector<SVLoginRet> players;
+    for (int i = 1; i <= 55; ++i) {
+        players.push_back(client.login("p" + std::to_string(i), "Player_" + std::to_string(i)));
+        ASSERT_EQ(client.submit(players.back().token, i * 10), i * 10);
+    }
+    const std::string late = client.login("late", "Late").token;
+    ASSERT_EQ(client.submit(late, 550), 550);
+    const std::string idle = client.login("idle", "Idle").token;
+
+    const auto page1 = client.rank(players[0].token);
+    ASSERT_TRUE(page1);
+    ASSERT_EQ(page1->rankInfos.size(), 50u);
+    EXPECT_EQ(page1->page, 1);
+    EXPECT_EQ(page1->rankInfos[0].name, "Player_55");
+    EXPECT_EQ(page1->rankInfos[0].value, 550);
+    EXPECT_EQ(page1->rankInfos[1].name, "Late");  // reached 550 second
+    for (size_t i = 0; i < page1->rankInfos.size(); ++i) {
+        EXPECT_EQ(page1->rankInfos[i].rank, static_cast<int32_t>(i) + 1);
+        if (i > 0) {
+            EXPECT_LE(page1->rankInfos[i].value, page1->rankInfos[i - 1].value);
+        }
+    }
+    // The caller (score 10) is last of 56 ranked players and not on page 1.
+    EXPECT_EQ(page1->selfInfo.rank, 56);
+    EXPECT_EQ(page1->selfInfo.value, 10);
+    EXPECT_EQ(page1->selfInfo.name, "Player_1");
+    EXPECT_EQ(page1->selfInfo.pid, players[0].playerId);
+
+    const auto page2 = client.rank(late, 2);
+    ASSERT_TRUE(page2);
+    ASSERT_EQ(page2->rankInfos.size(), 6u);
+    EXPECT_EQ(page2->rankInfos.front().rank, 51);
+    EXPECT_EQ(page2->rankInfos.back().name, "Player_1");
+    EXPECT_EQ(page2->selfInfo.rank, 2);
+
+    // A player without a score has no place and is on no page.
+    const auto idleView = client.rank(idle);
+    EXPECT_EQ(idleView->selfInfo.rank, 0);
+    EXPECT_EQ(idleView->selfInfo.name, "Idle");
+    std::set<std::string> names;
+    const auto idlePage2 = client.rank(idle, 2);
+    for (const auto& e : idlePage2->rankInfos) names.insert(e.name);
+    EXPECT_EQ(names.count("Idle"), 0u);
+}
+
+TEST_F(GlomerServerTest, ForgedChecksumAndUnknownTokensAreRefused) {
+    const std::string token = client.login("d", "Player_1").token;
+    ASSERT_EQ(client.submit(token, 100), 100);
+
+    MsgData forged;
+    forged.cmd = SubmitScore;
+    forged.content = R"({"content":99999})";
+    forged.cc = 12345;
+    EXPECT_EQ(errorCodeOf(client.postRaw(toText(forged), token)), code(Fault::WrongChecksum));
+    // Signed for another token than the one presented.
+    const std::string other = client.login("e", "Player_2").token;
+    forged.cc =
+        Checksum::checksum(other, forged.content, Checksum::digestText(ProtocolDefaults::kApiKey),
+                           ProtocolDefaults::kChecksumModulus);
+    EXPECT_EQ(errorCodeOf(client.postRaw(toText(forged), token)), code(Fault::WrongChecksum));
+
+    EXPECT_EQ(
+        errorCodeOf(client.send(SubmitScore, forged.content, "0123456789abcdef0123456789abcdef")),
+        code(Fault::UnknownToken));
+    EXPECT_EQ(errorCodeOf(client.send(Rank, R"({"needSelfInfo":true,"page":1,"type":0})", "")),
+              code(Fault::UnknownToken));
+    EXPECT_EQ(client.rank(token)->selfInfo.value, 100);  // nothing forged got in
+}
+
+TEST_F(GlomerServerTest, EveryFaultIsAnErrorRecord) {
+    const std::string token = client.login("d", "Player_1").token;
+    struct Case {
+        const char* what;
+        std::string body;
+        Fault expected;
+    };
+    const std::vector<Case> cases = {
+        {"not JSON", "garbage", Fault::UnreadableEnvelope},
+        {"not an object", "[1,2]", Fault::UnreadableEnvelope},
+        {"cmd of the wrong type", R"({"cmd":"300","cc":0,"content":""})",
+         Fault::UnreadableEnvelope},
+        {"empty body", "", Fault::UnreadableEnvelope},
+        {"heart beat", R"({"cmd":0,"cc":0,"content":""})", Fault::UnknownCommand},
+        {"unused command", R"({"cmd":304,"cc":0,"content":"{}"})", Fault::UnknownCommand},
+        {"login without uuid", R"({"cmd":102,"cc":0,"content":"{\"name\":\"x\"}"})",
+         Fault::BadPayload},
+        {"login payload not JSON", R"({"cmd":102,"cc":0,"content":"nope"})", Fault::BadPayload},
+        {"body over 64 KiB", std::string(64 * 1024 + 1, ' '), Fault::BodyTooLarge},
+    };
+    for (const auto& c : cases) {
+        const auto reply = client.postRaw(c.body, token);
+        EXPECT_EQ(errorCodeOf(reply), code(c.expected)) << c.what;
+        EXPECT_EQ(client.lastStatus, 200) << c.what;
+    }
+    const auto e = readErrorCode(client.postRaw("garbage")->content);
+    EXPECT_EQ(e->hpCode, 400);
+    EXPECT_FALSE(e->errMsg.empty());
+
+    // A body of exactly 64 KiB is read (and is no envelope).
+    EXPECT_EQ(errorCodeOf(client.postRaw(std::string(64 * 1024, ' '))),
+              code(Fault::UnreadableEnvelope));
+
+    // A chunked body that grows past the limit is cut off too.
+    httplib::Client raw("127.0.0.1", server->port());
+    size_t sent = 0;
+    auto res = raw.Post(
+        "/",
+        [&](size_t, httplib::DataSink& sink) {
+            const std::string chunk(16 * 1024, ' ');
+            if (sent >= 200 * 1024) {
+                sink.done();
+                return true;
+            }
+            sent += chunk.size();
+            return sink.write(chunk.data(), chunk.size());
+        },
+        "application/json");
+    ASSERT_TRUE(res);
+    EXPECT_EQ(errorCodeOf(readMsgData(res->body)), code(Fault::BodyTooLarge));
+
+    // Other paths and methods.
+    auto get = raw.Get("/");
+    ASSERT_TRUE(get);
+    EXPECT_EQ(errorCodeOf(readMsgData(get->body)), code(Fault::NotFound));
+}
+
+TEST_F(GlomerServerTest, DisplayNamesAreTrimmedTo24Characters) {
+    const std::string longChinese =
+        "玩家一二三四五六七八九十一二三四五六七八九十一二三四五";  // 27 characters
+    const std::string token = client.login("d", "  " + longChinese + " ").token;
+    ASSERT_EQ(client.submit(token, 1), 1);
+    const std::string shown = client.rank(token)->rankInfos.at(0).name;
+    EXPECT_EQ(shown, longChinese.substr(0, 24 * 3));
+    // An empty name is replaced.
+    const std::string blank = client.login("b", "   ").token;
+    EXPECT_EQ(client.rank(blank)->selfInfo.name, "Player");
+}
+
+TEST(DisplayName, CleansToValidUtf8OfAtMost24Characters) {
+    struct Case {
+        std::string in, out;
+    };
+    const std::vector<Case> cases = {
+        {"Player_1234", "Player_1234"},
+        {"  padded\t\n", "padded"},
+        {"\xE3\x80\x80wide space\xE3\x80\x80", "wide space"},
+        {"abcdefghijklmnopqrstuvwxyz", "abcdefghijklmnopqrstuvwx"},
+        {"bad\xFFutf8", "bad\xEF\xBF\xBDutf8"},
+        {"cut\xE4\xB8", "cut\xEF\xBF\xBD\xEF\xBF\xBD"},            // truncated sequence
+        {"over\xC0\xAFlong", "over\xEF\xBF\xBD\xEF\xBF\xBDlong"},  // overlong '/'
+        {"sur\xED\xA0\x80rogate", "sur\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBDrogate"},
+        {"emoji \xF0\x9F\x98\x80", "emoji \xF0\x9F\x98\x80"},
+        {"", ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(DisplayName::clean(c.in), c.out) << c.in;
+}
+
+TEST_F(GlomerServerTest, PlayersScoresAndTokensSurviveARestart) {
+    const SVLoginRet a = client.login("a", "Player_A");
+    const SVLoginRet b = client.login("b", "Player_B");
+    ASSERT_EQ(client.submit(a.token, 700), 700);
+    ASSERT_EQ(client.submit(b.token, 800), 800);
+    EXPECT_EQ(server->stop(), 0);
+
+    server =
+        std::make_unique<ServerProcess>(dir.path(), std::vector<std::string>{"--rate-limit", "0"});
+    ServerTestClient after(server->port());
+    EXPECT_EQ(after.submit(a.token, 650), 700);
+    const auto board = after.rank(a.token);
+    ASSERT_TRUE(board);
+    ASSERT_EQ(board->rankInfos.size(), 2u);
+    EXPECT_EQ(board->rankInfos[0].name, "Player_B");
+    EXPECT_EQ(board->selfInfo.rank, 2);
+    EXPECT_EQ(after.login("a", "Player_A").playerId, a.playerId);
+}
+
+TEST(GlomerServer, TooManyRequestsFromOneClientAreRefused) {
+    TempDir dir;
+    ServerProcess server(dir.path(), {"--rate-limit", "5"});
+    ServerTestClient client(server.port());
+    int refused = 0;
+    for (int i = 0; i < 12; ++i) {
+        if (errorCodeOf(client.postRaw("garbage")) == code(Fault::TooManyRequests)) ++refused;
+    }
+    // A burst of 5 passes; at most a few more refill while the loop runs.
+    EXPECT_GE(refused, 5);
+    EXPECT_LE(refused, 7);
+}
+
+TEST(GlomerServer, KeyAndModulusAreFlags) {
+    TempDir dir;
+    ServerProcess server(dir.path(), {"--key", "another-key", "--modulus", "77777"});
+    ServerTestClient wrongKey(server.port());
+    ServerTestClient rightKey(server.port(), "another-key", 77777);
+    const std::string token = wrongKey.login("d", "Player_1").token;
+    EXPECT_EQ(errorCodeOf(wrongKey.send(SubmitScore, R"({"content":3})", token)),
+              code(Fault::WrongChecksum));
+    EXPECT_EQ(rightKey.submit(token, 3), 3);
+}
+
+TEST(GlomerServer, BadFlagsStopWithAnError) {
+    for (const char* flags : {"--port 70000", "--modulus 0", "--bogus 1", "--port"}) {
+        const std::string cmd = std::string(GLOMER_SERVER_BINARY) + " " + flags + " 2>/dev/null";
+        EXPECT_NE(std::system(cmd.c_str()), 0) << flags;
+    }
+}
+
+}  // namespace

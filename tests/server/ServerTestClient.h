@@ -1,0 +1,87 @@
+#pragma once
+// A minimal client of glomer-server for its tests: builds, signs and posts
+// envelopes with the server's own protocol code.
+#include <httplib.h>
+#include <signal.h>
+
+#include <optional>
+#include <string>
+
+#include "server/Checksum.h"
+#include "server/Protocol.h"
+#include "server/ProtocolDefaults.h"
+
+class ServerTestClient {
+  public:
+    explicit ServerTestClient(int port, std::string key = ProtocolDefaults::kApiKey,
+                              int32_t modulus = ProtocolDefaults::kChecksumModulus)
+        : http_("127.0.0.1", port), keyDigest_(Checksum::digestText(key)), modulus_(modulus) {
+        // A server that closes early must fail a request, not kill the test.
+        signal(SIGPIPE, SIG_IGN);
+        http_.set_connection_timeout(5);
+        http_.set_read_timeout(10);
+    }
+
+    // The reply envelope of a raw body (nothing when there is no readable reply).
+    std::optional<Protocol::MsgData> postRaw(const std::string& body,
+                                             const std::string& token = "") {
+        httplib::Headers headers;
+        if (!token.empty()) headers.emplace("Authorization", "Bearer " + token);
+        auto res = http_.Post("/", headers, body, "application/x-www-form-urlencoded");
+        if (!res) return std::nullopt;
+        lastStatus = res->status;
+        return Protocol::readMsgData(res->body);
+    }
+
+    // Signs `content` with `token` (cc 0 for a login) and posts it.
+    std::optional<Protocol::MsgData> send(int32_t cmd, const std::string& content,
+                                          const std::string& token = "") {
+        Protocol::MsgData m;
+        m.cmd = cmd;
+        m.content = content;
+        if (cmd != Protocol::Login) m.cc = Checksum::checksum(token, content, keyDigest_, modulus_);
+        return postRaw(Protocol::toText(m), token);
+    }
+
+    Protocol::SVLoginRet login(const std::string& uuid, const std::string& name) {
+        Protocol::SVLogin l;
+        l.uuid = uuid;
+        l.name = name;
+        const auto reply = send(Protocol::Login, Protocol::toText(l));
+        if (!reply || reply->cmd != Protocol::LoginRet) return {};
+        return Protocol::readLoginRet(reply->content).value_or(Protocol::SVLoginRet{});
+    }
+
+    // The confirmed best, or -1 when the reply is not a SubmitScoreRet.
+    int32_t submit(const std::string& token, int32_t score) {
+        Protocol::SVCommonInt s;
+        s.content = score;
+        const auto reply = send(Protocol::SubmitScore, Protocol::toText(s), token);
+        if (!reply || reply->cmd != Protocol::SubmitScoreRet) return -1;
+        const auto r = Protocol::readCommonInt(reply->content);
+        return r ? r->content : -1;
+    }
+
+    std::optional<Protocol::SVRankRet> rank(const std::string& token, int32_t page = 1) {
+        Protocol::SVRank q;
+        q.needSelfInfo = true;
+        q.page = page;
+        const auto reply = send(Protocol::Rank, Protocol::toText(q), token);
+        if (!reply || reply->cmd != Protocol::RankRet) return std::nullopt;
+        return Protocol::readRankRet(reply->content);
+    }
+
+    int lastStatus = 0;
+
+  private:
+    httplib::Client http_;
+    std::string keyDigest_;
+    int32_t modulus_;
+};
+
+// The errCode of an ErrorCode reply, or 0 when the reply is something else.
+inline int32_t errorCodeOf(const std::optional<Protocol::MsgData>& reply) {
+    if (!reply || reply->cmd != Protocol::ErrorCode) return 0;
+    const auto e = Protocol::readErrorCode(reply->content);
+    return e ? e->errCode : 0;
+}
