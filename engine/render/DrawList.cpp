@@ -1,0 +1,175 @@
+#include "engine/render/DrawList.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// Planes of the view frustum (inward normals), from the combined matrix.
+struct Frustum {
+    glm::vec4 planes[6];
+    explicit Frustum(const glm::mat4& m) {
+        const glm::vec4 r0{m[0][0], m[1][0], m[2][0], m[3][0]};
+        const glm::vec4 r1{m[0][1], m[1][1], m[2][1], m[3][1]};
+        const glm::vec4 r2{m[0][2], m[1][2], m[2][2], m[3][2]};
+        const glm::vec4 r3{m[0][3], m[1][3], m[2][3], m[3][3]};
+        planes[0] = r3 + r0;
+        planes[1] = r3 - r0;
+        planes[2] = r3 + r1;
+        planes[3] = r3 - r1;
+        planes[4] = r3 + r2;
+        planes[5] = r3 - r2;
+        for (glm::vec4& p : planes) {
+            const float len = glm::length(glm::vec3(p));
+            if (len > 0.0f) p /= len;
+        }
+    }
+    bool outside(const glm::vec3& c, float r) const {
+        for (const glm::vec4& p : planes) {
+            if (glm::dot(glm::vec3(p), c) + p.w < -r) return true;
+        }
+        return false;
+    }
+};
+
+float bendAmount(const BendSettings& b, float ahead) {
+    const float d = std::max(ahead - b.start, 0.0f);
+    return b.scale * d * d;
+}
+
+}  // namespace
+
+void DrawList::clear() {
+    for (size_t i = 0; i < passCount_; ++i) {
+        passes_[i].items.clear();
+        passes_[i].instances.clear();
+        passes_[i].batches.clear();
+        passes_[i].culled = 0;
+    }
+    passCount_ = 0;
+    overlay_.clear();
+    overlayBatches_.clear();
+    prepared_ = false;
+}
+
+RenderPass& DrawList::addPass(const CameraSetup& camera) {
+    if (passCount_ == passes_.size()) passes_.emplace_back();
+    RenderPass& p = passes_[passCount_++];
+    p.camera = camera;
+    p.items.clear();
+    p.instances.clear();
+    p.batches.clear();
+    p.culled = 0;
+    prepared_ = false;
+    return p;
+}
+
+void DrawList::preparePass(RenderPass& pass) {
+    const CameraSetup& cam = pass.camera;
+    const Frustum frustum(cam.projection * cam.view);
+    const BendSettings& bend = cam.bend;
+    const bool bending = bend.x != 0.0f || bend.y != 0.0f;
+    const float bendLen = std::sqrt(bend.x * bend.x + bend.y * bend.y);
+    const glm::vec3 bendDir = bendLen > 0.0f
+                                  ? (cam.right * bend.x + glm::vec3(0, 1, 0) * bend.y) / bendLen
+                                  : glm::vec3(0.0f);
+    sort_.clear();
+    sort_.reserve(pass.items.size());
+    for (uint32_t i = 0; i < pass.items.size(); ++i) {
+        const DrawItem& it = pass.items[i];
+        if (!it.mesh || !it.material || it.mesh->indices().empty()) {
+            ++pass.culled;
+            continue;
+        }
+        const glm::mat4& m = it.model;
+        glm::vec3 centre = glm::vec3(m * glm::vec4(it.mesh->boundsCentre(), 1.0f));
+        const float scale = std::max({glm::length(glm::vec3(m[0])), glm::length(glm::vec3(m[1])),
+                                      glm::length(glm::vec3(m[2]))});
+        float radius = it.mesh->boundsRadius() * scale;
+        if (bending && it.material->bend) {
+            // The bend moves vertices by their distance ahead; move the sphere with
+            // its centre and widen it by how much the bend differs across it.
+            const float ahead = glm::dot(centre - cam.position, cam.forward);
+            const float atCentre = bendAmount(bend, ahead) * bendLen;
+            const float far = bendAmount(bend, ahead + radius) * bendLen;
+            centre += bendDir * atCentre;
+            radius += far - bendAmount(bend, ahead - radius) * bendLen;
+        }
+        if (frustum.outside(centre, radius)) {
+            ++pass.culled;
+            continue;
+        }
+        const Texture* tex = it.texture ? it.texture
+                             : it.material->mainTexture ? it.material->mainTexture.get()
+                                                        : Texture::white().get();
+        const float depth = (cam.view * glm::vec4(centre, 1.0f)).z;
+        sort_.push_back({it.material->transparent ? 1u : 0u, depth, it.material->id(), tex->id(),
+                         it.mesh->id(), i});
+    }
+    std::sort(sort_.begin(), sort_.end(), [](const SortEntry& a, const SortEntry& b) {
+        if (a.transparent != b.transparent) return a.transparent < b.transparent;
+        if (a.transparent && a.depth != b.depth) return a.depth > b.depth;  // far first
+        if (a.material != b.material) return a.material < b.material;
+        if (a.texture != b.texture) return a.texture < b.texture;
+        if (a.mesh != b.mesh) return a.mesh < b.mesh;
+        return a.index < b.index;  // stable order for equal keys
+    });
+    pass.instances.reserve(sort_.size());
+    const SortEntry* prev = nullptr;
+    for (const SortEntry& e : sort_) {
+        const DrawItem& it = pass.items[e.index];
+        if (!prev || prev->transparent != e.transparent || prev->material != e.material ||
+            prev->texture != e.texture || prev->mesh != e.mesh) {
+            Batch b;
+            b.mesh = it.mesh;
+            b.material = it.material;
+            b.texture = it.texture ? it.texture
+                        : it.material->mainTexture ? it.material->mainTexture.get()
+                                                   : Texture::white().get();
+            b.firstInstance = static_cast<uint32_t>(pass.instances.size());
+            pass.batches.push_back(b);
+        }
+        const glm::mat4& m = it.model;
+        pass.instances.push_back({{m[0][0], m[1][0], m[2][0], m[3][0]},
+                                  {m[0][1], m[1][1], m[2][1], m[3][1]},
+                                  {m[0][2], m[1][2], m[2][2], m[3][2]},
+                                  it.color});
+        ++pass.batches.back().instanceCount;
+        prev = &e;
+    }
+}
+
+void DrawList::prepare() {
+    if (prepared_) return;
+    for (size_t i = 0; i < passCount_; ++i) preparePass(passes_[i]);
+    overlayBatches_.clear();
+    for (uint32_t i = 0; i < overlay_.size(); ++i) {
+        const OverlayQuad& q = overlay_[i];
+        const Texture* tex = q.texture ? q.texture : Texture::white().get();
+        if (overlayBatches_.empty() || overlayBatches_.back().texture != tex ||
+            overlayBatches_.back().clip != q.clip) {
+            overlayBatches_.push_back({tex, q.clip, i, 0});
+        }
+        ++overlayBatches_.back().quadCount;
+    }
+    prepared_ = true;
+}
+
+RenderStats DrawList::stats() const {
+    RenderStats s;
+    for (size_t i = 0; i < passCount_; ++i) {
+        const RenderPass& p = passes_[i];
+        for (const Batch& b : p.batches) {
+            ++s.drawCalls;
+            ++s.batches;
+            s.instances += b.instanceCount;
+            s.triangles += b.instanceCount * b.mesh->triangleCount();
+        }
+        s.culled += p.culled;
+    }
+    for (const OverlayBatch& b : overlayBatches_) {
+        ++s.drawCalls;
+        s.triangles += b.quadCount * 2;
+    }
+    return s;
+}

@@ -1,0 +1,403 @@
+#include "engine/render/GlRenderer.h"
+
+#include <glm/gtc/type_ptr.hpp>
+
+#include <cstring>
+
+#include "engine/core/Log.h"
+
+namespace {
+
+// Buffers unused for this many frames are freed (about ten seconds at 60 fps).
+constexpr uint64_t kUnusedFrames = 600;
+
+GLuint compile(GLenum type, const std::string& src, const char* what) {
+    GLuint s = glCreateShader(type);
+    const char* text = src.c_str();
+    glShaderSource(s, 1, &text, nullptr);
+    glCompileShader(s);
+    GLint ok = 0;
+    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char log[2048] = {};
+        glGetShaderInfoLog(s, sizeof log - 1, nullptr, log);
+        Log::error("render: {} shader does not compile: {}", what, log);
+        glDeleteShader(s);
+        return 0;
+    }
+    return s;
+}
+
+}  // namespace
+
+std::unique_ptr<GlRenderer> GlRenderer::create(bool es) {
+    std::unique_ptr<GlRenderer> r(new GlRenderer());
+    r->es_ = es;
+    if (!r->buildProgram(ProgramKind::Lit, r->lit_) ||
+        !r->buildProgram(ProgramKind::Unlit, r->unlit_) ||
+        !r->buildProgram(ProgramKind::Overlay, r->overlay_)) {
+        return nullptr;
+    }
+    glGenBuffers(1, &r->instanceBuffer_);
+    glGenVertexArrays(1, &r->overlayVao_);
+    glGenBuffers(1, &r->overlayVbo_);
+    glGenBuffers(1, &r->overlayIbo_);
+    glBindVertexArray(r->overlayVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, r->overlayVbo_);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, r->overlayIbo_);
+    const GLsizei stride = 8 * sizeof(float);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, nullptr);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(2 * sizeof(float)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(4 * sizeof(float)));
+    glBindVertexArray(0);
+    Log::info("render: {} on {}", reinterpret_cast<const char*>(glGetString(GL_VERSION)),
+              reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+    return r;
+}
+
+GlRenderer::~GlRenderer() {
+    for (auto& [id, m] : meshes_) {
+        glDeleteVertexArrays(1, &m.vao);
+        glDeleteBuffers(1, &m.vbo);
+        glDeleteBuffers(1, &m.ibo);
+    }
+    for (auto& [id, t] : textures_) glDeleteTextures(1, &t.id);
+    for (Program* p : {&lit_, &unlit_, &overlay_}) {
+        if (p->id) glDeleteProgram(p->id);
+    }
+    glDeleteBuffers(1, &instanceBuffer_);
+    glDeleteVertexArrays(1, &overlayVao_);
+    glDeleteBuffers(1, &overlayVbo_);
+    glDeleteBuffers(1, &overlayIbo_);
+}
+
+bool GlRenderer::buildProgram(ProgramKind kind, Program& out) {
+    const char* what = kind == ProgramKind::Lit     ? "lit"
+                       : kind == ProgramKind::Unlit ? "unlit"
+                                                    : "overlay";
+    GLuint vs = compile(GL_VERTEX_SHADER, Shaders::vertex(kind, es_), what);
+    GLuint fs = compile(GL_FRAGMENT_SHADER, Shaders::fragment(kind, es_), what);
+    if (!vs || !fs) {
+        if (vs) glDeleteShader(vs);
+        if (fs) glDeleteShader(fs);
+        return false;
+    }
+    GLuint p = glCreateProgram();
+    glAttachShader(p, vs);
+    glAttachShader(p, fs);
+    glLinkProgram(p);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    GLint ok = 0;
+    glGetProgramiv(p, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char log[2048] = {};
+        glGetProgramInfoLog(p, sizeof log - 1, nullptr, log);
+        Log::error("render: {} program does not link: {}", what, log);
+        glDeleteProgram(p);
+        return false;
+    }
+    out.id = p;
+    auto u = [p](const char* n) { return glGetUniformLocation(p, n); };
+    out.viewProj = u("uViewProj");
+    out.cameraPos = u("uCameraPos");
+    out.bendForward = u("uBendForward");
+    out.bendRight = u("uBendRight");
+    out.bend = u("uBend");
+    out.tiling = u("uTiling");
+    out.mainTex = u("uMainTex");
+    out.color = u("uColor");
+    out.lightDir = u("uLightDir");
+    out.lightColor = u("uLightColor");
+    out.skyAmbient = u("uSkyAmbient");
+    out.groundAmbient = u("uGroundAmbient");
+    out.fogColor = u("uFogColor");
+    out.fogRange = u("uFogRange");
+    out.screen = u("uScreen");
+    glUseProgram(p);
+    glUniform1i(out.mainTex, 0);
+    glUseProgram(0);
+    return true;
+}
+
+GlRenderer::MeshBuffers& GlRenderer::meshBuffers(const Mesh& mesh) {
+    auto [it, fresh] = meshes_.try_emplace(mesh.id());
+    MeshBuffers& b = it->second;
+    b.lastUsed = frames_;
+    if (!fresh) return b;
+    glGenVertexArrays(1, &b.vao);
+    glGenBuffers(1, &b.vbo);
+    glGenBuffers(1, &b.ibo);
+    glBindVertexArray(b.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, b.vbo);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(mesh.vertices().size() * sizeof(Vertex)),
+                 mesh.vertices().data(), GL_STATIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, b.ibo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(mesh.indices().size() * sizeof(uint32_t)),
+                 mesh.indices().data(), GL_STATIC_DRAW);
+    const GLsizei stride = sizeof(Vertex);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(Vertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(Vertex, normal)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(Vertex, uv)));
+    for (GLuint a = 3; a <= 6; ++a) {
+        glEnableVertexAttribArray(a);
+        glVertexAttribDivisor(a, 1);
+    }
+    glBindVertexArray(0);
+    b.indexCount = GLsizei(mesh.indices().size());
+    return b;
+}
+
+GLuint GlRenderer::texture(const Texture& tex) {
+    auto [it, fresh] = textures_.try_emplace(tex.id());
+    TextureObject& t = it->second;
+    t.lastUsed = frames_;
+    if (fresh) glGenTextures(1, &t.id);
+    glBindTexture(GL_TEXTURE_2D, t.id);
+    if (fresh || t.version != tex.version()) {
+        const Image& img = tex.image();
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, img.width, img.height, 0, GL_RGBA,
+                     GL_UNSIGNED_BYTE, img.pixels.data());
+        glGenerateMipmap(GL_TEXTURE_2D);
+        t.version = tex.version();
+        fresh = true;
+    }
+    if (fresh || t.nearest != tex.nearest || t.clamp != tex.clamp) {
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
+                        tex.nearest ? GL_NEAREST : GL_LINEAR_MIPMAP_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, tex.nearest ? GL_NEAREST : GL_LINEAR);
+        const GLint wrap = tex.clamp ? GL_CLAMP_TO_EDGE : GL_REPEAT;
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+        t.nearest = tex.nearest;
+        t.clamp = tex.clamp;
+    }
+    return t.id;
+}
+
+void GlRenderer::render(DrawList& list, glm::ivec2 drawable, glm::vec2 logical) {
+    list.prepare();
+    stats_ = list.stats();
+    ++frames_;
+    lastDrawable_ = drawable;
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glFrontFace(GL_CW);  // counter-clockwise meshes seen through a left-handed view
+    if (list.passes().empty()) {
+        glViewport(0, 0, drawable.x, drawable.y);
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
+    for (const RenderPass& pass : list.passes()) drawPass(pass, drawable);
+    drawOverlay(list, drawable, logical);
+    glBindVertexArray(0);
+    glUseProgram(0);
+    if (frames_ % 120 == 0) collectUnused();
+}
+
+void GlRenderer::drawPass(const RenderPass& pass, glm::ivec2 drawable) {
+    const CameraSetup& cam = pass.camera;
+    const glm::vec4 r = cam.viewportRect;
+    const GLint vx = GLint(r.x * float(drawable.x)), vy = GLint(r.y * float(drawable.y));
+    const GLsizei vw = GLsizei(r.z * float(drawable.x)), vh = GLsizei(r.w * float(drawable.y));
+    glViewport(vx, vy, vw, vh);
+    GLbitfield clear = 0;
+    if (cam.clearColor) {
+        glClearColor(cam.background.r, cam.background.g, cam.background.b, cam.background.a);
+        clear |= GL_COLOR_BUFFER_BIT;
+    }
+    if (cam.clearDepth) clear |= GL_DEPTH_BUFFER_BIT;
+    if (clear) {
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(vx, vy, vw, vh);
+        glDepthMask(GL_TRUE);
+        glClear(clear);
+        glDisable(GL_SCISSOR_TEST);
+    }
+    if (pass.batches.empty()) return;
+
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(pass.instances.size() * sizeof(InstanceData)),
+                 pass.instances.data(), GL_STREAM_DRAW);
+
+    const glm::mat4 viewProj = cam.projection * cam.view;
+    const glm::vec3 lightDir = glm::normalize(cam.light.direction);
+    for (Program* p : {&lit_, &unlit_}) {
+        glUseProgram(p->id);
+        glUniformMatrix4fv(p->viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
+        glUniform3fv(p->cameraPos, 1, glm::value_ptr(cam.position));
+        glUniform3fv(p->bendForward, 1, glm::value_ptr(cam.forward));
+        glUniform3fv(p->bendRight, 1, glm::value_ptr(cam.right));
+        glUniform2f(p->fogRange, cam.fog.start, cam.fog.end);
+        glUniform3fv(p->lightDir, 1, glm::value_ptr(lightDir));
+        glUniform3fv(p->lightColor, 1, glm::value_ptr(cam.light.color));
+        glUniform3fv(p->skyAmbient, 1, glm::value_ptr(cam.light.skyAmbient));
+        glUniform3fv(p->groundAmbient, 1, glm::value_ptr(cam.light.groundAmbient));
+    }
+
+    const Program* current = nullptr;
+    int blendState = -1;  // 0 opaque, 1 alpha, 2 additive
+    int cullState = -1;
+    for (const Batch& b : pass.batches) {
+        const Material& m = *b.material;
+        const Program* prog = m.shader == ShaderKind::Lit ? &lit_ : &unlit_;
+        if (prog != current) {
+            glUseProgram(prog->id);
+            current = prog;
+        }
+        const int blend = !m.transparent ? 0 : m.additive ? 2 : 1;
+        if (blend != blendState) {
+            if (blend == 0) {
+                glDisable(GL_BLEND);
+                glDepthMask(GL_TRUE);
+            } else {
+                glEnable(GL_BLEND);
+                glDepthMask(GL_FALSE);
+                if (blend == 1) {
+                    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE,
+                                        GL_ONE_MINUS_SRC_ALPHA);
+                } else {
+                    glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+                }
+            }
+            blendState = blend;
+        }
+        const int cull = m.doubleSided ? 0 : 1;
+        if (cull != cullState) {
+            if (cull) glEnable(GL_CULL_FACE);
+            else glDisable(GL_CULL_FACE);
+            cullState = cull;
+        }
+        glUniform4fv(prog->color, 1, glm::value_ptr(m.color));
+        glUniform4f(prog->tiling, m.tiling.x, m.tiling.y, m.offset.x, m.offset.y);
+        const bool bend = m.bend && (cam.bend.x != 0.0f || cam.bend.y != 0.0f);
+        glUniform4f(prog->bend, cam.bend.x, cam.bend.y, cam.bend.start,
+                    bend ? cam.bend.scale : 0.0f);
+        // Additive effects fade to nothing in the fog rather than to the fog colour.
+        const glm::vec3 fogColor = m.additive ? glm::vec3(0.0f) : cam.fog.color;
+        glUniform4f(prog->fogColor, fogColor.r, fogColor.g, fogColor.b,
+                    cam.fog.enabled && m.fog ? 1.0f : 0.0f);
+        texture(*b.texture);  // leaves it bound
+
+        MeshBuffers& mb = meshBuffers(*b.mesh);
+        glBindVertexArray(mb.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+        const size_t base = size_t(b.firstInstance) * sizeof(InstanceData);
+        for (GLuint a = 0; a < 4; ++a) {
+            glVertexAttribPointer(3 + a, 4, GL_FLOAT, GL_FALSE, sizeof(InstanceData),
+                                  reinterpret_cast<void*>(base + a * sizeof(glm::vec4)));
+        }
+        glDrawElementsInstanced(GL_TRIANGLES, mb.indexCount, GL_UNSIGNED_INT, nullptr,
+                                GLsizei(b.instanceCount));
+    }
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+    glEnable(GL_CULL_FACE);
+}
+
+void GlRenderer::drawOverlay(const DrawList& list, glm::ivec2 drawable, glm::vec2 logical) {
+    const auto& quads = list.overlay();
+    if (quads.empty()) return;
+    if (logical.x <= 0 || logical.y <= 0) logical = glm::vec2(drawable);
+    overlayVerts_.clear();
+    overlayVerts_.reserve(quads.size() * 32);
+    for (const OverlayQuad& q : quads) {
+        for (int k = 0; k < 4; ++k) {
+            overlayVerts_.insert(overlayVerts_.end(),
+                                 {q.corners[k].x, q.corners[k].y, q.uvs[k].x, q.uvs[k].y,
+                                  q.color.r, q.color.g, q.color.b, q.color.a});
+        }
+    }
+    glBindVertexArray(overlayVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, overlayVbo_);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(overlayVerts_.size() * sizeof(float)),
+                 overlayVerts_.data(), GL_STREAM_DRAW);
+    if (overlayIndexQuads_ < quads.size()) {
+        overlayIndexQuads_ = std::max<size_t>(quads.size(), overlayIndexQuads_ * 2);
+        std::vector<uint32_t> idx;
+        idx.reserve(overlayIndexQuads_ * 6);
+        for (uint32_t i = 0; i < overlayIndexQuads_; ++i) {
+            const uint32_t v = i * 4;
+            idx.insert(idx.end(), {v, v + 1, v + 2, v, v + 2, v + 3});
+        }
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(idx.size() * sizeof(uint32_t)),
+                     idx.data(), GL_STATIC_DRAW);
+    }
+    glViewport(0, 0, drawable.x, drawable.y);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glUseProgram(overlay_.id);
+    glUniform2f(overlay_.screen, logical.x, logical.y);
+    const glm::vec2 toPixels = glm::vec2(drawable) / logical;
+    for (const OverlayBatch& b : list.overlayBatches()) {
+        if (b.clip.z >= 0) {
+            glEnable(GL_SCISSOR_TEST);
+            const int x = int(float(b.clip.x) * toPixels.x);
+            const int h = int(float(b.clip.w) * toPixels.y);
+            const int y = drawable.y - int(float(b.clip.y) * toPixels.y) - h;
+            glScissor(x, y, int(float(b.clip.z) * toPixels.x), h);
+        } else {
+            glDisable(GL_SCISSOR_TEST);
+        }
+        texture(*b.texture);
+        glDrawElements(GL_TRIANGLES, GLsizei(b.quadCount * 6), GL_UNSIGNED_INT,
+                       reinterpret_cast<void*>(size_t(b.firstQuad) * 6 * sizeof(uint32_t)));
+    }
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_BLEND);
+    glEnable(GL_DEPTH_TEST);
+}
+
+Image GlRenderer::readPixels() {
+    Image img;
+    if (lastDrawable_.x <= 0 || lastDrawable_.y <= 0) return img;
+    img.width = lastDrawable_.x;
+    img.height = lastDrawable_.y;
+    std::vector<uint8_t> raw(size_t(img.width) * size_t(img.height) * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glReadBuffer(GL_BACK);
+    glReadPixels(0, 0, img.width, img.height, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
+    // GL rows run bottom to top.
+    img.pixels.resize(raw.size());
+    const size_t row = size_t(img.width) * 4;
+    for (int y = 0; y < img.height; ++y) {
+        std::memcpy(&img.pixels[size_t(y) * row], &raw[size_t(img.height - 1 - y) * row], row);
+    }
+    return img;
+}
+
+void GlRenderer::collectUnused() {
+    for (auto it = meshes_.begin(); it != meshes_.end();) {
+        if (frames_ - it->second.lastUsed > kUnusedFrames) {
+            glDeleteVertexArrays(1, &it->second.vao);
+            glDeleteBuffers(1, &it->second.vbo);
+            glDeleteBuffers(1, &it->second.ibo);
+            it = meshes_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (auto it = textures_.begin(); it != textures_.end();) {
+        if (frames_ - it->second.lastUsed > kUnusedFrames) {
+            glDeleteTextures(1, &it->second.id);
+            it = textures_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}

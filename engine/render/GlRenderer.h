@@ -1,0 +1,61 @@
+#pragma once
+// The OpenGL backend (3.3 core on the desktop, GLES 3.0 on phones). Needs a
+// current context on the calling thread for its whole life. Meshes and
+// textures are uploaded on first use and kept under their ids; buffers of
+// meshes and textures unused for a while are freed.
+#include <epoxy/gl.h>
+
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/render/Renderer.h"
+#include "engine/render/Shaders.h"
+
+class GlRenderer : public Renderer {
+public:
+    // Null (with the reason in the log) when the shaders do not build.
+    static std::unique_ptr<GlRenderer> create(bool es);
+    ~GlRenderer() override;
+
+    const char* backendName() const override { return "gl"; }
+    void render(DrawList& list, glm::ivec2 drawable, glm::vec2 logical) override;
+    Image readPixels() override;
+
+private:
+    GlRenderer() = default;
+    struct Program {
+        GLuint id = 0;
+        GLint viewProj = -1, cameraPos = -1, bendForward = -1, bendRight = -1, bend = -1;
+        GLint tiling = -1, mainTex = -1, color = -1, lightDir = -1, lightColor = -1;
+        GLint skyAmbient = -1, groundAmbient = -1, fogColor = -1, fogRange = -1, screen = -1;
+    };
+    struct MeshBuffers {
+        GLuint vao = 0, vbo = 0, ibo = 0;
+        GLsizei indexCount = 0;
+        uint64_t lastUsed = 0;
+    };
+    struct TextureObject {
+        GLuint id = 0;
+        uint32_t version = 0;
+        bool nearest = false, clamp = false;
+        uint64_t lastUsed = 0;
+    };
+
+    bool buildProgram(ProgramKind kind, Program& out);
+    MeshBuffers& meshBuffers(const Mesh& mesh);
+    GLuint texture(const Texture& tex);
+    void drawPass(const RenderPass& pass, glm::ivec2 drawable);
+    void drawOverlay(const DrawList& list, glm::ivec2 drawable, glm::vec2 logical);
+    void collectUnused();
+
+    bool es_ = false;
+    glm::ivec2 lastDrawable_{0, 0};
+    Program lit_, unlit_, overlay_;
+    GLuint instanceBuffer_ = 0;
+    GLuint overlayVao_ = 0, overlayVbo_ = 0, overlayIbo_ = 0;
+    size_t overlayIndexQuads_ = 0;
+    std::unordered_map<uint32_t, MeshBuffers> meshes_;
+    std::unordered_map<uint32_t, TextureObject> textures_;
+    std::vector<float> overlayVerts_;
+};

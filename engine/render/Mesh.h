@@ -1,0 +1,52 @@
+#pragma once
+// A triangle mesh in local space: positions, normals, texture coordinates and
+// 32-bit indices (counter-clockwise front faces seen from outside).
+// Meshes are immutable once built; the GL backend uploads each one once and
+// keeps its buffers under the mesh's id.
+#include <glm/glm.hpp>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+struct Vertex {
+    glm::vec3 position{0.0f};
+    glm::vec3 normal{0.0f, 1.0f, 0.0f};
+    glm::vec2 uv{0.0f};
+};
+
+class Mesh {
+public:
+    Mesh(std::string name, std::vector<Vertex> vertices, std::vector<uint32_t> indices);
+
+    const std::string& name() const { return name_; }
+    // Unique for the life of the process; never reused.
+    uint32_t id() const { return id_; }
+    const std::vector<Vertex>& vertices() const { return vertices_; }
+    const std::vector<uint32_t>& indices() const { return indices_; }
+    uint32_t triangleCount() const { return static_cast<uint32_t>(indices_.size() / 3); }
+
+    // Bounding sphere in local space (used for distance culling).
+    glm::vec3 boundsCentre() const { return boundsCentre_; }
+    float boundsRadius() const { return boundsRadius_; }
+    glm::vec3 boundsMin() const { return boundsMin_; }
+    glm::vec3 boundsMax() const { return boundsMax_; }
+
+    // Reads the mesh file format (JSON):
+    //   {"positions":[x,y,z,...], "normals":[...], "uvs":[u,v,...], "indices":[...]}
+    // normals and uvs are optional (flat normals are computed, uvs default to 0).
+    // Returns null with an error in the log when the text is malformed or an index
+    // is out of range.
+    static std::shared_ptr<Mesh> fromJsonText(const std::string& text, const std::string& name);
+
+private:
+    std::string name_;
+    uint32_t id_;
+    std::vector<Vertex> vertices_;
+    std::vector<uint32_t> indices_;
+    glm::vec3 boundsCentre_{0.0f};
+    float boundsRadius_ = 0.0f;
+    glm::vec3 boundsMin_{0.0f};
+    glm::vec3 boundsMax_{0.0f};
+};

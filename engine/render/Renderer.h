@@ -1,0 +1,33 @@
+#pragma once
+// Draws a DrawList. Two backends: GlRenderer (OpenGL 3.3 core or GLES 3.0,
+// needs a current context) and NullRenderer (headless: no GL, no display; it
+// prepares the list and counts what a GL frame would have cost, so tests and
+// benchmarks read the same figures either way).
+#include <glm/glm.hpp>
+
+#include "engine/render/DrawList.h"
+#include "engine/render/Image.h"
+#include "engine/render/RenderTypes.h"
+
+class Renderer {
+public:
+    virtual ~Renderer() = default;
+
+    virtual const char* backendName() const = 0;
+
+    // Draws the frame into the current framebuffer. `drawable` is its size in
+    // pixels; overlay coordinates are in `logical` window units (they differ
+    // on high-DPI screens).
+    virtual void render(DrawList& list, glm::ivec2 drawable, glm::vec2 logical) = 0;
+
+    // The pixels of the frame just drawn (call before the buffers are swapped),
+    // rows top to bottom. Empty for the null backend.
+    virtual Image readPixels() = 0;
+
+    const RenderStats& stats() const { return stats_; }
+    uint64_t framesRendered() const { return frames_; }
+
+protected:
+    RenderStats stats_;
+    uint64_t frames_ = 0;
+};

@@ -1,0 +1,40 @@
+#pragma once
+// A picture used by materials. A texture read from a file is decoded only when
+// it is first needed (by the GL backend or by a caller asking for its pixels),
+// so headless runs never decode pictures they do not draw.
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "engine/render/Image.h"
+
+class Texture {
+public:
+    static std::shared_ptr<Texture> fromFile(const std::string& path, const std::string& name);
+    static std::shared_ptr<Texture> fromImage(Image image, const std::string& name);
+    // 1 x 1 opaque white: the texture of materials without one.
+    static const std::shared_ptr<Texture>& white();
+
+    const std::string& name() const { return name_; }
+    uint32_t id() const { return id_; }
+    // Bumped whenever the pixels change, so the backend uploads again.
+    uint32_t version() const { return version_; }
+
+    // Decodes on first use; a file that cannot be read gives a 1 x 1 magenta
+    // picture (and one error in the log), never an empty one.
+    const Image& image() const;
+    void setImage(Image image);
+
+    // Sampling: nearest filtering for pixel art, clamping instead of repeating.
+    bool nearest = false;
+    bool clamp = false;
+
+private:
+    Texture(std::string name, std::string path);
+    std::string name_;
+    std::string path_;
+    uint32_t id_;
+    uint32_t version_ = 1;
+    mutable bool loaded_ = false;
+    mutable Image image_;
+};

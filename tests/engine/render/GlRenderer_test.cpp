@@ -1,0 +1,210 @@
+#include "engine/render/GlRenderer.h"
+
+#include <gtest/gtest.h>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "engine/render/MeshBuilder.h"
+#include "support/GlTestContext.h"
+
+namespace {
+
+constexpr int W = 90, H = 160;
+
+// A camera at the origin looking along +z (x to the right, y up).
+CameraSetup camera() {
+    CameraSetup c;
+    c.view = glm::lookAtLH(glm::vec3(0), glm::vec3(0, 0, 1), glm::vec3(0, 1, 0));
+    c.projection = glm::perspectiveLH_NO(glm::radians(60.0f), float(W) / H, 0.3f, 300.0f);
+    c.background = {0.2f, 0.4f, 0.8f, 1.0f};
+    return c;
+}
+
+glm::mat4 placed(glm::vec3 p, glm::vec3 s = glm::vec3(1)) {
+    return glm::scale(glm::translate(glm::mat4(1.0f), p), s);
+}
+
+int near(glm::u8vec4 px, glm::vec3 want, int tolerance = 6) {
+    const glm::ivec3 d = glm::abs(glm::ivec3(px) - glm::ivec3(want * 255.0f + 0.5f));
+    return d.x <= tolerance && d.y <= tolerance && d.z <= tolerance;
+}
+
+struct GlRendererTest : ::testing::Test {
+    GlTestContext ctx{W, H};
+    std::unique_ptr<GlRenderer> r;
+    int n = 0;
+    void SetUp() override {
+        ASSERT_TRUE(ctx.ok()) << ctx.error();
+        r = GlRenderer::create(false);
+        ASSERT_TRUE(r);
+    }
+    // GLOMER_TEST_DUMP=dir writes every frame drawn here as a PNG, to look at.
+    Image draw(DrawList& list) {
+        r->render(list, {W, H}, {W, H});
+        Image img = r->readPixels();
+        if (const char* d = getenv("GLOMER_TEST_DUMP")) img.savePng(std::string(d) + "/" + ::testing::UnitTest::GetInstance()->current_test_info()->name() + std::to_string(n++) + ".png");
+        return img;
+    }
+};
+
+}  // namespace
+
+TEST_F(GlRendererTest, ClearsToTheCameraBackground) {
+    DrawList list;
+    list.addPass(camera());
+    const Image img = draw(list);
+    ASSERT_EQ(img.width, W);
+    EXPECT_TRUE(near(img.at(5, 5), {0.2f, 0.4f, 0.8f}));
+    EXPECT_TRUE(near(img.at(W - 1, H - 1), {0.2f, 0.4f, 0.8f}));
+}
+
+TEST_F(GlRendererTest, DrawsFrontFacesWithInstanceColoursAndXToTheRight) {
+    auto cube = MeshBuilder::box();
+    Material m("unlit");
+    m.shader = ShaderKind::Unlit;
+    DrawList list;
+    RenderPass& pass = list.addPass(camera());
+    pass.items.push_back({cube.get(), &m, nullptr, placed({-1.5f, 0, 8}), {1, 0, 0, 1}});
+    pass.items.push_back({cube.get(), &m, nullptr, placed({1.5f, 0, 8}), {0, 1, 0, 1}});
+    const Image img = draw(list);
+    EXPECT_EQ(r->stats().drawCalls, 1u);
+    EXPECT_EQ(r->stats().instances, 2u);
+    // Red (negative x) on the left half, green on the right half, background between.
+    EXPECT_TRUE(near(img.at(W / 2 - 26, H / 2), {1, 0, 0}));
+    EXPECT_TRUE(near(img.at(W / 2 + 26, H / 2), {0, 1, 0}));
+    EXPECT_TRUE(near(img.at(W / 2, H / 2), {0.2f, 0.4f, 0.8f}));
+}
+
+TEST_F(GlRendererTest, BackFacesAreCulled) {
+    // A plane facing up seen from below is invisible; seen from above it is drawn.
+    auto plane = MeshBuilder::plane();
+    Material m("unlit");
+    m.shader = ShaderKind::Unlit;
+    for (float y : {-2.0f, 2.0f}) {
+        DrawList list;
+        list.addPass(camera()).items.push_back(
+            {plane.get(), &m, nullptr, placed({0, y, 10}, {20, 1, 20}), {1, 1, 0, 1}});
+        const Image img = draw(list);
+        const glm::u8vec4 px = img.at(W / 2, y < 0 ? H - 10 : 10);
+        EXPECT_EQ(near(px, {1, 1, 0}), y < 0) << "plane at y " << y;
+    }
+}
+
+TEST_F(GlRendererTest, LitFacesAreShadedByTheLight) {
+    auto cube = MeshBuilder::box();
+    Material m("lit");
+    CameraSetup cam = camera();
+    cam.light.direction = {0, 0, 1};  // shining straight at the face we see
+    cam.light.color = glm::vec3(0.5f);
+    cam.light.skyAmbient = cam.light.groundAmbient = glm::vec3(0.25f);
+    DrawList list;
+    list.addPass(cam).items.push_back({cube.get(), &m, nullptr, placed({0, 0, 5}), {1, 1, 1, 1}});
+    Image img = draw(list);
+    EXPECT_TRUE(near(img.at(W / 2, H / 2), glm::vec3(0.75f)));
+    cam.light.direction = {0, 0, -1};  // from behind: ambient only
+    list.clear();
+    list.addPass(cam).items.push_back({cube.get(), &m, nullptr, placed({0, 0, 5}), {1, 1, 1, 1}});
+    img = draw(list);
+    EXPECT_TRUE(near(img.at(W / 2, H / 2), glm::vec3(0.25f)));
+}
+
+TEST_F(GlRendererTest, FogFadesFarThingsToTheFogColourUnlessTheMaterialOptsOut) {
+    auto cube = MeshBuilder::box();
+    Material fogged("fogged"), clear("clear");
+    fogged.shader = clear.shader = ShaderKind::Unlit;
+    clear.fog = false;
+    CameraSetup cam = camera();
+    cam.fog = {true, {1, 1, 1}, 10.0f, 50.0f};
+    DrawList list;
+    RenderPass& pass = list.addPass(cam);
+    // Near cube (distance 8 minus the half size): no fog. Far cubes at 30 (half way).
+    pass.items.push_back({cube.get(), &fogged, nullptr, placed({0, 0, 8}), {0, 0, 0, 1}});
+    pass.items.push_back({cube.get(), &fogged, nullptr, placed({-4, 0, 30.5f}, glm::vec3(3)), {0, 0, 0, 1}});
+    pass.items.push_back({cube.get(), &clear, nullptr, placed({4, 0, 30.5f}, glm::vec3(3)), {0, 0, 0, 1}});
+    const Image img = draw(list);
+    EXPECT_TRUE(near(img.at(W / 2, H / 2), {0, 0, 0}));
+    const glm::u8vec4 mid = img.at(W / 2 - 18, H / 2);
+    EXPECT_TRUE(near(mid, glm::vec3(0.5f), 12)) << int(mid.r);
+    EXPECT_TRUE(near(img.at(W / 2 + 18, H / 2), {0, 0, 0}));
+}
+
+TEST_F(GlRendererTest, BendPullsTheFarTrackDownAndSideways) {
+    auto cube = MeshBuilder::box();
+    Material m("unlit");
+    m.shader = ShaderKind::Unlit;
+    // A cube 40 ahead, straight in the middle of the view; a bend of y = -1 at
+    // scale 0.005 moves it down by 0.005 * 40^2 = 8 units, out of the middle.
+    auto frame = [&](BendSettings bend) {
+        CameraSetup cam = camera();
+        cam.bend = bend;
+        DrawList list;
+        list.addPass(cam).items.push_back({cube.get(), &m, nullptr, placed({0, 0, 40}, glm::vec3(3)), {1, 0, 0, 1}});
+        return draw(list);
+    };
+    EXPECT_TRUE(near(frame({}).at(W / 2, H / 2), {1, 0, 0}));
+    const Image down = frame({0, -1, 0, 0.005f});
+    EXPECT_FALSE(near(down.at(W / 2, H / 2), {1, 0, 0}));
+    // 8 units down at 40 ahead is 11.3 degrees below the axis: about 0.34 of the half height.
+    EXPECT_TRUE(near(down.at(W / 2, H / 2 + int(0.34f * H / 2)), {1, 0, 0}));
+    const Image right = frame({1, 0, 0, 0.005f});
+    EXPECT_TRUE(near(right.at(W / 2 + int(0.35f * H / 2), H / 2), {1, 0, 0}));
+    // Material that does not bend stays put.
+    m.bend = false;
+    EXPECT_TRUE(near(frame({0, -1, 0, 0.005f}).at(W / 2, H / 2), {1, 0, 0}));
+}
+
+TEST_F(GlRendererTest, TexturesTilingAndTransparency) {
+    Image checker;
+    checker.width = checker.height = 2;
+    checker.pixels = {255, 0, 0, 255, 0, 0, 255, 255, 0, 0, 255, 255, 255, 0, 0, 255};
+    auto tex = Texture::fromImage(checker, "checker");
+    tex->nearest = true;
+    auto quad = MeshBuilder::quad();
+    Material textured("t"), glass("g");
+    textured.shader = glass.shader = ShaderKind::Unlit;
+    textured.mainTexture = tex;
+    glass.transparent = true;
+    glass.color = {1, 1, 1, 0.5f};
+    DrawList list;
+    RenderPass& pass = list.addPass(camera());
+    // A quad filling the view 2 units ahead: left half of the view shows the
+    // first texture column (red on top, blue below) and the right half the second.
+    pass.items.push_back({quad.get(), &textured, nullptr, placed({0, 0, 2}, {4, 4, 1}), glm::vec4(1)});
+    // Half-transparent white over the lower right quarter.
+    pass.items.push_back({quad.get(), &glass, nullptr, placed({0.5f, -0.5f, 1.5f}, {1, 1, 1}), glm::vec4(1)});
+    const Image img = draw(list);
+    // uv v runs up the quad, so the image's first row is at the bottom.
+    EXPECT_TRUE(near(img.at(W / 2 - 5, H / 2 + 5), {1, 0, 0}));
+    EXPECT_TRUE(near(img.at(W / 2 - 5, H / 2 - 5), {0, 0, 1}));
+    EXPECT_TRUE(near(img.at(W / 2 + 5, H / 2 - 5), {1, 0, 0}));
+    EXPECT_TRUE(near(img.at(W / 2 + 5, H / 2 + 5), {0.5f, 0.5f, 1.0f}));
+}
+
+TEST_F(GlRendererTest, OverlayQuadsInWindowUnitsAndClipped) {
+    DrawList list;
+    list.addPass(camera());
+    OverlayQuad q;
+    q.corners[0] = {10, 10};
+    q.corners[1] = {30, 10};
+    q.corners[2] = {30, 30};
+    q.corners[3] = {10, 30};
+    q.color = {1, 1, 0, 1};
+    list.addOverlay(q);
+    for (auto& c : q.corners) c += glm::vec2(0, 50);
+    q.clip = {10, 60, 10, 20};  // only the left half of the second quad
+    list.addOverlay(q);
+    // Logical window half the drawable: everything doubles in pixels.
+    r->render(list, {W, H}, {W / 2.0f, H / 2.0f});
+    const Image img = r->readPixels();
+    EXPECT_TRUE(near(img.at(25, 25), {1, 1, 0}));
+    EXPECT_TRUE(near(img.at(55, 55), {1, 1, 0}));
+    EXPECT_TRUE(near(img.at(65, 25), {0.2f, 0.4f, 0.8f}));
+    EXPECT_TRUE(near(img.at(30, 130), {1, 1, 0}));
+    EXPECT_TRUE(near(img.at(50, 130), {0.2f, 0.4f, 0.8f}));
+}
+
+TEST(GlesShaders, CompileInAGles3Context) {
+    GlTestContext ctx(16, 16, true);
+    ASSERT_TRUE(ctx.ok()) << ctx.error();
+    EXPECT_TRUE(GlRenderer::create(true));
+}
