@@ -23,7 +23,9 @@ struct DrawItem {
     const Material* material = nullptr;
     const Texture* texture = nullptr;  // overrides the material's main texture when set
     glm::mat4 model{1.0f};
-    glm::vec4 color{1.0f};  // multiplied with the material colour
+    // The colour drawn: the material's colour, or the renderer's own override
+    // (so an override needs no copy of the material).
+    glm::vec4 color{1.0f};
 };
 
 // Per-instance data as the vertex shader reads it: the first three rows of the

@@ -111,7 +111,6 @@ bool GlRenderer::buildProgram(ProgramKind kind, Program& out) {
     out.bend = u("uBend");
     out.tiling = u("uTiling");
     out.mainTex = u("uMainTex");
-    out.color = u("uColor");
     out.lightDir = u("uLightDir");
     out.lightColor = u("uLightColor");
     out.skyAmbient = u("uSkyAmbient");
@@ -280,7 +279,6 @@ void GlRenderer::drawPass(const RenderPass& pass, glm::ivec2 drawable) {
             else glDisable(GL_CULL_FACE);
             cullState = cull;
         }
-        glUniform4fv(prog->color, 1, glm::value_ptr(m.color));
         glUniform4f(prog->tiling, m.tiling.x, m.tiling.y, m.offset.x, m.offset.y);
         const bool bend = m.bend && (cam.bend.x != 0.0f || cam.bend.y != 0.0f);
         glUniform4f(prog->bend, cam.bend.x, cam.bend.y, cam.bend.start,

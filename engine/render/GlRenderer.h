@@ -27,7 +27,7 @@ private:
     struct Program {
         GLuint id = 0;
         GLint viewProj = -1, cameraPos = -1, bendForward = -1, bendRight = -1, bend = -1;
-        GLint tiling = -1, mainTex = -1, color = -1, lightDir = -1, lightColor = -1;
+        GLint tiling = -1, mainTex = -1, lightDir = -1, lightColor = -1;
         GLint skyAmbient = -1, groundAmbient = -1, fogColor = -1, fogRange = -1, screen = -1;
     };
     struct MeshBuffers {

@@ -47,7 +47,6 @@ void main() {
 
 const char* kMeshFragment = R"(
 uniform sampler2D uMainTex;
-uniform vec4 uColor;
 uniform vec3 uLightDir;      // from the light into the scene, normalised
 uniform vec3 uLightColor;
 uniform vec3 uSkyAmbient;
@@ -63,7 +62,7 @@ in float vDistance;
 out vec4 fragColor;
 
 void main() {
-    vec4 base = texture(uMainTex, vUv) * uColor * vColor;
+    vec4 base = texture(uMainTex, vUv) * vColor;
 #ifdef LIT
     vec3 n = normalize(vNormal);
     if (!gl_FrontFacing) n = -n;

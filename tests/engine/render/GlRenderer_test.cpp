@@ -164,14 +164,13 @@ TEST_F(GlRendererTest, TexturesTilingAndTransparency) {
     textured.shader = glass.shader = ShaderKind::Unlit;
     textured.mainTexture = tex;
     glass.transparent = true;
-    glass.color = {1, 1, 1, 0.5f};
     DrawList list;
     RenderPass& pass = list.addPass(camera());
     // A quad filling the view 2 units ahead: left half of the view shows the
     // first texture column (red on top, blue below) and the right half the second.
     pass.items.push_back({quad.get(), &textured, nullptr, placed({0, 0, 2}, {4, 4, 1}), glm::vec4(1)});
     // Half-transparent white over the lower right quarter.
-    pass.items.push_back({quad.get(), &glass, nullptr, placed({0.5f, -0.5f, 1.5f}, {1, 1, 1}), glm::vec4(1)});
+    pass.items.push_back({quad.get(), &glass, nullptr, placed({0.5f, -0.5f, 1.5f}, {1, 1, 1}), {1, 1, 1, 0.5f}});
     const Image img = draw(list);
     // uv v runs up the quad, so the image's first row is at the bottom.
     EXPECT_TRUE(near(img.at(W / 2 - 5, H / 2 + 5), {1, 0, 0}));
