@@ -1,0 +1,28 @@
+#pragma once
+// Base of the shapes that take part in trigger contacts. The shape lives in the
+// node's local space: `center` is its middle there, and the node's world
+// transform (scale included) places it in the world.
+//
+// The game dispatches contacts by the name of the touched collider's node, so
+// content names collider nodes with care.
+#include <glm/vec3.hpp>
+
+#include "engine/scene/Component.h"
+
+class Collider : public Component {
+public:
+    glm::vec3 center{0.0f};
+    bool isTrigger = true;
+
+    void describe(Fields& f) override {
+        f.field("center", center);
+        f.field("isTrigger", isTrigger);
+    }
+
+    // The point of the shape nearest to `world` (the point itself when inside).
+    virtual glm::vec3 closestPoint(const glm::vec3& world) const = 0;
+    // Centre and radius of a sphere that holds the whole shape, in world space.
+    virtual void worldBounds(glm::vec3& centre, float& radius) const = 0;
+
+    glm::vec3 worldCenter() const;
+};
