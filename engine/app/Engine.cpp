@@ -8,12 +8,14 @@
 #include <fstream>
 #include <thread>
 
+#include "engine/audio/Audio.h"
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Settings.h"
 #include "engine/core/Time.h"
 #include "engine/platform/Platform.h"
+#include "engine/platform/Vibration.h"
 #include "engine/platform/Window.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneDump.h"
@@ -42,6 +44,10 @@ bool Engine::init(const Options& options) {
         window_ = std::make_unique<Window>();
         if (!window_->open(540, 960, "Glomer")) return false;
     }
+    Audio::Options audio;
+    audio.headless = options.headless;
+    Audio::init(audio);
+    Vibration::init(options.headless);
     Log::info("glomer: {} run, data folder {}", options.headless ? "headless" : "window",
               Platform::dataFolder());
     // A missing or broken scene is logged; the loop still runs (an empty scene).
@@ -120,6 +126,8 @@ int Engine::run() {
 
 void Engine::shutdown() {
     Scene::get().clear();
+    Audio::shutdown();
+    Vibration::shutdown();
     if (window_) window_->close();
     window_.reset();
     Settings::get().close();

@@ -1,6 +1,7 @@
 #include "engine/app/InputScript.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <fstream>
 #include <sstream>
@@ -51,6 +52,11 @@ std::optional<InputScript> InputScript::parse(const std::string& text, std::stri
         } else if (word == "tap") {
             e.kind = Kind::Tap;
             if (!(ls >> e.path)) return bad("tap needs a node path");
+        } else if (word == "event") {
+            e.kind = Kind::Event;
+            if (!(ls >> e.path)) return bad("event needs a name");
+            std::getline(ls >> std::ws, e.text);
+            while (!e.text.empty() && std::isspace(static_cast<unsigned char>(e.text.back()))) e.text.pop_back();
         } else {
             return bad("unknown event '" + word + "'");
         }
@@ -92,6 +98,9 @@ bool InputScript::deliver(int64_t frame) {
                 break;
             case Kind::Tap:
                 Input::feedTap(e.path);
+                break;
+            case Kind::Event:
+                Input::feedScriptEvent(e.path, e.text);
                 break;
             case Kind::Quit:
                 quit = true;

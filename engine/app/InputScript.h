@@ -7,6 +7,7 @@
 //   90       up
 //   200      back
 //   300      tap    GameUI/home/btnSkin
+//   400      event  TEST_STOP        (a named game event; the rest of the line is its text)
 //   900      quit
 //
 // Events of one frame are delivered in file order.
@@ -17,12 +18,13 @@
 
 class InputScript {
 public:
-    enum class Kind { Down, Move, Up, Back, Tap, Quit };
+    enum class Kind { Down, Move, Up, Back, Tap, Event, Quit };
     struct Event {
         int64_t frame = 0;
         Kind kind = Kind::Quit;
         float x = 0.f, y = 0.f;
-        std::string path;
+        std::string path;  // tap: the node path; event: the event name
+        std::string text;  // event: what follows the name, may be empty
     };
 
     // Parses the whole text; on the first unreadable line returns nothing and

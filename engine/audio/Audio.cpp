@@ -2,31 +2,15 @@
 
 #include "engine/audio/MixerBackend.h"
 #include "engine/audio/NullBackend.h"
+#include "engine/core/Assets.h"
 #include "engine/core/Log.h"
 
-#include <filesystem>
-#include <system_error>
 
 namespace {
 
 std::unique_ptr<AudioBackend>& current() {
     static std::unique_ptr<AudioBackend> backend = std::make_unique<NullBackend>();
     return backend;
-}
-
-std::string& root() {
-    static std::string dir = GLOMER_ASSET_DIR;
-    return dir;
-}
-
-// Names come from code and from data files: only plain relative paths inside the asset folder.
-bool plainName(const std::string& name) {
-    if (name.empty() || name.front() == '/' || name.find('\\') != std::string::npos) return false;
-    if (name.find('\0') != std::string::npos) return false;
-    for (const auto& part : std::filesystem::path(name)) {
-        if (part == "..") return false;
-    }
-    return true;
 }
 
 }  // namespace
@@ -59,21 +43,9 @@ void Audio::setBackend(std::unique_ptr<AudioBackend> backend) {
     current() = backend ? std::move(backend) : std::make_unique<NullBackend>();
 }
 
-void Audio::setAssetRoot(const std::string& dir) {
-    root() = dir;
-    clearClips();
-}
-
-const std::string& Audio::assetRoot() { return root(); }
-
 std::string Audio::findFile(const std::string& name) {
-    if (!plainName(name)) return "";
-    std::error_code ec;
-    for (const char* ext : {".ogg", ".wav"}) {
-        const std::filesystem::path file = std::filesystem::path(root()) / (name + ext);
-        if (std::filesystem::is_regular_file(file, ec)) return file.string();
-    }
-    return "";
+    const auto file = Assets::resolve(name, {".ogg", ".wav"});
+    return file ? file->string() : "";
 }
 
 ClipPtr Audio::clip(const std::string& name) {

@@ -27,12 +27,8 @@ public:
     // Puts a backend in place of the current one (tests use a scripted one).
     static void setBackend(std::unique_ptr<AudioBackend> backend);
 
-    // Where sound names are looked up; GLOMER_ASSET_DIR unless set.
-    static void setAssetRoot(const std::string& dir);
-    static const std::string& assetRoot();
-
-    // The file for a sound name ("se/go" -> <root>/se/go.ogg, or .wav), or ""
-    // when there is none or the name is not a plain relative path.
+    // The file for a sound name in the asset folder ("se/go" -> assets/se/go.ogg,
+    // or .wav), or "" when there is none or the name leaves the folder.
     static std::string findFile(const std::string& name);
 
     // The clip for a sound name, the same object for every request; nullptr
@@ -40,7 +36,7 @@ public:
     // sound costs one file-system look-up per run. Nothing is logged here: the
     // caller decides whether a miss is an error.
     static ClipPtr clip(const std::string& name);
-    // Forgets every clip (after the asset root changes).
+    // Forgets every clip (after the asset folder changes).
     static void clearClips();
 
 private:

@@ -4,6 +4,7 @@ void Input::beginFrame() {
     down_ = up_ = back_ = false;
     events_.clear();
     taps_.clear();
+    scriptEvents_.clear();
 }
 
 void Input::feedPointer(PointerPhase phase, glm::vec2 pos) {

@@ -31,6 +31,13 @@ public:
     // Taps on UI nodes by path, delivered by the input script (the UI consumes them).
     static const std::vector<std::string>& taps() { return taps_; }
 
+    // Named events from the input script (name, text), for the game to pass on.
+    struct ScriptEvent {
+        std::string name;
+        std::string text;
+    };
+    static const std::vector<ScriptEvent>& scriptEvents() { return scriptEvents_; }
+
     static bool multiTouchEnabled() { return multiTouch_; }
     static void setMultiTouchEnabled(bool on) { multiTouch_ = on; }
 
@@ -39,6 +46,9 @@ public:
     static void feedPointer(PointerPhase phase, glm::vec2 pos);
     static void feedBack() { back_ = true; }
     static void feedTap(const std::string& path) { taps_.push_back(path); }
+    static void feedScriptEvent(const std::string& name, const std::string& text) {
+        scriptEvents_.push_back({name, text});
+    }
     static void reset();
 
 private:
@@ -47,4 +57,5 @@ private:
     static inline glm::vec2 pos_{0.f, 0.f};
     static inline std::vector<PointerEvent> events_;
     static inline std::vector<std::string> taps_;
+    static inline std::vector<ScriptEvent> scriptEvents_;
 };

@@ -3,11 +3,14 @@
 #include <algorithm>
 
 #include "engine/app/Engine.h"
+#include "engine/core/Input.h"
 #include "engine/core/JsonRecord.h"
 #include "engine/core/Log.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/Scene.h"
 #include "game/anim/Laya.h"
+#include "game/device/ShakeManager.h"
+#include "game/device/SoundManager.h"
 #include "game/frame/EventBroader.h"
 #include "game/net/SVErrorCode.h"
 
@@ -43,6 +46,7 @@ void GlomerEntry::DoInit() {
     // 4. the ball's extra tuning
     // 5. the two default skins
     // 6. sound
+    SoundManager::inst().Init(nullptr, true);
     // 7. money
     // 8. skins
     // 9. the scene nodes "resources" and "scene"
@@ -58,6 +62,7 @@ void GlomerEntry::DoInit() {
     // 14. screens
     // 15. cross-promotion
     // 16. vibration
+    ShakeManager::inst().Init(true);
     // 17. the server data holder and its token getter
     // 18. the HTTP link and its callbacks
     // 19. the login hooks
@@ -88,6 +93,7 @@ void GlomerEntry::DoInitFirstGame() {
 void GlomerEntry::start() {
     // Before the first frame (replaces the base step):
     // 1. reset the game manager  2. music  3. the loading screen
+    SoundManager::inst().PlayBgm(0);
 }
 
 void GlomerEntry::onDestroy() {
@@ -99,6 +105,10 @@ void GlomerEntry::onDestroy() {
 
 void GlomerEntry::DoUpdate() {
     BaseProjectEntry::DoUpdate();
+    // Events named by the input script are broadcast, with their text (if any) as a string.
+    for (const Input::ScriptEvent& e : Input::scriptEvents()) {
+        EventBroader::inst().BroadEvent(e.name, e.text.empty() ? std::any() : std::any(e.text));
+    }
     // Every reply that arrived before or during the drain is handled now, oldest first.
     while (true) {
         std::optional<MsgData> msg;

@@ -1,5 +1,6 @@
 #include "engine/audio/Audio.h"
 #include "engine/audio/MixerBackend.h"
+#include "engine/core/Assets.h"
 #include "engine/core/Log.h"
 
 #include <gtest/gtest.h>
@@ -13,12 +14,17 @@ namespace fs = std::filesystem;
 
 namespace {
 
+void useAssets(const fs::path& dir) {
+    Assets::setRoot(dir);
+    Audio::clearClips();
+}
+
 // Restores the shipped asset folder and the silent backend after each test.
 class AudioTest : public ::testing::Test {
 protected:
     void TearDown() override {
         Audio::shutdown();
-        Audio::setAssetRoot(GLOMER_SOURCE_DIR "/assets");
+        useAssets(GLOMER_SOURCE_DIR "/assets");
         Log::clearErrors();
     }
 };
@@ -46,7 +52,7 @@ Audio::Options onDriver(const char* driver) {
 }  // namespace
 
 TEST_F(AudioTest, NamesResolveOnlyInsideTheAssetFolder) {
-    Audio::setAssetRoot(GLOMER_SOURCE_DIR "/assets");
+    useAssets(GLOMER_SOURCE_DIR "/assets");
     EXPECT_EQ(Audio::findFile("se/go"), GLOMER_SOURCE_DIR "/assets/se/go.ogg");
     EXPECT_NE(Audio::findFile("se/game over"), "");
     for (const char* bad : {"", "/etc/passwd", "../assets/se/go", "se/../../assets/se/go", "se\\go", "se/none"}) {
@@ -58,7 +64,7 @@ TEST_F(AudioTest, NamesResolveOnlyInsideTheAssetFolder) {
 TEST_F(AudioTest, ClipsAreSharedAndMissesAreRemembered) {
     const fs::path root = scratchRoot("cache");
     fs::copy_file(GLOMER_SOURCE_DIR "/assets/se/go.ogg", root / "se/go.ogg");
-    Audio::setAssetRoot(root.string());
+    useAssets(root);
 
     const ClipPtr go = Audio::clip("se/go");
     ASSERT_NE(go, nullptr);
@@ -135,7 +141,7 @@ TEST_F(AudioTest, MixerVoicesPlayStopAndGoStaleWhenTheirChannelMovesOn) {
 TEST_F(AudioTest, ACorruptFileDecodesToNothingWithAnError) {
     const fs::path root = scratchRoot("corrupt");
     std::ofstream(root / "se/bad.ogg") << "OggS but not really";
-    Audio::setAssetRoot(root.string());
+    useAssets(root);
     Audio::init(onDriver("dummy"));
     const ClipPtr bad = Audio::clip("se/bad");
     ASSERT_NE(bad, nullptr);
