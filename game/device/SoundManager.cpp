@@ -1,5 +1,6 @@
 #include "game/device/SoundManager.h"
 
+#include "engine/app/Engine.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/Log.h"
 #include "engine/core/Settings.h"
@@ -40,6 +41,17 @@ void SoundManager::Init(std::shared_ptr<ISoundPlayer> p, bool isOneToggle) {
     source->loop = true;
     source->stream = true;
     bgm = source;
+    Engine::get().addReportSection("sound", [] {
+        nlohmann::ordered_json j;
+        j["backend"] = Audio::backend().name();
+        if (!exists()) return j;
+        const SoundManager& sm = *_inst.get();
+        j["isOpenSe"] = sm.isOpenSe;
+        j["isOpenBGM"] = sm.IsOpenBGM();
+        j["bgm"] = sm._type;
+        j["effects"] = sm.started_;
+        return j;
+    });
     EventBroader::inst().AddEvent(TEST_PLAY_SE, EventBroader::Listener(this, &SoundManager::onTestPlaySe));
     EventBroader::inst().AddEvent(TEST_SE_SWITCH, EventBroader::Listener(this, &SoundManager::onTestSeSwitch));
 }
@@ -117,6 +129,7 @@ void SoundManager::PlaySe(const ClipPtr& clip, bool isLoop) {
     s->setClip(clip);
     s->loop = isLoop;
     s->play();
+    ++started_[clip->name()];
 }
 
 void SoundManager::StopSe(int32_t id) {

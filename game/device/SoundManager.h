@@ -10,6 +10,7 @@
 
 #include <any>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -77,5 +78,6 @@ private:
     void onTestSeSwitch(const std::any& param);
 
     std::vector<uint64_t> sesStarted_;  // when each source of ses last started
+    std::map<std::string, int64_t> started_;  // effects started, by name (run report)
     uint64_t plays_ = 0;
 };
