@@ -5,7 +5,6 @@
 #include "engine/core/Assets.h"
 #include "engine/core/Log.h"
 
-
 namespace {
 
 std::unique_ptr<AudioBackend>& current() {
@@ -37,7 +36,9 @@ void Audio::shutdown() {
     current() = std::make_unique<NullBackend>();
 }
 
-AudioBackend& Audio::backend() { return *current(); }
+AudioBackend& Audio::backend() {
+    return *current();
+}
 
 void Audio::setBackend(std::unique_ptr<AudioBackend> backend) {
     current() = backend ? std::move(backend) : std::make_unique<NullBackend>();
@@ -58,7 +59,9 @@ ClipPtr Audio::clip(const std::string& name) {
     return found;
 }
 
-void Audio::clearClips() { clips().clear(); }
+void Audio::clearClips() {
+    clips().clear();
+}
 
 std::unordered_map<std::string, ClipPtr>& Audio::clips() {
     static std::unordered_map<std::string, ClipPtr> cache;

@@ -2,14 +2,14 @@
 // The engine's sound service: owns the backend and finds sound files by name.
 // Game code plays sounds through AudioSource components; only this folder
 // talks to SDL_mixer.
-#include "engine/audio/AudioBackend.h"
-
 #include <memory>
 #include <string>
 #include <unordered_map>
 
+#include "engine/audio/AudioBackend.h"
+
 class Audio {
-public:
+  public:
     struct Options {
         bool headless = false;  // never open a device
         std::string driver;     // SDL audio driver to ask for; empty = SDL's choice
@@ -39,6 +39,6 @@ public:
     // Forgets every clip (after the asset folder changes).
     static void clearClips();
 
-private:
+  private:
     static std::unordered_map<std::string, ClipPtr>& clips();
 };

@@ -2,12 +2,12 @@
 // What the engine needs from a sound device: one streamed music track and a set
 // of effect voices. The mixer backend plays through SDL_mixer; the null backend
 // accepts everything and plays nothing (headless runs, machines without sound).
-#include "engine/audio/AudioClip.h"
-
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "engine/audio/AudioClip.h"
 
 // A handle to one play of a clip. Device channels are reused, so a handle also
 // carries the serial of the play it started: once its channel has moved on to
@@ -35,7 +35,7 @@ struct Pcm {
 };
 
 class AudioBackend {
-public:
+  public:
     virtual ~AudioBackend() = default;
 
     virtual std::string name() const = 0;

@@ -43,4 +43,6 @@ void AudioSource::stop() {
     voice_ = {};
 }
 
-bool AudioSource::isPlaying() const { return voice_.valid() && Audio::backend().isPlaying(voice_); }
+bool AudioSource::isPlaying() const {
+    return voice_.valid() && Audio::backend().isPlaying(voice_);
+}

@@ -2,15 +2,15 @@
 // A component that plays one clip at a time: an effect voice, or, with
 // `stream` set, the music track (one at a time; a newer music source takes
 // over). Stopping, disabling or destroying the component silences its voice.
+#include <string>
+
 #include "engine/audio/AudioBackend.h"
 #include "engine/scene/Component.h"
-
-#include <string>
 
 class AudioSource : public Component {
     GLOMER_COMPONENT(AudioSource)
 
-public:
+  public:
     // Scene files may name the clip ("se/go"); code sets it with setClip.
     void describe(Fields& f) override;
     void onDisable() override { stop(); }
@@ -28,7 +28,7 @@ public:
     void stop();
     bool isPlaying() const;
 
-private:
+  private:
     std::string clipName_;
     mutable ClipPtr clip_;
     mutable bool resolved_ = true;

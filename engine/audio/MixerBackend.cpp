@@ -1,12 +1,12 @@
 #include "engine/audio/MixerBackend.h"
 
-#include "engine/core/Log.h"
-
 #include <SDL.h>
 #include <SDL_mixer.h>
 
 #include <algorithm>
 #include <cstring>
+
+#include "engine/core/Log.h"
 
 namespace {
 
@@ -23,7 +23,8 @@ std::unique_ptr<MixerBackend> MixerBackend::open(const Spec& spec, std::string* 
     };
     if (!spec.driver.empty()) SDL_SetHint(SDL_HINT_AUDIODRIVER, spec.driver.c_str());
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return fail("audio init");
-    if (Mix_OpenAudioDevice(spec.frequency, AUDIO_S16SYS, spec.channels, spec.bufferFrames, nullptr, 0) != 0) {
+    if (Mix_OpenAudioDevice(spec.frequency, AUDIO_S16SYS, spec.channels, spec.bufferFrames, nullptr,
+                            0) != 0) {
         auto none = fail("audio device");
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return none;
@@ -39,7 +40,8 @@ std::unique_ptr<MixerBackend> MixerBackend::open(const Spec& spec, std::string* 
     backend->driver_ = driver ? driver : "?";
     Mix_AllocateChannels(kChannels);
     Mix_VolumeMusic(mixVolume(kMusicLevel));
-    Log::info("audio: {} at {} Hz, {} channel(s)", backend->driver_, backend->frequency_, backend->channels_);
+    Log::info("audio: {} at {} Hz, {} channel(s)", backend->driver_, backend->frequency_,
+              backend->channels_);
     return backend;
 }
 
@@ -57,13 +59,16 @@ MixerBackend::~MixerBackend() {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
-std::string MixerBackend::name() const { return "mixer/" + driver_; }
+std::string MixerBackend::name() const {
+    return "mixer/" + driver_;
+}
 
 Mix_Chunk* MixerBackend::chunk(const AudioClip& clip) {
     auto it = chunks_.find(clip.file());
     if (it != chunks_.end()) return it->second;
     Mix_Chunk* c = Mix_LoadWAV(clip.file().c_str());
-    if (!c) Log::error("audio: cannot decode {} ({}): {}", clip.name(), clip.file(), Mix_GetError());
+    if (!c)
+        Log::error("audio: cannot decode {} ({}): {}", clip.name(), clip.file(), Mix_GetError());
     chunks_.emplace(clip.file(), c);
     return c;
 }
@@ -72,7 +77,9 @@ _Mix_Music* MixerBackend::music(const AudioClip& clip) {
     auto it = musics_.find(clip.file());
     if (it != musics_.end()) return it->second;
     Mix_Music* m = Mix_LoadMUS(clip.file().c_str());
-    if (!m) Log::error("audio: cannot open music {} ({}): {}", clip.name(), clip.file(), Mix_GetError());
+    if (!m)
+        Log::error("audio: cannot open music {} ({}): {}", clip.name(), clip.file(),
+                   Mix_GetError());
     musics_.emplace(clip.file(), m);
     return m;
 }

@@ -1,18 +1,18 @@
 #pragma once
 // Sound through SDL_mixer: music streamed from its file, effects decoded once
 // into memory and mixed on a fixed set of channels.
-#include "engine/audio/AudioBackend.h"
-
 #include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
+#include "engine/audio/AudioBackend.h"
+
 struct Mix_Chunk;
 struct _Mix_Music;
 
 class MixerBackend : public AudioBackend {
-public:
+  public:
     struct Spec {
         std::string driver;  // SDL audio driver; empty = SDL's choice (or SDL_AUDIODRIVER)
         int frequency = 44100;
@@ -42,7 +42,7 @@ public:
     // Music sits under the effects so that feedback sounds stay clear.
     static constexpr float kMusicLevel = 0.6f;
 
-private:
+  private:
     MixerBackend() = default;
     Mix_Chunk* chunk(const AudioClip& clip);
     _Mix_Music* music(const AudioClip& clip);

@@ -1,10 +1,10 @@
 #include "engine/platform/Vibration.h"
 
-#include "engine/core/Log.h"
-
 #include <SDL.h>
 
 #include <algorithm>
+
+#include "engine/core/Log.h"
 
 namespace {
 
@@ -26,7 +26,8 @@ void Vibration::init(bool headless) {
         if (!h) continue;
         if (SDL_HapticRumbleSupported(h) == SDL_TRUE && SDL_HapticRumbleInit(h) == 0) {
             haptic = h;
-            Log::info("vibration: rumble on {}", SDL_HapticName(i) ? SDL_HapticName(i) : "haptic device");
+            Log::info("vibration: rumble on {}",
+                      SDL_HapticName(i) ? SDL_HapticName(i) : "haptic device");
         } else {
             SDL_HapticClose(h);
         }
@@ -46,7 +47,9 @@ void Vibration::shutdown() {
     }
 }
 
-bool Vibration::hasRumble() { return haptic != nullptr; }
+bool Vibration::hasRumble() {
+    return haptic != nullptr;
+}
 
 void Vibration::vibrate(int64_t millis) {
     if (millis <= 0) return;

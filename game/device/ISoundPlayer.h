@@ -1,11 +1,11 @@
 #pragma once
 // Where the sound manager gets clips that are asked for by number.
-#include "engine/audio/AudioClip.h"
-
 #include <cstdint>
 
+#include "engine/audio/AudioClip.h"
+
 class ISoundPlayer {
-public:
+  public:
     virtual ~ISoundPlayer() = default;
     virtual ClipPtr GetSound(int32_t id) = 0;
     virtual ClipPtr GetBGM(int32_t id) = 0;

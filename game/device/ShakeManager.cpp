@@ -5,7 +5,9 @@
 #include "engine/platform/Platform.h"
 #include "engine/platform/Vibration.h"
 
-std::string ShakeManager::ShakeKey() { return Platform::productName() + "_IsOpenShake"; }
+std::string ShakeManager::ShakeKey() {
+    return Platform::productName() + "_IsOpenShake";
+}
 
 void ShakeManager::Init(bool defaultShake) {
     isOpenShake = Settings::get().getInt(ShakeKey(), defaultShake ? 1 : 0) == 1;

@@ -1,12 +1,12 @@
 #pragma once
 // Vibration feedback for the ball's events, with the player's switch for it.
-#include "game/frame/Single.h"
-
 #include <cstdint>
 #include <string>
 
+#include "game/frame/Single.h"
+
 class ShakeManager : public Single<ShakeManager> {
-public:
+  public:
     void Init(bool defaultShake);
 
     bool IsOpenShake() const { return isOpenShake; }

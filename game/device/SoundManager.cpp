@@ -1,5 +1,7 @@
 #include "game/device/SoundManager.h"
 
+#include <unordered_set>
+
 #include "engine/app/Engine.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/Log.h"
@@ -9,13 +11,15 @@
 #include "game/device/ZelSoundPlayer.h"
 #include "game/frame/EventBroader.h"
 
-#include <unordered_set>
-
 GLOMER_REGISTER_COMPONENT(SoundManager)
 
-std::string SoundManager::SeKey() { return Platform::productName() + "_IsOpenSe"; }
+std::string SoundManager::SeKey() {
+    return Platform::productName() + "_IsOpenSe";
+}
 
-std::string SoundManager::BgmKey() { return Platform::productName() + "_IsOpenBGM"; }
+std::string SoundManager::BgmKey() {
+    return Platform::productName() + "_IsOpenBGM";
+}
 
 ClipPtr SoundManager::LoadClip(const std::string& name) {
     ClipPtr clip = Audio::clip(name);  // hits and misses are both cached there
@@ -52,14 +56,18 @@ void SoundManager::Init(std::shared_ptr<ISoundPlayer> p, bool isOneToggle) {
         j["effects"] = sm.started_;
         return j;
     });
-    EventBroader::inst().AddEvent(TEST_PLAY_SE, EventBroader::Listener(this, &SoundManager::onTestPlaySe));
-    EventBroader::inst().AddEvent(TEST_SE_SWITCH, EventBroader::Listener(this, &SoundManager::onTestSeSwitch));
+    EventBroader::inst().AddEvent(TEST_PLAY_SE,
+                                  EventBroader::Listener(this, &SoundManager::onTestPlaySe));
+    EventBroader::inst().AddEvent(TEST_SE_SWITCH,
+                                  EventBroader::Listener(this, &SoundManager::onTestSeSwitch));
 }
 
 void SoundManager::onDestroy() {
     if (!EventBroader::exists()) return;
-    EventBroader::inst().RemoveEvent(TEST_PLAY_SE, EventBroader::Listener(this, &SoundManager::onTestPlaySe));
-    EventBroader::inst().RemoveEvent(TEST_SE_SWITCH, EventBroader::Listener(this, &SoundManager::onTestSeSwitch));
+    EventBroader::inst().RemoveEvent(TEST_PLAY_SE,
+                                     EventBroader::Listener(this, &SoundManager::onTestPlaySe));
+    EventBroader::inst().RemoveEvent(TEST_SE_SWITCH,
+                                     EventBroader::Listener(this, &SoundManager::onTestSeSwitch));
 }
 
 void SoundManager::onTestPlaySe(const std::any& param) {
@@ -95,7 +103,8 @@ void SoundManager::PlaySe(int32_t id, bool isLoop) {
 }
 
 void SoundManager::PlaySe(const std::string& name, bool isLoop) {
-    if (!isOpenSe) return;  // no look-up, and no error for a missing sound that would not sound anyway
+    if (!isOpenSe)
+        return;  // no look-up, and no error for a missing sound that would not sound anyway
     PlaySe(LoadClip(name), isLoop);
 }
 
@@ -137,7 +146,9 @@ void SoundManager::StopSe(int32_t id) {
     StopSe(player->GetSound(id));
 }
 
-void SoundManager::StopSe(const std::string& name) { StopSe(Audio::clip(name)); }
+void SoundManager::StopSe(const std::string& name) {
+    StopSe(Audio::clip(name));
+}
 
 void SoundManager::StopSe(const ClipPtr& clip) {
     if (!clip) return;
@@ -158,7 +169,9 @@ void SoundManager::StopAllSe() {
     }
 }
 
-bool SoundManager::IsPlaying(const std::string& name) const { return IsPlaying(Audio::clip(name)); }
+bool SoundManager::IsPlaying(const std::string& name) const {
+    return IsPlaying(Audio::clip(name));
+}
 
 bool SoundManager::IsPlaying(const ClipPtr& clip) const {
     if (!clip) return false;

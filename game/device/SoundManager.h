@@ -3,11 +3,6 @@
 // source on the manager's node plays the music; a pool of further sources on
 // the same node plays effects, so several can sound at once. With
 // IsOneToggle the effects switch also switches the music.
-#include "engine/audio/AudioSource.h"
-#include "engine/scene/Ref.h"
-#include "game/device/ISoundPlayer.h"
-#include "game/frame/GoSingle.h"
-
 #include <any>
 #include <cstdint>
 #include <map>
@@ -15,10 +10,15 @@
 #include <string>
 #include <vector>
 
+#include "engine/audio/AudioSource.h"
+#include "engine/scene/Ref.h"
+#include "game/device/ISoundPlayer.h"
+#include "game/frame/GoSingle.h"
+
 class SoundManager : public GoSingle<SoundManager> {
     GLOMER_COMPONENT(SoundManager)
 
-public:
+  public:
     void Init(std::shared_ptr<ISoundPlayer> player = nullptr, bool isOneToggle = true);
     void attach(std::shared_ptr<ISoundPlayer> player);
 
@@ -72,12 +72,12 @@ public:
     std::vector<Ref<AudioSource>> ses;
     int32_t _type = 0;
 
-private:
+  private:
     AudioSource* freeSource();
     void onTestPlaySe(const std::any& param);
     void onTestSeSwitch(const std::any& param);
 
-    std::vector<uint64_t> sesStarted_;  // when each source of ses last started
+    std::vector<uint64_t> sesStarted_;        // when each source of ses last started
     std::map<std::string, int64_t> started_;  // effects started, by name (run report)
     uint64_t plays_ = 0;
 };

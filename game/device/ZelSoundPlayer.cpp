@@ -1,9 +1,13 @@
 #include "game/device/ZelSoundPlayer.h"
 
-#include "game/device/SoundManager.h"
-
 #include <string>
 
-ClipPtr ZelSoundPlayer::GetSound(int32_t id) { return SoundManager::LoadClip("sounds/" + std::to_string(id)); }
+#include "game/device/SoundManager.h"
 
-ClipPtr ZelSoundPlayer::GetBGM(int32_t id) { return SoundManager::LoadClip("sounds/bgm" + std::to_string(id)); }
+ClipPtr ZelSoundPlayer::GetSound(int32_t id) {
+    return SoundManager::LoadClip("sounds/" + std::to_string(id));
+}
+
+ClipPtr ZelSoundPlayer::GetBGM(int32_t id) {
+    return SoundManager::LoadClip("sounds/bgm" + std::to_string(id));
+}

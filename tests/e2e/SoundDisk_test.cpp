@@ -30,8 +30,9 @@ WindowRun runWithDiskAudio(const fs::path& work, const std::string& args) {
     const fs::path raw = work / "audio.raw";
     const fs::path log = work / "log.txt";
     fs::remove(raw);
-    const std::string cmd = "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=" + raw.string() +
-                            " " + GLOMER_BINARY + " " + args + " > " + log.string() + " 2>&1";
+    const std::string cmd =
+        "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=" + raw.string() + " " +
+        GLOMER_BINARY + " " + args + " > " + log.string() + " 2>&1";
     WindowRun r;
     const int status = std::system(cmd.c_str());
     r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -141,7 +142,8 @@ TEST(SoundOnDisk, TheStartSoundIsHeardAndTheEffectsSwitchSilencesEverything) {
     const std::string args = "--frames 400 --data-dir " + (work / "data").string() + " --script " +
                              (work / "input.txt").string();
     WindowRun first = runWithDiskAudio(work, args);
-    if (first.exitCode != 0 && first.log.find("window") != std::string::npos && first.left.empty()) {
+    if (first.exitCode != 0 && first.log.find("window") != std::string::npos &&
+        first.left.empty()) {
         GTEST_SKIP() << "no offscreen window here: " << first.log;
     }
     ASSERT_EQ(first.exitCode, 0) << first.log;
@@ -155,8 +157,9 @@ TEST(SoundOnDisk, TheStartSoundIsHeardAndTheEffectsSwitchSilencesEverything) {
     EXPECT_GT(m.correlation, 0.6);
     EXPECT_NEAR(m.gain, 1.0, 0.15);
     // Music was already playing before the start sound.
-    const size_t firstSound = std::find_if(first.left.begin(), first.left.end(), [](int16_t v) { return v != 0; }) -
-                              first.left.begin();
+    const size_t firstSound =
+        std::find_if(first.left.begin(), first.left.end(), [](int16_t v) { return v != 0; }) -
+        first.left.begin();
     EXPECT_LT(firstSound, m.at);
 
     // After the switch: nothing but silence up to the end of the run (80 frames, 1.3 s).

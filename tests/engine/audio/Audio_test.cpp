@@ -1,7 +1,4 @@
 #include "engine/audio/Audio.h"
-#include "engine/audio/MixerBackend.h"
-#include "engine/core/Assets.h"
-#include "engine/core/Log.h"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +6,10 @@
 #include <filesystem>
 #include <fstream>
 #include <thread>
+
+#include "engine/audio/MixerBackend.h"
+#include "engine/core/Assets.h"
+#include "engine/core/Log.h"
 
 namespace fs = std::filesystem;
 
@@ -21,7 +22,7 @@ void useAssets(const fs::path& dir) {
 
 // Restores the shipped asset folder and the silent backend after each test.
 class AudioTest : public ::testing::Test {
-protected:
+  protected:
     void TearDown() override {
         Audio::shutdown();
         useAssets(GLOMER_SOURCE_DIR "/assets");
@@ -55,7 +56,8 @@ TEST_F(AudioTest, NamesResolveOnlyInsideTheAssetFolder) {
     useAssets(GLOMER_SOURCE_DIR "/assets");
     EXPECT_EQ(Audio::findFile("se/go"), GLOMER_SOURCE_DIR "/assets/se/go.ogg");
     EXPECT_NE(Audio::findFile("se/game over"), "");
-    for (const char* bad : {"", "/etc/passwd", "../assets/se/go", "se/../../assets/se/go", "se\\go", "se/none"}) {
+    for (const char* bad :
+         {"", "/etc/passwd", "../assets/se/go", "se/../../assets/se/go", "se\\go", "se/none"}) {
         EXPECT_EQ(Audio::findFile(bad), "") << bad;
         EXPECT_EQ(Audio::clip(bad), nullptr) << bad;
     }

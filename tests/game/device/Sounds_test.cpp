@@ -1,8 +1,5 @@
 // Every sound the game asks for is shipped, decodes, and is fit to play:
 // effects start and end quietly, loops join without a click, the music is long.
-#include "engine/audio/Audio.h"
-#include "game/device/SoundType.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,6 +7,9 @@
 #include <cstdlib>
 #include <string>
 #include <vector>
+
+#include "engine/audio/Audio.h"
+#include "game/device/SoundType.h"
 
 namespace {
 
@@ -20,17 +20,17 @@ struct SoundCase {
 
 // The effect names, the drop-in bounces, music 0 and button sound 0.
 const std::vector<SoundCase> kSounds = {
-    {SoundType::BGM, true},     {SoundType::Bigger, false},  {SoundType::Broken, false},
-    {SoundType::CLICK, false},  {SoundType::Over, false},    {SoundType::Jump, false},
-    {SoundType::SpeedUp, false}, {SoundType::Magnet, true},  {SoundType::Move, false},
-    {SoundType::Start, false},  {SoundType::GetItem, false}, {SoundType::Touch, false},
-    {SoundType::Obs, false},    {SoundType::Flaser, false},  {"se/hit2", false},
-    {"se/hit3", false},         {"sounds/bgm0", true},       {"sounds/0", false},
+    {SoundType::BGM, true},      {SoundType::Bigger, false},  {SoundType::Broken, false},
+    {SoundType::CLICK, false},   {SoundType::Over, false},    {SoundType::Jump, false},
+    {SoundType::SpeedUp, false}, {SoundType::Magnet, true},   {SoundType::Move, false},
+    {SoundType::Start, false},   {SoundType::GetItem, false}, {SoundType::Touch, false},
+    {SoundType::Obs, false},     {SoundType::Flaser, false},  {"se/hit2", false},
+    {"se/hit3", false},          {"sounds/bgm0", true},       {"sounds/0", false},
 };
 
 // Decoding at the files' own rate and layout keeps the samples as they were written.
 class SoundsTest : public ::testing::TestWithParam<SoundCase> {
-protected:
+  protected:
     static void SetUpTestSuite() {
         Audio::Options o;
         o.driver = "dummy";
@@ -88,6 +88,8 @@ TEST_P(SoundsTest, ShipsDecodesAndPlaysCleanly) {
 INSTANTIATE_TEST_SUITE_P(EveryGameSound, SoundsTest, ::testing::ValuesIn(kSounds),
                          [](const ::testing::TestParamInfo<SoundCase>& info) {
                              std::string s = info.param.name;
-                             std::replace_if(s.begin(), s.end(), [](char ch) { return !std::isalnum(ch); }, '_');
+                             std::replace_if(
+                                 s.begin(), s.end(), [](char ch) { return !std::isalnum(ch); },
+                                 '_');
                              return s;
                          });
