@@ -1,0 +1,32 @@
+#include "game/track/objects/CoinComponent.h"
+
+#include "engine/scene/ComponentRegistry.h"
+#include "game/track/GameSceneMgr.h"
+
+GLOMER_REGISTER_COMPONENT(CoinComponent)
+
+void CoinComponent::describe(Fields& f) {
+    f.field("type", type);
+    f.field("pyMin", pyMin);
+    f.field("pyMax", pyMax);
+    f.field("poMin", poMin);
+    f.field("poMax", poMax);
+}
+
+void CoinComponent::awake() {
+    selfGo = &node();
+    selfTf = &node();
+}
+
+void CoinComponent::reset(int32_t _type) {
+    type = _type;
+    bombing = false;
+    isAttach = false;
+    absorbingGo = nullptr;
+    absorbingTf = nullptr;
+    curAbsorbTime = 0;
+    isNeedReturnPool = false;
+    targetTf = GameSceneMgr::exists() ? GameSceneMgr::inst().ballNode() : nullptr;
+    node().setLocalScale({1.f, 1.f, 1.f});
+    node().setActive(true);
+}

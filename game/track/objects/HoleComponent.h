@@ -1,0 +1,36 @@
+#pragma once
+// A hole in a road piece ("holeData"): its edges, the far wall that holds the
+// ball back, and how small a ball must be to fall in. Its trigger is a child
+// whose name holds "hole".
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "engine/scene/Ref.h"
+
+class HoleComponent : public Component {
+    GLOMER_COMPONENT(HoleComponent)
+public:
+    // Width a ball must stay under to fall in, by road type 0..7.
+    static constexpr std::array<float, 8> HillWidth{0.f, 0.f, 2.0f, 0.f, 2.0f, 1.5f, 1.8f, 100.f};
+
+    int32_t holeType = 0;
+    float selfWidth = 2;
+    float l = 0;
+    float r = 0;
+    float width = 0;
+    std::vector<float> zLimit;
+    Ref<Node> targetTf;
+    Ref<Node> selfTf;
+    float isSetLR = 0;
+    float tweenToX = 0;
+    bool isEnter = false;
+    bool isEntered = false;
+    bool isEnterBigHole = false;
+
+    void describe(Fields& f) override;
+
+    // Geometry of hole `ind` (its index among the road's "holeData" children) of road type `type`.
+    void init(int32_t type, int32_t ind);
+    void reset(Node* _targetTf);
+};

@@ -1,0 +1,20 @@
+#pragma once
+// Carried by every piece placed on the track: which module placed it last,
+// the pool key it was taken under, and its coin component when it is a block.
+#include <cstdint>
+#include <string>
+
+#include "engine/scene/Ref.h"
+
+class CoinComponent;
+
+class SceneObjComponent : public Component {
+    GLOMER_COMPONENT(SceneObjComponent)
+public:
+    Ref<CoinComponent> coin;
+    int32_t roadIndex = 0;
+    std::string poolToken;
+    bool isAdded = false;
+
+    void describe(Fields& f) override;
+};

@@ -1,0 +1,12 @@
+#include "game/track/objects/TriggerComponent.h"
+
+#include "engine/scene/ComponentRegistry.h"
+
+GLOMER_REGISTER_COMPONENT(TriggerComponent)
+
+void TriggerComponent::describe(Fields& f) {
+    f.field("starter", starter);
+    f.field("isTriggerHide", isTriggerHide);
+}
+
+void TriggerComponent::ResetStatus() { node().setActive(true); }
