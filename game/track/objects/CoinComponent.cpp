@@ -1,7 +1,6 @@
 #include "game/track/objects/CoinComponent.h"
 
 #include "engine/scene/ComponentRegistry.h"
-#include "game/track/GameSceneMgr.h"
 
 GLOMER_REGISTER_COMPONENT(CoinComponent)
 
@@ -18,7 +17,7 @@ void CoinComponent::awake() {
     selfTf = &node();
 }
 
-void CoinComponent::reset(int32_t _type) {
+void CoinComponent::reset(int32_t _type, Node* ball) {
     type = _type;
     bombing = false;
     isAttach = false;
@@ -26,7 +25,7 @@ void CoinComponent::reset(int32_t _type) {
     absorbingTf = nullptr;
     curAbsorbTime = 0;
     isNeedReturnPool = false;
-    targetTf = GameSceneMgr::exists() ? GameSceneMgr::inst().ballNode() : nullptr;
+    targetTf = ball;
     node().setLocalScale({1.f, 1.f, 1.f});
     node().setActive(true);
 }

@@ -9,7 +9,7 @@
 
 class CoinComponent : public Component {
     GLOMER_COMPONENT(CoinComponent)
-public:
+  public:
     static constexpr int32_t ROTATE_SPEED = 0;
     static constexpr float COL_SIZE_HALF = 0.05f;
     static constexpr float COL_SIZE_HALF2 = 0.038f;
@@ -40,7 +40,7 @@ public:
     void describe(Fields& f) override;
     void awake() override;
 
-    // Placed afresh as a block of coin template `_type`, free on the track.
-    void reset(int32_t _type);
+    // Placed afresh as a block of coin template `_type`, free on the track near `ball`.
+    void reset(int32_t _type, Node* ball = nullptr);
     bool canShow() const { return true; }
 };

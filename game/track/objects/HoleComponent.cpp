@@ -23,20 +23,28 @@ void HoleComponent::init(int32_t type, int32_t ind) {
         zLimit = std::move(z);
     };
     switch (type) {
-        case 2: edges(-1.4f, -0.15f, {1.9f, 1.9f, 1.9f, 1.65f, 1.57f}); break;
-        case 4: edges(0.15f, 1.4f, {1.57f, 1.57f, 1.65f, 1.9f, 1.9f}); break;
+        case 2:
+            edges(-1.4f, -0.15f, {1.9f, 1.9f, 1.9f, 1.65f, 1.57f});
+            break;
+        case 4:
+            edges(0.15f, 1.4f, {1.57f, 1.57f, 1.65f, 1.9f, 1.9f});
+            break;
         case 5:
             if (ind == 1)
                 edges(0.58f, 1.4f, {1.57f, 1.57f, 1.65f, 1.9f, 1.9f});
             else
                 edges(-1.4f, -0.58f, {1.9f, 1.9f, 1.9f, 1.65f, 1.57f});
             break;
-        case 6: edges(-0.4f, 0.4f, {2.7f, 2.7f, 2.7f, 2.7f, 2.7f}); break;
+        case 6:
+            edges(-0.4f, 0.4f, {2.7f, 2.7f, 2.7f, 2.7f, 2.7f});
+            break;
         case 7:
             edges(-1.4f, 1.4f, {2.7f, 2.7f, 2.7f, 2.7f, 2.7f});
             isEnterBigHole = false;
             break;
-        default: zLimit.clear(); break;
+        default:
+            zLimit.clear();
+            break;
     }
 }
 

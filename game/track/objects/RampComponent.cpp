@@ -4,7 +4,9 @@
 
 GLOMER_REGISTER_COMPONENT(RampComponent)
 
-void RampComponent::init() { setSize(0.85f, 0.72f, 1.8f, 1.45f); }
+void RampComponent::init() {
+    setSize(0.85f, 0.72f, 1.8f, 1.45f);
+}
 
 void RampComponent::reset(Node* _targetTf) {
     init();

@@ -7,7 +7,7 @@
 
 class RillComponent : public Component {
     GLOMER_COMPONENT(RillComponent)
-public:
+  public:
     static constexpr float MAX_HEIGHT = 1.8f;
     static constexpr float LENGTH = 3.4f;
 
@@ -16,8 +16,8 @@ public:
     Ref<Node> targetTf;
     Ref<Node> selfTf;
     bool canCheck = false;
-    std::array<float, 11> heights{0.f, 0.23f, 0.5f, 0.75f, 0.85f, 0.95f,
-                                  1.0f, 0.85f, 0.62f, 0.3f, 0.f};
+    std::array<float, 11> heights{0.f,  0.23f, 0.5f,  0.75f, 0.85f, 0.95f,
+                                  1.0f, 0.85f, 0.62f, 0.3f,  0.f};
 
     void init() { l = LENGTH; }
     void reset(Node* _targetTf);

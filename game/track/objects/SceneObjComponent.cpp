@@ -6,4 +6,6 @@
 GLOMER_REGISTER_COMPONENT(SceneObjComponent)
 
 // The coin reference travels with a clone (it points at the clone's own block).
-void SceneObjComponent::describe(Fields& f) { f.field("coin", coin); }
+void SceneObjComponent::describe(Fields& f) {
+    f.field("coin", coin);
+}

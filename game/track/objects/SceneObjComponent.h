@@ -10,7 +10,7 @@ class CoinComponent;
 
 class SceneObjComponent : public Component {
     GLOMER_COMPONENT(SceneObjComponent)
-public:
+  public:
     Ref<CoinComponent> coin;
     int32_t roadIndex = 0;
     std::string poolToken;

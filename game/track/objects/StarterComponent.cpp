@@ -4,7 +4,9 @@
 
 GLOMER_REGISTER_COMPONENT(StarterComponent)
 
-void StarterComponent::describe(Fields& f) { f.field("child", child); }
+void StarterComponent::describe(Fields& f) {
+    f.field("child", child);
+}
 
 void StarterComponent::ResetStatus() {
     if (StarterComponent* c = child.get()) c->ResetStatus();
@@ -14,4 +16,6 @@ void StarterComponent::StartPlay() {
     if (StarterComponent* c = child.get()) c->StartPlay();
 }
 
-void StarterComponent::SetData(const std::any& _data) { data = _data; }
+void StarterComponent::SetData(const std::any& _data) {
+    data = _data;
+}

@@ -7,7 +7,7 @@
 
 class StarterComponent : public Component {
     GLOMER_COMPONENT(StarterComponent)
-public:
+  public:
     std::any data;
     Ref<StarterComponent> child;
 

@@ -9,4 +9,6 @@ void TriggerComponent::describe(Fields& f) {
     f.field("isTriggerHide", isTriggerHide);
 }
 
-void TriggerComponent::ResetStatus() { node().setActive(true); }
+void TriggerComponent::ResetStatus() {
+    node().setActive(true);
+}
