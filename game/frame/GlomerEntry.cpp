@@ -12,6 +12,9 @@
 #include "game/device/ShakeManager.h"
 #include "game/device/SoundManager.h"
 #include "game/frame/EventBroader.h"
+#include "game/frame/GameMgr.h"
+#include "game/track/GlomerMgr.h"
+#include "game/track/IGameScene.h"
 #include "game/net/SVErrorCode.h"
 
 GLOMER_REGISTER_COMPONENT(GlomerEntry)
@@ -53,8 +56,16 @@ void GlomerEntry::DoInit() {
     resources_ = Scene::get().findByName("resources");
     scene_ = Scene::get().findByName("scene");
     // 10. the game manager and its target-score function
+    if (!gameMgr) gameMgr = new GameMgr();  // lives for the whole run of the app
+    gameMgr->GetLvlTargetScore = [this](int32_t lvl) { return LvlTargetScore(lvl); };
     // 11. the world-bend controller
     // 12. level data and the scene manager (only with a "resources" node)
+    if (resources_) {
+        Node* camParent = Scene::get().findByName("camParent");
+        Node* fog = camParent ? camParent->findChild("fog") : nullptr;
+        GlomerMgr::inst();  // loads the level data
+        if (IGameScene* sceneMgr = IGameScene::get()) sceneMgr->Init(scene_, resources_, fog);
+    }
     // 13. the game-end handlers
     EventBroader::inst().AddEvent("OnDead", EventBroader::Listener(this, &GlomerEntry::OnActorDead));
     EventBroader::inst().AddEvent("OnEndPoint",
@@ -76,6 +87,18 @@ void GlomerEntry::DoInit() {
         for (const auto& [name, count] : EventBroader::inst().BroadcastCounts()) j[name] = count;
         return j;
     });
+    Engine::get().addReportSection("gameMgr", [] {
+        nlohmann::ordered_json j;
+        if (!gameMgr) return j;
+        j["mode"] = static_cast<int32_t>(gameMgr->mode);
+        j["lvl"] = gameMgr->user.lvl;
+        j["score"] = gameMgr->score;
+        j["scoreOwn"] = gameMgr->scoreOwn;
+        j["targetScore"] = gameMgr->targetScore;
+        j["isPlay"] = gameMgr->isPlay;
+        j["levelModules"] = GlomerMgr::exists() ? GlomerMgr::inst().lvls.size() : 0;
+        return j;
+    });
     Engine::get().addReportSection("entry", [this] {
         nlohmann::ordered_json j;
         j["firstLaunch"] = wasFirstLaunch();
@@ -92,7 +115,9 @@ void GlomerEntry::DoInitFirstGame() {
 
 void GlomerEntry::start() {
     // Before the first frame (replaces the base step):
-    // 1. reset the game manager  2. music  3. the loading screen
+    // 1. reset the game manager
+    if (gameMgr) gameMgr->reset();
+    // 2. music  3. the loading screen
     SoundManager::inst().PlayBgm(0);
 }
 
@@ -100,6 +125,7 @@ void GlomerEntry::onDestroy() {
     EventBroader::inst().RemoveEvent("OnDead", EventBroader::Listener(this, &GlomerEntry::OnActorDead));
     EventBroader::inst().RemoveEvent("OnEndPoint",
                                      EventBroader::Listener(this, &GlomerEntry::OnActorEndPoint));
+    if (gameMgr && inst == this) gameMgr->GetLvlTargetScore = nullptr;
     if (inst == this) inst = nullptr;
 }
 
@@ -170,7 +196,8 @@ void GlomerEntry::OnActorDead(const std::any&) { EndGame(false); }
 void GlomerEntry::OnActorEndPoint(const std::any&) { EndGame(true); }
 
 void GlomerEntry::EndGame(bool win) {
-    // gameMgr.isPlay = false, hide the in-game screen and show the result screen
-    // once those exist; then tell everyone how the run ended.
+    if (gameMgr) gameMgr->isPlay = false;
+    // hide the in-game screen and show the result screen once those exist;
+    // then tell everyone how the run ended.
     EventBroader::inst().BroadEvent("OnGameOver", win);
 }

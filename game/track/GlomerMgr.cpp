@@ -5,8 +5,15 @@
 
 #include "engine/core/JsonRecord.h"
 #include "engine/core/Log.h"
+#include "game/device/AssetManager.h"
+#include "game/track/ParkourDataMgr.h"
 
 namespace {
+
+std::unique_ptr<GlomerMgr>& instance() {
+    static std::unique_ptr<GlomerMgr> g;
+    return g;
+}
 
 std::string moduleName(size_t index, const LvlMoudoul& m) {
     return "module " + std::to_string(index) + " (id " + std::to_string(m.id) + ")";
@@ -32,6 +39,24 @@ void dropBadIds(std::vector<T>& list, int32_t count, const std::string& where,
 }
 
 }  // namespace
+
+GlomerMgr& GlomerMgr::inst() {
+    auto& g = instance();
+    if (!g) {
+        g = std::make_unique<GlomerMgr>();
+        g->Load(AssetManager::inst().LoadText("Datas/datas", ""));
+        ParkourDataMgr::inst().Init();
+    }
+    return *g;
+}
+
+bool GlomerMgr::exists() { return instance() != nullptr; }
+
+void GlomerMgr::Replace(std::unique_ptr<GlomerMgr> loaded) {
+    instance() = std::move(loaded);
+    if (ParkourDataMgr::exists()) ParkourDataMgr::inst().Dispose();
+    if (instance()) ParkourDataMgr::inst().Init();
+}
 
 void GlomerMgr::fault(const std::string& where, const std::string& what) {
     std::string line = "level data: " + where + ": " + what;

@@ -4,6 +4,7 @@
 // read-only after loading and shared by reference.
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,9 +13,13 @@
 
 class GlomerMgr {
   public:
-    // The one loader of the run: made and loaded on first access.
+    // The one loader of the run: made on first access, which loads "Datas/datas"
+    // through the asset loader and initialises ParkourDataMgr.
     static GlomerMgr& inst();
     static bool exists();
+    // Puts an already loaded loader in place of the current one (tests, tools);
+    // ParkourDataMgr follows it.
+    static void Replace(std::unique_ptr<GlomerMgr> loaded);
 
     GlomerMgr() = default;
     GlomerMgr(const GlomerMgr&) = delete;

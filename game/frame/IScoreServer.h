@@ -1,0 +1,21 @@
+#pragma once
+// The game server's side of endless-mode scores, as the game manager sees it.
+// The online services implement it and set `provider`; without one, scores
+// stay on the device.
+#include <cstdint>
+
+class IScoreServer {
+public:
+    virtual ~IScoreServer() = default;
+    // Whether the guest identity is logged in.
+    virtual bool IsLogin() const = 0;
+    // The best score the server has confirmed.
+    virtual int32_t LocalScore() const = 0;
+    // The score that waits for the server's confirmation.
+    virtual void SetUnUpdateScore(int32_t score) = 0;
+    // Sends the score to the server (command SubmitScore with its checksum).
+    virtual void SubmitScore(int32_t score) = 0;
+
+    static inline IScoreServer* (*provider)() = nullptr;
+    static IScoreServer* get() { return provider ? provider() : nullptr; }
+};

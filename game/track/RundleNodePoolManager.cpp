@@ -1,0 +1,147 @@
+#include "game/track/RundleNodePoolManager.h"
+
+#include <algorithm>
+
+#include "engine/core/Log.h"
+#include "engine/scene/ComponentRegistry.h"
+#include "engine/scene/Scene.h"
+
+namespace {
+const bool registeredUnit = (ComponentRegistry::add("NodePoolUnit",
+                                                    [] {
+                                                        return std::unique_ptr<Component>(
+                                                            new Rundle::NodePoolUnit);
+                                                    }),
+                             true);
+}  // namespace
+
+namespace Rundle {
+
+Node* NodePoolManager::pooltF() {
+    if (!pooltF_) {
+        Node* n = Scene::get().createNode("pools");
+        n->setActive(false);
+        pooltF_ = n;
+    }
+    return pooltF_.get();
+}
+
+NodePoolManager::Pool& NodePoolManager::pool(std::string_view key) {
+    auto it = pools.find(key);
+    if (it == pools.end()) {
+        it = pools.emplace(std::string(key), Pool{}).first;
+        dics.try_emplace(std::string(key));
+    }
+    return it->second;
+}
+
+Node* NodePoolManager::nodeOf(std::string_view key, int32_t id) {
+    auto d = dics.find(key);
+    if (d == dics.end()) return nullptr;
+    auto u = d->second.find(id);
+    if (u == d->second.end() || !u->second) return nullptr;
+    return &u->second->node();
+}
+
+void NodePoolManager::park(Node& n) {
+    n.setActive(false);
+    n.setParent(pooltF());
+}
+
+Node* NodePoolManager::GetGoFromPool(Node* source, std::string_view key, Node* parent) {
+    if (key.empty()) {
+        Log::error("key == null");
+        NodePoolUnit* u = Clone(source, false, parent, {});
+        return u ? &u->node() : nullptr;
+    }
+    Pool& p = pool(key);
+    while (!p.free.empty()) {
+        const int32_t id = p.free.pop();
+        Node* n = nodeOf(key, id);
+        if (!n || n->isDestroying()) continue;  // gone since it was given back
+        n->setActive(true);
+        p.used.push_back(id);
+        n->setParent(parent);
+        return n;
+    }
+    NodePoolUnit* u = Clone(source, false, parent, key);
+    if (!u) {
+        Log::error("pool '{}': nothing to take and no template to clone", key);
+        return nullptr;
+    }
+    u->node().setActive(true);
+    p.used.push_back(u->id);
+    return &u->node();
+}
+
+void NodePoolManager::ReturnGoPool(Node* obj, std::string_view key) {
+    if (!obj) return;
+    if (key.empty()) {
+        Log::error("key == null");
+        return;
+    }
+    Pool& p = pool(key);
+    NodePoolUnit* u = getUnit(obj, key);
+    if (!p.free.contains(u->id)) p.free.push(u->id);
+    auto it = std::find(p.used.begin(), p.used.end(), u->id);
+    if (it != p.used.end()) p.used.erase(it);
+    park(*obj);
+}
+
+void NodePoolManager::ReturnAllObjes(std::string_view key) {
+    if (key.empty()) {
+        Log::error("key == null");
+        return;
+    }
+    auto it = pools.find(key);
+    if (it == pools.end()) return;
+    Pool& p = it->second;
+    for (int32_t id : p.used) {
+        if (p.free.contains(id)) continue;
+        p.free.push(id);
+        if (Node* n = nodeOf(key, id)) park(*n);
+    }
+    p.used.clear();
+}
+
+void NodePoolManager::CleanAllObjs(std::string_view key) {
+    if (key.empty()) {
+        Log::error("key == null");
+        return;
+    }
+    if (auto it = pools.find(key); it != pools.end()) pools.erase(it);
+    if (auto it = dics.find(key); it != dics.end()) dics.erase(it);
+}
+
+NodePoolUnit* NodePoolManager::Clone(Node* go, bool sameParent, Node* parent,
+                                     std::string_view key) {
+    if (!go) return nullptr;
+    Node* under = (sameParent && go->parent()) ? go->parent() : parent;
+    Node* copy = Scene::get().instantiate(*go, under);
+    return copy ? getUnit(copy, key) : nullptr;
+}
+
+NodePoolUnit* NodePoolManager::getUnit(Node* go, std::string_view key) {
+    NodePoolUnit* u = go->getComponent<NodePoolUnit>();
+    if (u && u->id >= 0) return u;
+    if (!u) u = go->addComponent<NodePoolUnit>();
+    if (!key.empty()) {
+        u->id = uidCurrent++;
+        dics[std::string(key)][u->id] = u;
+    }
+    return u;
+}
+
+size_t NodePoolManager::freeCount(std::string_view key) const {
+    auto it = pools.find(key);
+    return it == pools.end() ? 0 : it->second.free.size();
+}
+
+size_t NodePoolManager::usedCount(std::string_view key) const {
+    auto it = pools.find(key);
+    return it == pools.end() ? 0 : it->second.used.size();
+}
+
+bool NodePoolManager::hasPool(std::string_view key) const { return pools.find(key) != pools.end(); }
+
+}  // namespace Rundle
