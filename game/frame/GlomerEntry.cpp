@@ -6,6 +6,7 @@
 #include "engine/core/Input.h"
 #include "engine/core/JsonRecord.h"
 #include "engine/core/Log.h"
+#include "engine/core/Settings.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/Scene.h"
 #include "game/anim/Laya.h"
@@ -16,6 +17,10 @@
 #include "game/track/GlomerMgr.h"
 #include "game/track/IGameScene.h"
 #include "game/net/SVErrorCode.h"
+#include "game/progress/GiftWrap.h"
+#include "game/progress/ItemManager.h"
+#include "game/progress/MoneyMananger.h"
+#include "game/progress/SkinManager.h"
 
 GLOMER_REGISTER_COMPONENT(GlomerEntry)
 
@@ -46,12 +51,19 @@ void GlomerEntry::DoInit() {
     // 2. the shared timer, tween utility and event facade
     Laya::Init();
     // 3. items
+    ItemManager::inst().Init();
     // 4. the ball's extra tuning
     // 5. the two default skins
+    for (int32_t id : {SkinManager::GetSkinItemId(SkinType::None, 0),
+                       SkinManager::GetSkinItemId(SkinType::Eff, 0)}) {
+        if (ItemManager::inst().GetItemCount(id) == 0) ItemManager::inst().AddItem(id, 1, true);
+    }
     // 6. sound
     SoundManager::inst().Init(nullptr, true);
     // 7. money
+    MoneyMananger::inst().Init(3, false, "");
     // 8. skins
+    SkinManager::inst().Init();
     // 9. the scene nodes "resources" and "scene"
     resources_ = Scene::get().findByName("resources");
     scene_ = Scene::get().findByName("scene");
@@ -80,6 +92,8 @@ void GlomerEntry::DoInit() {
     // 20. ads
     // 21. tab titles
     // 22. gifts and the gift granter
+    GiftWrap::Init(addProgressOneTimes);
+    GiftWrap::OnGetGift = &GlomerEntry::GrantGift;
     // 23. the publishing hook
 
     Engine::get().addReportSection("events", [] {
@@ -110,7 +124,9 @@ void GlomerEntry::DoInit() {
 
 void GlomerEntry::DoInitFirstGame() {
     BaseProjectEntry::DoInitFirstGame();
-    // money of type 1 (startMoney) is granted here once the economy exists
+    // A new player starts with the default skins (step 5) and startMoney; the
+    // effects stay to be earned, so UnLockSkins is not called here.
+    MoneyMananger::inst().AddMoney(startMoney, 1, true);
 }
 
 void GlomerEntry::start() {
@@ -190,6 +206,35 @@ void GlomerEntry::excuteMsg(const std::optional<MsgData>& msg) {
 }
 
 void GlomerEntry::StopGame() { EventBroader::inst().BroadEvent("TEST_STOP"); }
+
+void GlomerEntry::UnLockSkins() {
+    auto tx = Settings::get().transaction();
+    ItemManager::inst().ResetItems();
+    // The effects that exist: 11000 .. 11000 + n - 1.
+    const int32_t n = SkinManager::inst().GetSkinCount(SkinType::Eff);
+    for (int32_t i = 0; i < n; ++i) ItemManager::inst().AddItem(11000 + i, 1, true);
+    tx.commit();
+}
+
+void GlomerEntry::AddMoney() { MoneyMananger::inst().AddMoney(100000, 1, true); }
+
+void GlomerEntry::ResetMoney() {
+    MoneyMananger::inst().SetMoney(1, 0);
+    MoneyMananger::inst().Save();
+}
+
+void GlomerEntry::ResetItem() { ItemManager::inst().ResetItems(); }
+
+void GlomerEntry::ResetGift() { GiftWrap::ResetGift(); }
+
+void GlomerEntry::GrantGift(const std::optional<GiftTableData>& gift) {
+    if (!gift) return;  // the current gift has no row (every gift taken, or the table lost it)
+    if (ItemManager::IsMoney(gift->itemId)) {
+        MoneyMananger::inst().AddMoney(gift->value, 1, true);
+    } else if (ItemManager::IsSkin(gift->itemId)) {
+        SkinManager::inst().UnlockSkin(gift->itemId);
+    }
+}
 
 void GlomerEntry::OnActorDead(const std::any&) { EndGame(false); }
 

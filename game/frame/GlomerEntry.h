@@ -12,6 +12,7 @@
 #include "engine/core/Event.h"
 #include "game/frame/BaseProjectEntry.h"
 #include "game/net/MsgData.h"
+#include "game/progress/GiftTableData.h"
 
 class GameMgr;
 class Node;
@@ -79,6 +80,17 @@ public:
     size_t pendingMsgs() const;
 
     void StopGame();
+
+    // Debug panel operations (nothing in the game calls them).
+    void UnLockSkins();
+    void AddMoney();
+    void ResetMoney();
+    void ResetItem();
+    void ResetGift();
+
+    // The gift granter installed as GiftWrap::OnGetGift: coins for a money
+    // gift, the item (selected at once) for a skin gift, nothing otherwise.
+    static void GrantGift(const std::optional<GiftTableData>& gift);
 
     // Target score of a level with this entry's settings.
     int32_t LvlTargetScore(int32_t lvl) const;
