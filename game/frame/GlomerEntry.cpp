@@ -17,6 +17,7 @@
 #include "game/track/GlomerMgr.h"
 #include "game/track/IGameScene.h"
 #include "game/net/SVErrorCode.h"
+#include "game/progress/GiftPool.h"
 #include "game/progress/GiftWrap.h"
 #include "game/progress/ItemManager.h"
 #include "game/progress/MoneyMananger.h"
@@ -94,6 +95,18 @@ void GlomerEntry::DoInit() {
     // 22. gifts and the gift granter
     GiftWrap::Init(addProgressOneTimes);
     GiftWrap::OnGetGift = &GlomerEntry::GrantGift;
+    Engine::get().addReportSection("economy", [] {
+        nlohmann::ordered_json j;
+        j["coins"] = MoneyMananger::inst().GetMoney(1);
+        nlohmann::ordered_json items = nlohmann::ordered_json::object();
+        for (const auto& [id, count] : ItemManager::inst().itemCounts)
+            items[std::to_string(id)] = count;
+        j["items"] = items;
+        j["curSkins"] = SkinManager::inst().curSkins;
+        j["giftProgress"] = GiftWrap::currentProgress();
+        j["currentGift"] = GiftPool::inst().GetCurrentGift();
+        return j;
+    });
     // 23. the publishing hook
 
     Engine::get().addReportSection("events", [] {
@@ -226,6 +239,12 @@ void GlomerEntry::ResetMoney() {
 void GlomerEntry::ResetItem() { ItemManager::inst().ResetItems(); }
 
 void GlomerEntry::ResetGift() { GiftWrap::ResetGift(); }
+
+void GlomerEntry::ResetLvl() {
+    if (!gameMgr) return;
+    gameMgr->user.ResetLvl();
+    gameMgr->reset();
+}
 
 void GlomerEntry::GrantGift(const std::optional<GiftTableData>& gift) {
     if (!gift) return;  // the current gift has no row (every gift taken, or the table lost it)

@@ -87,6 +87,7 @@ public:
     void ResetMoney();
     void ResetItem();
     void ResetGift();
+    void ResetLvl();
 
     // The gift granter installed as GiftWrap::OnGetGift: coins for a money
     // gift, the item (selected at once) for a skin gift, nothing otherwise.

@@ -38,7 +38,9 @@ void GiftManager::SetProgress(float p) {
     Settings::get().setFloat(GIFT_PROGRESS, gift_progress);
 }
 
-void GiftManager::ResetProgress() { SetProgress(0.f); }
+void GiftManager::ResetProgress() {
+    SetProgress(0.f);
+}
 
 std::optional<GiftTableData> GiftManager::GetGiftTableData(int32_t giftId) const {
     for (const GiftTableData& row : GiftTableDataList::list()) {

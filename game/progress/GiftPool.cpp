@@ -46,8 +46,10 @@ void GiftPool::Reconcile() {
     if (datas_noGeted) {
         for (int32_t id : *datas_noGeted) {
             if (!InTable(id) || std::find(pool.begin(), pool.end(), id) != pool.end()) {
-                Log::error("gifts: gift {} of the stored pool is not in the gift table (or twice); dropped",
-                           id);
+                Log::error(
+                    "gifts: gift {} of the stored pool is not in the gift table (or twice); "
+                    "dropped",
+                    id);
                 changed = true;
                 continue;
             }

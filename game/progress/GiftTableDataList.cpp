@@ -16,4 +16,6 @@ const std::vector<GiftTableData>& GiftTableDataList::list() {
     return *table();
 }
 
-void GiftTableDataList::Forget() { table().reset(); }
+void GiftTableDataList::Forget() {
+    table().reset();
+}

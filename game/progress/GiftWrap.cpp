@@ -12,7 +12,8 @@
 void GiftWrap::Init(float _addProgressOneTimes) {
     addProgressOneTimes = _addProgressOneTimes;
     if (!std::isfinite(addProgressOneTimes) || addProgressOneTimes <= 0.f) {
-        Log::error("gifts: progress step {} cannot fill the gift bar; using 0.1", _addProgressOneTimes);
+        Log::error("gifts: progress step {} cannot fill the gift bar; using 0.1",
+                   _addProgressOneTimes);
         addProgressOneTimes = 0.1f;
     }
     GiftManager::inst().Init();
@@ -24,10 +25,14 @@ void GiftWrap::Init(float _addProgressOneTimes) {
     GiftManager::inst().OnProgressComplected = [](const GiftData&) {
         UtilsEvent::Excute(OnProgressComplected, GetGiftTableData(GiftPool::inst().currentGift));
     };
-    GiftPool::inst().OnGetGift = [](int32_t g) { UtilsEvent::Excute(OnGetGift, GetGiftTableData(g)); };
+    GiftPool::inst().OnGetGift = [](int32_t g) {
+        UtilsEvent::Excute(OnGetGift, GetGiftTableData(g));
+    };
 }
 
-void GiftWrap::AddGiftProgress() { GiftManager::inst().AddPrgress(addProgressOneTimes); }
+void GiftWrap::AddGiftProgress() {
+    GiftManager::inst().AddPrgress(addProgressOneTimes);
+}
 
 void GiftWrap::GetOrGiveUp(bool get) {
     if (get)
@@ -36,7 +41,9 @@ void GiftWrap::GetOrGiveUp(bool get) {
         GiftPool::inst().GiveUpGift();
 }
 
-float GiftWrap::currentProgress() { return GiftManager::inst().gift_progress; }
+float GiftWrap::currentProgress() {
+    return GiftManager::inst().gift_progress;
+}
 
 std::optional<GiftTableData> GiftWrap::GetGiftTableData(int32_t giftId) {
     return GiftManager::inst().GetGiftTableData(giftId);

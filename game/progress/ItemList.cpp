@@ -16,4 +16,6 @@ const std::vector<Item>& ItemList::list() {
     return *table();
 }
 
-void ItemList::Forget() { table().reset(); }
+void ItemList::Forget() {
+    table().reset();
+}

@@ -22,9 +22,13 @@ void ItemManager::ReloadTable() {
     for (const Item& row : ItemList::list()) items.set(row.id, row);  // a later row replaces
 }
 
-void ItemManager::ReloadUserData() { itemCounts = UtilsTableData::GetIntIntDatasFromCache(CacheName); }
+void ItemManager::ReloadUserData() {
+    itemCounts = UtilsTableData::GetIntIntDatasFromCache(CacheName);
+}
 
-const Item* ItemManager::GetItem(int32_t id) const { return items.find(id); }
+const Item* ItemManager::GetItem(int32_t id) const {
+    return items.find(id);
+}
 
 std::string ItemManager::GetItemName(int32_t id) const {
     const Item* it = GetItem(id);
@@ -90,7 +94,9 @@ void ItemManager::UseItem(int32_t id, int32_t count, bool save) {
     if (save) Save();
 }
 
-void ItemManager::Save() const { UtilsTableData::SaveDatas(CacheName, itemCounts); }
+void ItemManager::Save() const {
+    UtilsTableData::SaveDatas(CacheName, itemCounts);
+}
 
 void ItemManager::ResetItems() {
     Settings::get().remove(CacheName);

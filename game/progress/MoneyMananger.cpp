@@ -34,7 +34,8 @@ void MoneyMananger::AddMoney(int64_t value, int32_t typ, bool save) {
     int64_t next = 0;
     if (__builtin_add_overflow(GetMoney(typ), value, &next)) {
         // Only an absurd stored balance or grant gets here; the balance stops at the edge.
-        next = value > 0 ? std::numeric_limits<int64_t>::max() : std::numeric_limits<int64_t>::min();
+        next =
+            value > 0 ? std::numeric_limits<int64_t>::max() : std::numeric_limits<int64_t>::min();
         Log::error("money: balance of type {} would overflow; kept at {}", typ, next);
     }
     moneys.set(typ, next);
@@ -57,7 +58,9 @@ bool MoneyMananger::UseMoney(int64_t value, int32_t typ, bool save) {
     return true;
 }
 
-void MoneyMananger::SetMoney(int32_t type, int64_t value) { moneys.set(type, value); }
+void MoneyMananger::SetMoney(int32_t type, int64_t value) {
+    moneys.set(type, value);
+}
 
 void MoneyMananger::Save() const {
     if (isNetGame) return;

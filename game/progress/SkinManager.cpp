@@ -12,11 +12,14 @@
 
 void SkinManager::Init() {
     CacheName = Platform::productName() + "_CurSkins";
-    const std::vector<int32_t> ids = ItemManager::inst().GetItemIdsByType(ItemManager::ItemType::Skin);
+    const std::vector<int32_t> ids =
+        ItemManager::inst().GetItemIdsByType(ItemManager::ItemType::Skin);
     skins.clear();
-    for (int32_t id : ids) skins[static_cast<SkinType>(GetItemSkinType(id))].push_back(GetItemSkinId(id));
+    for (int32_t id : ids)
+        skins[static_cast<SkinType>(GetItemSkinType(id))].push_back(GetItemSkinId(id));
 
-    curSkins = UtilsTableData::GetIntListFromCache(CacheName, false).value_or(std::vector<int32_t>{});
+    curSkins =
+        UtilsTableData::GetIntListFromCache(CacheName, false).value_or(std::vector<int32_t>{});
     // One position per kind, whatever was stored: a short list is padded with
     // the defaults, extra positions are dropped. Written at the next save.
     if (!curSkins.empty() && static_cast<int32_t>(curSkins.size()) != kKinds) {
@@ -30,8 +33,9 @@ void SkinManager::Init() {
         if (index == 0) continue;
         const std::vector<int32_t>* known = skins.find(static_cast<SkinType>(kind));
         if (!known || std::find(known->begin(), known->end(), index) == known->end()) {
-            Log::error("skins: stored selection {} of kind {} is not in the item table; default used",
-                       index, kind);
+            Log::error(
+                "skins: stored selection {} of kind {} is not in the item table; default used",
+                index, kind);
             curSkins[kind] = 0;
         }
     }
@@ -79,7 +83,9 @@ bool SkinManager::IsUnlock(int32_t itemId) const {
     return ItemManager::inst().GetItemCount(itemId) > 0;
 }
 
-void SkinManager::Save() const { UtilsTableData::SaveDatas(CacheName, curSkins); }
+void SkinManager::Save() const {
+    UtilsTableData::SaveDatas(CacheName, curSkins);
+}
 
 bool SkinManager::UnlockSkin(int32_t itemId) {
     if (!ItemManager::IsSkin(itemId) || !ValidKind(GetItemSkinType(itemId))) {

@@ -5,20 +5,20 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Assets.h"
 #include "engine/core/JsonRecord.h"
 #include "engine/core/Log.h"
+#include "game/device/AssetManager.h"
 
 struct TableText {
     template <class Row>
     static std::vector<Row> Load(const std::string& asset) {
         std::vector<Row> rows;
-        const std::optional<std::string> text = Assets::readText(asset);
-        if (!text || text->empty()) {
+        const std::string text = AssetManager::inst().LoadText(asset, "");
+        if (text.empty()) {
             Log::error("table: '{}' is missing or empty; the table is empty", asset);
             return rows;
         }
-        const JsonRecord::Json doc = JsonRecord::parse(*text, "table '" + asset + "'");
+        const JsonRecord::Json doc = JsonRecord::parse(text, "table '" + asset + "'");
         if (doc.is_discarded()) return rows;
         const auto list = doc.is_object() ? doc.find("list") : doc.end();
         if (!doc.is_object() || list == doc.end() || !list->is_array()) {

@@ -20,6 +20,8 @@ TEST(EconomyRun, TheFirstLaunchGrantsStartMoneyAndTheDefaultSkinsOnce) {
         ASSERT_EQ(r.exitCode, 0) << r.log;
         EXPECT_EQ(r.report["entry"]["firstLaunch"], launch == 1);
         EXPECT_EQ(r.report["errorCount"], 0) << r.log;
+        EXPECT_EQ(r.report["economy"]["coins"], 200);
+        EXPECT_EQ(r.report["economy"]["curSkins"], nlohmann::json::parse("[0,0]"));
 
         Settings s;
         s.open((fs::path(data) / "settings.db").string());
@@ -29,7 +31,8 @@ TEST(EconomyRun, TheFirstLaunchGrantsStartMoneyAndTheDefaultSkinsOnce) {
         EXPECT_EQ(s.getInt("GIFT_POOL__FIRST", -1), 0);
         const std::string stored = s.getString("GIFT_POOL_GETED");
         std::vector<int32_t> ids;
-        for (auto p : UtilsTableData::Pieces(stored)) ids.push_back(UtilsTableData::ParseInt<int32_t>(p));
+        for (auto p : UtilsTableData::Pieces(stored))
+            ids.push_back(UtilsTableData::ParseInt<int32_t>(p));
         ASSERT_FALSE(ids.empty());
         EXPECT_EQ(s.getInt("GIFT_POOL_CURRENT", -1), ids.front());
         std::sort(ids.begin(), ids.end());

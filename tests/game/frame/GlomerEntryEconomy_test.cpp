@@ -2,13 +2,16 @@
 #include <gtest/gtest.h>
 
 #include "../progress/EconomyTest.h"
+#include "game/frame/GameMgr.h"
 #include "game/frame/GlomerEntry.h"
 
 class EntryEconomyTest : public EconomyTest {
-protected:
+  protected:
     void SetUp() override {
         EconomyTest::SetUp();
-        useTables(smallItems(), R"({"list":[{"id":1,"itemId":20001,"value":300},{"id":2,"itemId":20001,"value":5}]})");
+        useTables(
+            smallItems(),
+            R"({"list":[{"id":1,"itemId":20001,"value":300},{"id":2,"itemId":20001,"value":5}]})");
         initEconomy();
         GiftWrap::Init(0.1f);
     }
@@ -38,4 +41,20 @@ TEST_F(EntryEconomyTest, MoneyItemAndGiftResets) {
     entry.ResetGift();
     EXPECT_NE(GiftPool::inst().GetCurrentGift(), -1);
     EXPECT_EQ(GiftPool::inst().datas_noGeted->size(), 2u);
+}
+
+TEST_F(EntryEconomyTest, ResetLvlStoresLevelOneAndStartsItsRun) {
+    entry.ResetLvl();  // no game manager yet: nothing
+    GameMgr mgr;
+    mgr.GetLvlTargetScore = [](int32_t lvl) { return 600 + 60 * (lvl - 1); };
+    mgr.user.lvl = 7;
+    mgr.user.Save();
+    GameMgr* before = GlomerEntry::gameMgr;
+    GlomerEntry::gameMgr = &mgr;
+    entry.ResetLvl();
+    GlomerEntry::gameMgr = before;
+    EXPECT_EQ(Settings::get().getString("USER_DATA_KEY"), R"({"lvl":1})");
+    EXPECT_EQ(mgr.user.lvl, 1);
+    EXPECT_EQ(mgr.targetScore, 600);
+    EXPECT_TRUE(mgr.isPlay);
 }

@@ -26,8 +26,9 @@ std::map<std::string, Raw> readRaw(const std::string& file) {
     sqlite3* db = nullptr;
     EXPECT_EQ(sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
     sqlite3_stmt* st = nullptr;
-    EXPECT_EQ(sqlite3_prepare_v2(db, "SELECT key, kind, ival, fval, sval FROM kv", -1, &st, nullptr),
-              SQLITE_OK);
+    EXPECT_EQ(
+        sqlite3_prepare_v2(db, "SELECT key, kind, ival, fval, sval FROM kv", -1, &st, nullptr),
+        SQLITE_OK);
     while (sqlite3_step(st) == SQLITE_ROW) {
         Raw r;
         r.kind = sqlite3_column_int(st, 1);
@@ -121,8 +122,10 @@ TEST_P(PurchaseKillTest, AKilledPurchaseLandsWholeOrNotAtAll) {
         };
         Settings::get().open(file);
         initEconomy();
-        if (at == KillAt::AfterMoneyTaken) MoneyMananger::inst().OnMoneyChange = [&](int32_t, int64_t) { stop(); };
-        if (at == KillAt::AfterItemAdded) SkinManager::inst().OnChangeSkin = [&](SkinType, int32_t) { stop(); };
+        if (at == KillAt::AfterMoneyTaken)
+            MoneyMananger::inst().OnMoneyChange = [&](int32_t, int64_t) { stop(); };
+        if (at == KillAt::AfterItemAdded)
+            SkinManager::inst().OnChangeSkin = [&](SkinType, int32_t) { stop(); };
         SkinManager::inst().BuySkin(10003);
         stop();
         _exit(0);
@@ -151,8 +154,11 @@ INSTANTIATE_TEST_SUITE_P(EveryStep, PurchaseKillTest,
                                            KillAt::AfterPurchase),
                          [](const ::testing::TestParamInfo<KillAt>& i) {
                              switch (i.param) {
-                                 case KillAt::AfterMoneyTaken: return "AfterMoneyTaken";
-                                 case KillAt::AfterItemAdded: return "AfterItemAdded";
-                                 default: return "AfterPurchase";
+                                 case KillAt::AfterMoneyTaken:
+                                     return "AfterMoneyTaken";
+                                 case KillAt::AfterItemAdded:
+                                     return "AfterItemAdded";
+                                 default:
+                                     return "AfterPurchase";
                              }
                          });

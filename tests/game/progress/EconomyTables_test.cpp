@@ -33,9 +33,11 @@ TEST_F(EconomyTablesTest, TheItemTableOffersLooksAndEffectsForEveryWayOfUnlockin
         EXPECT_EQ(r.money_type, 1) << r.id;
         (kind == 0 ? looks : effects)++;
         grades.insert(r.grade);
-        if (SkinManager::GetItemSkinId(r.id) == 0) continue;  // the defaults are owned from the start
+        if (SkinManager::GetItemSkinId(r.id) == 0)
+            continue;  // the defaults are owned from the start
         EXPECT_GT(r.money_value, 0) << r.id;
-        auto [it, fresh] = priceRange.emplace(r.grade, std::make_pair(r.money_value, r.money_value));
+        auto [it, fresh] =
+            priceRange.emplace(r.grade, std::make_pair(r.money_value, r.money_value));
         it->second.first = std::min(it->second.first, r.money_value);
         it->second.second = std::max(it->second.second, r.money_value);
     }
@@ -70,7 +72,8 @@ TEST_F(EconomyTablesTest, EveryGiftGrantsCoinsOrASkinOfTheItemTable) {
             EXPECT_GT(g.value, 0) << g.id;
         } else {
             ASSERT_TRUE(ItemManager::IsSkin(g.itemId)) << g.id;
-            EXPECT_TRUE(giftSkins.insert(g.itemId).second) << "skin " << g.itemId << " in two gifts";
+            EXPECT_TRUE(giftSkins.insert(g.itemId).second)
+                << "skin " << g.itemId << " in two gifts";
         }
     }
     EXPECT_GE(coinGifts, 1);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/core/Assets.h"
+#include "game/device/AssetManager.h"
 #include "game/progress/GiftManager.h"
 #include "game/progress/GiftPool.h"
 #include "game/progress/GiftTableDataList.h"
@@ -19,7 +20,7 @@
 #include "support/Run.h"
 
 class EconomyTest : public WorldTest {
-protected:
+  protected:
     void SetUp() override {
         WorldTest::SetUp();
         realAssets_ = Assets::root();
@@ -39,6 +40,7 @@ protected:
         if (GiftManager::exists()) GiftManager::inst().Dispose();
         if (GiftPool::exists()) GiftPool::inst().Dispose();
         GiftWrap::Reset();
+        if (AssetManager::exists()) AssetManager::inst().Dispose();
         ItemList::Forget();
         GiftTableDataList::Forget();
     }
@@ -77,7 +79,7 @@ protected:
           {"id":20001,"name":"Coins","isShow":0}]})";
     }
 
-private:
+  private:
     std::filesystem::path realAssets_;
     std::filesystem::path tables_;
     static inline int counter_ = 0;

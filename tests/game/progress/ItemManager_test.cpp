@@ -17,10 +17,11 @@ TEST_F(ItemManagerTest, IdRangesAndMoneyTypes) {
         bool normal, skin, money;
         int32_t moneyType;
     };
-    for (const Case& c : {Case{-5, true, false, false, -1}, Case{9999, true, false, false, -1},
-                          Case{10000, false, true, false, -1}, Case{19999, false, true, false, -1},
-                          Case{20000, false, false, true, 0}, Case{20001, false, false, true, 1},
-                          Case{29999, false, false, true, 9999}, Case{30000, false, false, false, -1}}) {
+    for (const Case& c :
+         {Case{-5, true, false, false, -1}, Case{9999, true, false, false, -1},
+          Case{10000, false, true, false, -1}, Case{19999, false, true, false, -1},
+          Case{20000, false, false, true, 0}, Case{20001, false, false, true, 1},
+          Case{29999, false, false, true, 9999}, Case{30000, false, false, false, -1}}) {
         EXPECT_EQ(ItemManager::IsNormalItem(c.id), c.normal) << c.id;
         EXPECT_EQ(ItemManager::IsSkin(c.id), c.skin) << c.id;
         EXPECT_EQ(ItemManager::IsMoney(c.id), c.money) << c.id;
@@ -81,7 +82,8 @@ TEST_F(ItemManagerTest, CountsAnnounceChangesOnlyForExistingEntriesAndAreStored)
     auto listen = [&](const char* name) {
         EventBroader::inst().AddEvent(name, [&calls, name](const std::any& p) {
             const auto a = std::any_cast<std::array<int32_t, 2>>(p);
-            calls.push_back(std::string(name) + " " + std::to_string(a[0]) + " " + std::to_string(a[1]));
+            calls.push_back(std::string(name) + " " + std::to_string(a[0]) + " " +
+                            std::to_string(a[1]));
         });
     };
     listen(ItemManager::Event_OnItemCountChange);
@@ -93,9 +95,10 @@ TEST_F(ItemManagerTest, CountsAnnounceChangesOnlyForExistingEntriesAndAreStored)
     EXPECT_TRUE(calls.empty());
     items.AddItem(10003, 2, false);
     items.UseItem(10003, 1, true);
-    EXPECT_EQ(calls, (std::vector<std::string>{
-                         "change 10003 2", "Event_OnItemCountChange 10003 2", "change 10003 -1",
-                         "Event_OnItemCountChange 10003 -1", "use 10003 1", "Event_OnUseItem 10003 1"}));
+    EXPECT_EQ(calls,
+              (std::vector<std::string>{"change 10003 2", "Event_OnItemCountChange 10003 2",
+                                        "change 10003 -1", "Event_OnItemCountChange 10003 -1",
+                                        "use 10003 1", "Event_OnUseItem 10003 1"}));
     items.AddItem(10000, 1, true);
     EXPECT_EQ(items.GetItemCount(10003), 2);
     EXPECT_EQ(Settings::get().getString("Glomer_Items"), "10003,2|10000,1|");

@@ -17,8 +17,9 @@ TEST_F(MoneyTest, ASpendIsTakenOnlyWhenTheBalanceCoversIt) {
         bool taken;
         const char* stored;
     };
-    for (const Case& c : {Case{99, 100, false, "1,99|"}, Case{100, 100, true, "1,0|"},
-                          Case{0, 1, false, "1,0|"}, Case{5000000000LL, 1, true, "1,4999999999|"}}) {
+    for (const Case& c :
+         {Case{99, 100, false, "1,99|"}, Case{100, 100, true, "1,0|"}, Case{0, 1, false, "1,0|"},
+          Case{5000000000LL, 1, true, "1,4999999999|"}}) {
         resetEconomy();
         Settings::get().setString("PlayerMoney", "1," + std::to_string(c.balance) + "|");
         auto& money = MoneyMananger::inst();

@@ -7,7 +7,7 @@
 #include "EconomyTest.h"
 
 class SkinTest : public EconomyTest {
-protected:
+  protected:
     void SetUp() override {
         EconomyTest::SetUp();
         useTables(smallItems(), "");
@@ -52,9 +52,9 @@ TEST_F(SkinTest, AStoredSelectionAlwaysGivesOnePositionPerKind) {
         std::vector<int32_t> cur;
         bool logged;
     };
-    for (const Case& c : {Case{"2|1|", {2, 1}, false}, Case{"2|", {2, 0}, true},
-                          Case{"0|1|2|", {0, 1}, true}, Case{"2", {0, 0}, false},
-                          Case{"x|1|", {0, 1}, false}, Case{"7|-1|", {0, 0}, true}}) {
+    for (const Case& c :
+         {Case{"2|1|", {2, 1}, false}, Case{"2|", {2, 0}, true}, Case{"0|1|2|", {0, 1}, true},
+          Case{"2", {0, 0}, false}, Case{"x|1|", {0, 1}, false}, Case{"7|-1|", {0, 0}, true}}) {
         resetEconomy();
         useTables(smallItems(), "");
         Settings::get().setString("Glomer_CurSkins", c.stored);
@@ -75,7 +75,9 @@ TEST_F(SkinTest, SelectingTellsTheSceneAndStoresTheListEncoding) {
     initEconomy();
     auto& skins = SkinManager::inst();
     std::vector<std::pair<int32_t, int32_t>> changes;
-    skins.OnChangeSkin = [&](SkinType t, int32_t i) { changes.emplace_back(static_cast<int32_t>(t), i); };
+    skins.OnChangeSkin = [&](SkinType t, int32_t i) {
+        changes.emplace_back(static_cast<int32_t>(t), i);
+    };
     skins.SetCurSkin(11003, true);
     EXPECT_EQ(Settings::get().getString("Glomer_CurSkins"), "0|3|");
     skins.SetCurSkin(SkinType::None, 2, false);
