@@ -26,8 +26,12 @@ void* operator new(std::size_t n) {
     if (void* p = std::malloc(n ? n : 1)) return p;
     throw std::bad_alloc();
 }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
 
 static std::string shippedLevels() {
     std::ifstream in(std::string(GLOMER_ASSET_DIR) + "/Datas/datas.json", std::ios::binary);
@@ -51,8 +55,9 @@ static void BM_LoadAndCheckShippedLevels(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadAndCheckShippedLevels)->Unit(benchmark::kMillisecond);
 
-// 10,000 nodes over 20 keys (as many kinds of piece as a busy track uses), each a
-// template with two children, taken under one parent and all given back.
+// 10,000 takes and 10,000 give-backs per iteration, the way the track uses its
+// pools: about 300 pieces of 20 kinds are live under the scene at any time, the
+// oldest goes back as a new one is taken. Each piece is a template with two children.
 static void BM_TakeAndReturn10000PooledNodes(benchmark::State& state) {
     Log::logger().set_level(spdlog::level::warn);
     Scene::get().clear();
@@ -63,17 +68,26 @@ static void BM_TakeAndReturn10000PooledNodes(benchmark::State& state) {
     Node* parent = Scene::get().createNode("scene");
     std::vector<std::string> keys;
     for (int k = 0; k < 20; ++k) keys.push_back("road" + std::to_string(k));
-    std::vector<std::pair<Node*, const std::string*>> taken;
-    taken.reserve(10000);
+    constexpr size_t kLive = 300;
+    std::vector<std::pair<Node*, const std::string*>> live(kLive, {nullptr, nullptr});
+    // The kinds of the live pieces in no particular order, repeating as modules repeat.
+    std::vector<size_t> kinds(kLive);
+    uint32_t pick = 1;
+    for (auto& k : kinds) {
+        pick = pick * 1664525u + 1013904223u;
+        k = (pick >> 16) % keys.size();
+    }
+    size_t next = 0;
     auto cycle = [&] {
-        taken.clear();
         for (int i = 0; i < 10000; ++i) {
-            const std::string& key = keys[static_cast<size_t>(i % 20)];
-            taken.push_back({pools.GetGoFromPool(tmpl, key, parent), &key});
+            auto& slot = live[next];
+            if (slot.first) pools.ReturnGoPool(slot.first, *slot.second);
+            const std::string& key = keys[kinds[next]];
+            slot = {pools.GetGoFromPool(tmpl, key, parent), &key};
+            next = (next + 1) % kLive;
         }
-        for (auto& [n, key] : taken) pools.ReturnGoPool(n, *key);
     };
-    cycle();  // warm: every node made once
+    cycle();  // warm: every pool has reached its working size
     const size_t nodes = Scene::get().nodeCount();
     long allocs = 0;
     for (auto _ : state) {
@@ -81,9 +95,10 @@ static void BM_TakeAndReturn10000PooledNodes(benchmark::State& state) {
         cycle();
         allocs += gAllocs.load() - before;
     }
-    state.counters["allocs_per_cycle"] =
+    state.counters["allocs_per_iteration"] =
         static_cast<double>(allocs) / static_cast<double>(state.iterations());
     state.counters["nodes_made_when_warm"] = static_cast<double>(Scene::get().nodeCount() - nodes);
+    state.counters["pooled_nodes"] = static_cast<double>(nodes / 3);
     state.SetItemsProcessed(state.iterations() * 20000);
     pools.Dispose();
     Rundle::NodePoolManager::dics.clear();

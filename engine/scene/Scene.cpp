@@ -99,9 +99,22 @@ void Scene::deactivate(Component& c) {
 }
 
 void Scene::hierarchyActivationChanged(Node& n, bool nowActive) {
-    std::vector<Node*> nodes;
+    // Scratch lists are kept between calls, one pair per nesting depth (a callback may
+    // switch other nodes), so that taking and giving back pooled nodes allocates nothing.
+    if (activationDepth_ == activationScratch_.size()) activationScratch_.emplace_back();
+    ActivationScratch& scratch = activationScratch_[activationDepth_];
+    struct Depth {
+        size_t& d;
+        ActivationScratch& s;
+        ~Depth() {
+            s.nodes.clear();
+            s.comps.clear();
+            --d;
+        }
+    } depth{++activationDepth_, scratch};
+    std::vector<Node*>& nodes = scratch.nodes;
     n.collectActive(nodes);
-    std::vector<std::shared_ptr<ObjectToken>> comps;
+    std::vector<std::shared_ptr<ObjectToken>>& comps = scratch.comps;
     for (Node* node : nodes) {
         if (!nowActive && deactivateHook_) deactivateHook_(*node);
         for (auto& c : node->components_) comps.push_back(c->token());

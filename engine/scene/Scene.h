@@ -2,6 +2,7 @@
 // The scene: root nodes, the creation-ordered list of components that the
 // frame steps, deferred destruction, instantiate, and scene/prefab loading.
 // There is one scene at a time (Scene::get()).
+#include <deque>
 #include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -97,4 +98,10 @@ private:
     std::vector<std::shared_ptr<ObjectToken>> batchPending_;
     int batch_ = 0;
     NodeHook deactivateHook_;
+    struct ActivationScratch {
+        std::vector<Node*> nodes;
+        std::vector<std::shared_ptr<ObjectToken>> comps;
+    };
+    std::deque<ActivationScratch> activationScratch_;  // stable under nested calls
+    size_t activationDepth_ = 0;
 };

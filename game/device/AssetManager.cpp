@@ -18,10 +18,11 @@ bool endsWith(const std::string& s, const std::string& tail) {
 }  // namespace
 
 void AssetManager::DoInit() {
-    SetReader<std::string>({".json", ".txt"}, [](const fs::path& f) -> std::shared_ptr<std::string> {
-        auto text = Assets::readFile(f);
-        return text ? std::make_shared<std::string>(std::move(*text)) : nullptr;
-    });
+    SetReader<std::string>(
+        {".json", ".txt"}, [](const fs::path& f) -> std::shared_ptr<std::string> {
+            auto text = Assets::readFile(f);
+            return text ? std::make_shared<std::string>(std::move(*text)) : nullptr;
+        });
 }
 
 const std::string& AssetManager::parsisResPath() {

@@ -72,7 +72,9 @@ void GameMgr::doScoreChange() {
     }
 }
 
-void GameMgr::toWin() { EventBroader::inst().BroadEvent(OnScoreChange, 1.0f); }
+void GameMgr::toWin() {
+    EventBroader::inst().BroadEvent(OnScoreChange, 1.0f);
+}
 
 void GameMgr::UploadScore(int32_t value, ModeType type) {
     IScoreServer* server = IScoreServer::get();

@@ -50,7 +50,9 @@ GlomerMgr& GlomerMgr::inst() {
     return *g;
 }
 
-bool GlomerMgr::exists() { return instance() != nullptr; }
+bool GlomerMgr::exists() {
+    return instance() != nullptr;
+}
 
 void GlomerMgr::Replace(std::unique_ptr<GlomerMgr> loaded) {
     instance() = std::move(loaded);

@@ -16,7 +16,9 @@ namespace {
 constexpr int32_t kLvlMode = 1;  // GameMgr::ModeType::Lvl
 constexpr size_t kDecks = static_cast<size_t>(HardType::Max) + 1;
 
-std::string deckKey(size_t cls) { return std::string(LvlMgr::PREV_LVLINTS) + std::to_string(cls); }
+std::string deckKey(size_t cls) {
+    return std::string(LvlMgr::PREV_LVLINTS) + std::to_string(cls);
+}
 
 const std::vector<int32_t>* deck(const std::shared_ptr<LvlMgr::DeckSet>& set, size_t index) {
     if (!set || index >= set->size()) return nullptr;
@@ -76,8 +78,8 @@ void LvlMgr::getPrevLvls() {
     }
     DeckSet stored(1);
     for (size_t k = 0; k + 1 < kDecks; ++k) {
-        stored.push_back(UtilsTableData::GetIntListFromCache(deckKey(k), false).value_or(
-            std::vector<int32_t>{}));
+        stored.push_back(UtilsTableData::GetIntListFromCache(deckKey(k), false)
+                             .value_or(std::vector<int32_t>{}));
     }
     if (!fitsLevelFile(stored)) {
         Log::error("level decks stored for level {} do not fit the level file; dealt anew", lvl);
@@ -101,10 +103,9 @@ bool LvlMgr::fitsLevelFile(const DeckSet& decks) {
         if (decks[h].empty() && dealable > 0) return false;
         for (int32_t n : decks[h]) {
             const bool found =
-                h < groups.size() && std::any_of(groups[h].begin(), groups[h].end(),
-                                                 [n](const LvlMoudoul* m) {
-                                                     return m->id != 0 && m->id + 1 == n;
-                                                 });
+                h < groups.size() &&
+                std::any_of(groups[h].begin(), groups[h].end(),
+                            [n](const LvlMoudoul* m) { return m->id != 0 && m->id + 1 == n; });
             if (!found) return false;
         }
     }

@@ -7,12 +7,10 @@
 #include "engine/scene/Scene.h"
 
 namespace {
-const bool registeredUnit = (ComponentRegistry::add("NodePoolUnit",
-                                                    [] {
-                                                        return std::unique_ptr<Component>(
-                                                            new Rundle::NodePoolUnit);
-                                                    }),
-                             true);
+const bool registeredUnit =
+    (ComponentRegistry::add("NodePoolUnit",
+                            [] { return std::unique_ptr<Component>(new Rundle::NodePoolUnit); }),
+     true);
 }  // namespace
 
 namespace Rundle {
@@ -142,6 +140,8 @@ size_t NodePoolManager::usedCount(std::string_view key) const {
     return it == pools.end() ? 0 : it->second.used.size();
 }
 
-bool NodePoolManager::hasPool(std::string_view key) const { return pools.find(key) != pools.end(); }
+bool NodePoolManager::hasPool(std::string_view key) const {
+    return pools.find(key) != pools.end();
+}
 
 }  // namespace Rundle

@@ -196,7 +196,7 @@ def layout_blocks(g, is_combination):
 
 
 # ---------------------------------------------------------------- footprints
-def box_of(kind, tid, x, z, dx=0.0, dz=0.0):
+def box_of(kind, tid, x, z):
     b = FP[kind][str(tid)]["box"]
     return [x + b["x0"], x + b["x1"], z + b["z0"], z + b["z1"]]
 
@@ -404,8 +404,7 @@ def h_door(m, k, rng, hard):
     # A button across the road opens the door ahead.
     b = slot_base(k)
     dyob(m, 2, 0.0, b + 7.5, -6.5)
-    s = Slot()
-    return s
+    return Slot()
 
 
 def h_door_bighole(m, k, rng, hard):
@@ -653,8 +652,7 @@ def find_lane(m, slots):
                     bk[j] = i
         cost = new
         back.append(bk)
-    if zend in range(zend + 1):
-        cost = [c + 2.0 * abs(x) for c, x in zip(cost, xs)]
+    cost = [c + 2.0 * abs(x) for c, x in zip(cost, xs)]  # end near the middle, too
     j = min(range(len(xs)), key=lambda i: cost[i])
     if cost[j] == INF:
         return None
@@ -674,8 +672,8 @@ def lay_lane_coins(m, lane, slots, rng, pal, hard):
         blocked += s.no_coins
 
     def free_seg(z):
-        return not any(a - 1e-9 <= z + 0.5 and z + 0.5 <= b + 1e-9 or (a < z + 1 and b > z)
-                       for a, b in blocked)
+        # No lane coins in a unit of z that touches a range kept free for a feature.
+        return not any(a < z + 1 and b > z for a, b in blocked)
 
     # Each unit of z gets a unit: wide units where the lane is roomy.
     segs = []

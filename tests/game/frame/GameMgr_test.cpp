@@ -32,7 +32,7 @@ FakeScene* gScene = nullptr;
 FakeServer* gServer = nullptr;
 
 class GameMgrTest : public WorldTest {
-protected:
+  protected:
     FakeScene scene;
     FakeServer server;
     std::vector<std::any> changes;
@@ -61,7 +61,8 @@ protected:
 TEST_F(GameMgrTest, AHitTakesAtMostHalfTheScore) {
     GameMgr g;
     g.mode = GameMgr::ModeType::Endless;
-    const std::pair<int32_t, int32_t> cases[] = {{150, 75}, {1, 1}, {300, 200}, {0, 0}, {1000, 900}};
+    const std::pair<int32_t, int32_t> cases[] = {
+        {150, 75}, {1, 1}, {300, 200}, {0, 0}, {1000, 900}};
     for (const auto& [before, after] : cases) {
         g.score = before;
         g.scoreOwn = 5000;
@@ -100,7 +101,8 @@ TEST_F(GameMgrTest, TargetScores) {
     EXPECT_EQ(g.getTargetScore(1), 1000);
     EXPECT_EQ(g.getTargetScore(50), 1000);
     GlomerEntry entry;
-    const std::pair<int32_t, int32_t> cases[] = {{1, 600}, {2, 660}, {37, 2760}, {38, 2800}, {500, 2800}};
+    const std::pair<int32_t, int32_t> cases[] = {
+        {1, 600}, {2, 660}, {37, 2760}, {38, 2800}, {500, 2800}};
     for (const auto& [lvl, target] : cases) EXPECT_EQ(entry.LvlTargetScore(lvl), target) << lvl;
 }
 

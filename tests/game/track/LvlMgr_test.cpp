@@ -43,7 +43,7 @@ std::string levelFile(const std::vector<std::pair<int, int>>& counts,
 const std::vector<std::pair<int, int>> kUsual = {{6, 2}, {0, 8}, {1, 8}, {2, 8}, {5, 2}};
 
 class LvlMgrTest : public WorldTest {
-protected:
+  protected:
     std::vector<int32_t> hardChanges;
     EventBroader::Listener onHard{this, &LvlMgrTest::onHardChange};
 
@@ -114,7 +114,8 @@ TEST_F(LvlMgrTest, ReplayingALevelDealsTheSameModulesAndFog) {
 
     m.ResetLvl(1, 5, kLvlMode, false);
     EXPECT_EQ(Settings::get().getInt(LvlMgr::PREV_LVL), 5);
-    EXPECT_NE(deal(m, 20), first);  // new decks (8! orders each: a repeat is practically impossible)
+    EXPECT_NE(deal(m, 20),
+              first);  // new decks (8! orders each: a repeat is practically impossible)
 }
 
 TEST_F(LvlMgrTest, ReplayingALevelAfterARestartDealsTheSameModules) {
@@ -187,7 +188,8 @@ TEST_F(LvlMgrTest, AnEmptyOrAllRefusingDeckDealsTheFallbackOnce) {
     };
     const Case cases[] = {
         {"no Easy modules", levelFile({{6, 1}, {1, 3}, {2, 3}, {5, 1}})},
-        {"every Easy module refused", levelFile({{6, 1}, {0, 3}, {1, 3}, {2, 3}, {5, 1}}, {2, 3, 4})},
+        {"every Easy module refused",
+         levelFile({{6, 1}, {0, 3}, {1, 3}, {2, 3}, {5, 1}}, {2, 3, 4})},
         {"no level data at all", ""},
     };
     for (const Case& c : cases) {
@@ -199,7 +201,8 @@ TEST_F(LvlMgrTest, AnEmptyOrAllRefusingDeckDealsTheFallbackOnce) {
         EXPECT_EQ(m.getNextLvl(), LvlMgr::kFallbackLvl);
         EXPECT_EQ(m.prevLvl, LvlMgr::kFallbackLvl);
         bool said = false;
-        for (const auto& e : Log::errors()) said |= e.find("has no module to deal") != std::string::npos;
+        for (const auto& e : Log::errors())
+            said |= e.find("has no module to deal") != std::string::npos;
         EXPECT_TRUE(said);
     }
     // Without Start and End modules the run starts and ends on the fallback.
@@ -217,12 +220,14 @@ TEST_F(LvlMgrTest, StoredDecksThatNoLongerFitTheFileAreDealtAnew) {
     LvlMgr& m = LvlMgr::inst();
     m.ResetLvl(1, 4, kLvlMode, false);
     // The stored Easy deck names module 60, which a shorter level file no longer has.
-    UtilsTableData::SaveDatas(std::string(LvlMgr::PREV_LVLINTS) + "0", std::vector<int32_t>{3, 60, 4});
+    UtilsTableData::SaveDatas(std::string(LvlMgr::PREV_LVLINTS) + "0",
+                              std::vector<int32_t>{3, 60, 4});
     Log::clearErrors();
     LvlMgr& next = fresh();
     next.ResetLvl(1, 4, kLvlMode, false);
     EXPECT_EQ(Log::errorCount(), 1u);
-    const auto stored = UtilsTableData::GetIntListFromCache(std::string(LvlMgr::PREV_LVLINTS) + "0", false);
+    const auto stored =
+        UtilsTableData::GetIntListFromCache(std::string(LvlMgr::PREV_LVLINTS) + "0", false);
     ASSERT_TRUE(stored);
     EXPECT_EQ(stored->size(), 8u);
     for (int32_t n : *stored) EXPECT_EQ(classOf(n), 0);

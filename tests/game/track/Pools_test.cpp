@@ -13,7 +13,7 @@ using Track = Rundle::NodePoolManager;
 namespace {
 
 class PoolTest : public WorldTest {
-protected:
+  protected:
     Node* tmpl = nullptr;
     Node* parent = nullptr;
 
