@@ -6,6 +6,8 @@
 #include "game/frame/EventBroader.h"
 #include "game/frame/IScoreServer.h"
 #include "game/track/IGameScene.h"
+#include "game/track/objects/MoveStarterComponent.h"
+#include "game/ui/widgets/ZelRotationExcuter.h"
 
 GameMgr::GameMgr() {
     isPlay = false;
@@ -13,8 +15,10 @@ GameMgr::GameMgr() {
     mode = ModeType::Lvl;
     EventBroader::inst().AddEvent(OnGameOver,
                                   EventBroader::Listener(this, &GameMgr::OnGameOverHandler));
-    // Resetting a moving piece starts the rotation of a node that carries one; that is
-    // installed on the starters once the track pieces exist.
+    MoveStarterComponent::OnReset = [](Node* n) {
+        if (!n) return;
+        if (auto* r = n->getComponent<ZelRotationExcuter>()) r->Play();
+    };
 }
 
 GameMgr::~GameMgr() {

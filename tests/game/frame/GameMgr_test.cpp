@@ -5,6 +5,8 @@
 #include "game/frame/GlomerEntry.h"
 #include "game/frame/IScoreServer.h"
 #include "game/track/IGameScene.h"
+#include "game/track/objects/MoveStarterComponent.h"
+#include "game/ui/widgets/ZelRotationExcuter.h"
 #include "support/Fixture.h"
 
 namespace {
@@ -147,4 +149,20 @@ TEST_F(GameMgrTest, EndlessScoresWaitAndGoToTheServerWhenBetter) {
     EXPECT_TRUE(server.sent.empty());
     IScoreServer::provider = nullptr;  // no online services: nothing happens
     EventBroader::inst().BroadEvent(GameMgr::OnGameOver, true);
+}
+
+TEST_F(GameMgrTest, AResetMovingPieceStartsItsRotation) {
+    GameMgr g;
+    ASSERT_TRUE(MoveStarterComponent::OnReset);
+    Node* n = Scene::get().createNode("fan");
+    auto* r = n->addComponent<ZelRotationExcuter>();
+    r->rotate = {0, 0, 2};
+    r->Stop();
+    step(3);
+    EXPECT_NEAR(n->localEulerAngles().z, 0.f, 1e-4f);
+    MoveStarterComponent::OnReset(n);
+    MoveStarterComponent::OnReset(nullptr);
+    EXPECT_TRUE(r->isPlaying);
+    step(5);
+    EXPECT_NEAR(n->localEulerAngles().z, 10.f, 1e-3f);
 }
