@@ -144,10 +144,10 @@ def zone_collider(z, height=0.12):
 
 # ------------------------------------------------------------------- palette
 P = {
-    "road": "#fff1e2", "roadEdge": "#ffd3b6", "curb": "#ffffff", "curbAlt": "#ff8fab",
+    "road": "#ffeedd", "roadEdge": "#ffd3b6", "curb": "#ffffff", "curbAlt": "#ff8fab",
     "grass": "#8ee07a", "grassDark": "#6fcf6a", "water": "#56d0ff", "waterDeep": "#3bb4f0",
     "pit": "#553c7a", "pitRim": "#ffb347", "wood": "#e79c5b", "woodDark": "#b8703e",
-    "stone": "#b7c2da", "stoneDark": "#8d99b8", "metal": "#e4eaf4", "red": "#ff5d73",
+    "stone": "#c3cbe8", "stoneDark": "#97a3cf", "wall": "#9fb0ff", "wallDark": "#7b8be6", "metal": "#e4eaf4", "red": "#ff5d73",
     "yellow": "#ffd23f", "orange": "#ff9f43", "purple": "#a07cff", "pink": "#ff8fc7",
     "teal": "#36d6c3", "leaf": "#58cc6a", "leaf2": "#3db66a", "trunk": "#a86d3d",
     "white": "#ffffff", "dark": "#4b4060", "gold": "#ffc93c", "sky": "#8fd3ff",
@@ -157,11 +157,14 @@ MATERIALS = {
     # Most pieces draw with one plain lit material and a colour per renderer,
     # so that every piece of a kind batches into one draw.
     "flat": {"color": "#ffffff"},
-    "road": {"color": P["road"], "mainTexture": "textures/road", "tiling": [1, 3]},
+    "road": {"color": P["road"], "mainTexture": "textures/world/road", "tiling": [2, 8]},
     "grass": {"color": P["grass"]},
     "water": {"color": P["water"]},
     "pit": {"shader": "unlit", "color": P["pit"]},
     "chevron": {"color": P["yellow"], "mainTexture": "textures/chevrons", "tiling": [1, 2]},
+    "sliderDeck": {"color": P["pink"], "mainTexture": "textures/chevrons", "tiling": [1, 2]},
+    "planks": {"color": P["wood"], "mainTexture": "textures/world/planks", "tiling": [1, 8]},
+    "crate": {"color": P["wood"], "mainTexture": "textures/world/planks", "tiling": [1, 3]},
     "coin": {"color": "#ffffff"},
     "ball": {"color": "#ffffff", "mainTexture": "mat/10000"},
     "glow": {"shader": "unlit", "color": "#fff6c8", "mainTexture": "textures/particle",
@@ -175,8 +178,8 @@ MATERIALS = {
 
 FOGS = {
     # Day: pale sky blue; dusk: soft pink. Backdrop and scene fog share the colour.
-    "fog0": {"color": "#cfeeff", "start": 22, "end": 70},
-    "fog1": {"color": "#ffe0ec", "start": 20, "end": 64},
+    "fog0": {"color": "#bfe7ff", "start": 12, "end": 44},
+    "fog1": {"color": "#ffd9ea", "start": 11, "end": 40},
 }
 
 
@@ -227,11 +230,39 @@ def side(name, sign):
     for k in range(5):
         kids.append(shape(f"curbMark{k}", "box", P["curbAlt"],
                           (sign * (HW + CURB_W / 2), 0.002, 1.0 + 2 * k), (CURB_W + 0.004, 0.1, 1.0)))
+    kids.append(scenery(sign))
     kids.append(shape("ground", "plane@10", None, (sign * (HW + 7.0), GRASS_Y, ROAD / 2), (14.0, 1, ROAD),
                       material="materials/world/grass"))
-    kids.append(shape("bank", "box@10", P["grassDark"], (sign * (HW + CURB_W + 0.15), GRASS_Y - 0.1, ROAD / 2),
+    kids.append(shape("bank", "box@10", P["grassDark"], (sign * (HW + CURB_W + 0.15), GRASS_Y - 0.115, ROAD / 2),
                       (0.3, 0.2, ROAD)))
     return node(name, children=kids)
+
+
+def scenery(sign):
+    """Trees, bushes and flowers beyond the decorations of the level data, so
+    that the ground beside the track never looks empty."""
+    g = GRASS_Y
+    kids = []
+    trees = [(3.3, 2.0, 1.0), (4.6, 7.5, 1.25), (6.5, 4.0, 1.5), (9.0, 8.8, 1.8), (8.0, 0.8, 1.4)]
+    for i, (x, z, sc) in enumerate(trees):
+        x *= sign
+        if i % 2 == 0:
+            kids.append(shape(f"trunk{i}", "cylinder", P["trunk"], (x, g + 0.3 * sc, z), (0.13 * sc, 0.6 * sc, 0.13 * sc)))
+            kids.append(shape(f"crown{i}", "sphere", P["leaf"] if i % 4 else P["leaf2"], (x, g + 0.85 * sc, z),
+                              (0.8 * sc, 0.75 * sc, 0.8 * sc)))
+        else:
+            kids.append(shape(f"trunk{i}", "cylinder", P["trunk"], (x, g + 0.15 * sc, z), (0.1 * sc, 0.3 * sc, 0.1 * sc)))
+            kids.append(shape(f"cone{i}a", "cone", P["leaf2"], (x, g + 0.5 * sc, z), (0.7 * sc, 0.6 * sc, 0.7 * sc)))
+            kids.append(shape(f"cone{i}b", "cone", P["leaf"], (x, g + 0.85 * sc, z), (0.5 * sc, 0.5 * sc, 0.5 * sc)))
+    bushes = [(2.9, 5.0), (3.8, 9.3), (5.4, 1.5), (7.2, 6.2)]
+    for i, (x, z) in enumerate(bushes):
+        kids.append(shape(f"bush{i}", "sphere", P["leaf2"] if i % 2 else P["leaf"], (sign * x, g + 0.1, z), (0.6, 0.4, 0.5)))
+    flowers = [(3.0, 3.4, P["pink"]), (3.5, 6.3, P["yellow"]), (5.0, 8.6, P["white"]), (4.1, 0.4, P["red"]),
+               (6.0, 9.6, P["purple"])]
+    for i, (x, z, c) in enumerate(flowers):
+        kids.append(shape(f"flower{i}", "sphere", c, (sign * x, g + 0.05, z), (0.12, 0.1, 0.12)))
+    kids.append(shape("hillock", "sphere", P["grassDark"], (sign * 11.5, g - 0.6, 5.0), (6.0, 2.6, 9.0)))
+    return node("scenery", children=kids)
 
 
 def pit(h, i):
@@ -294,7 +325,7 @@ def rill(z0):
     on it while the rill lifts the world."""
     zs = [RILL_L * i / 10 for i in range(11)]
     tops = [RILL_MAX * h for h in RILL_PROFILE]
-    kids = [node("deck", comps=[mr("meshes/world/rillDeck", "materials/world/flat", P["wood"])])]
+    kids = [node("deck", comps=[mr("meshes/world/rillDeck", "materials/world/planks")])]
     for sx, nm in ((-1, "L"), (1, "R")):
         kids.append(node(f"rail{nm}", (sx * (HW - 0.04), 0.14, 0),
                          comps=[mr("meshes/world/rillRail", "materials/world/flat", P["white"])]))
@@ -311,14 +342,16 @@ def stone_wall(oid, spec):
     b = spec["box"]
     w, h, d = b["x1"] - b["x0"], b["h"], b["z1"] - b["z0"]
     face = [
-        shape("block", "box", P["stone"], (0, h / 2, 0), (w, h, d)),
-        shape("cap", "box", P["stoneDark"], (0, h + 0.03, 0), (w + 0.04, 0.06, d + 0.04)),
-        shape("stripe", "box", P["red"], (0, h * 0.55, -d / 2 - 0.004), (w * 0.9, 0.1, 0.01)),
+        shape("block", "box", P["wall"], (0, h / 2, 0), (w, h, d)),
+        shape("cap", "box", P["wallDark"], (0, h + 0.03, 0), (w + 0.04, 0.06, d + 0.04)),
+        shape("stripeF", "box", P["white"], (0, h * 0.55, -d / 2 - 0.004), (w * 0.9, 0.1, 0.01)),
+        shape("stripeB", "box", P["white"], (0, h * 0.55, d / 2 + 0.004), (w * 0.9, 0.1, 0.01)),
+        shape("baseBand", "box", P["red"], (0, 0.05, 0), (w + 0.02, 0.1, d + 0.02)),
     ]
     # The moving part is the first child of the piece's first child.
     wall = node("shibi", comps=[footprint_collider({**b, "x0": -w / 2, "x1": w / 2})], children=face)
     slide = abs(spec.get("slideX", 0.8))
-    groove = shape("groove", "box", P["stoneDark"], (slide / 2, 0.003, 0), (w + slide, 0.01, d + 0.08))
+    groove = shape("groove", "box", P["wallDark"], (slide / 2, 0.003, 0), (w + slide, 0.008, d * 0.5))
     base = node("base", rot=(0, 180, 0) if spec.get("slideX", 0) < 0 else None, children=[wall, groove])
     return node(spec["name"], children=[base])
 
@@ -501,7 +534,7 @@ def brokens():
         b = spec["box"]
         w, h, d = b["x1"] - b["x0"], b["h"], b["z1"] - b["z0"]
         if k == "1":
-            kids = [shape("crate", "box", P["wood"], (0, h / 2, 0), (w, h, d))]
+            kids = [shape("crate", "box", None, (0, h / 2, 0), (w, h, d), material="materials/world/crate")]
             for s in (-1, 1):
                 kids.append(shape(f"slat{s}", "box", P["woodDark"], (0, h / 2, s * (d / 2 + 0.005)),
                                   (w * 0.95, 0.08, 0.01), rot=(0, 0, 45)))
@@ -574,7 +607,7 @@ def hills():
 
 
 def sliders():
-    kids = [node("deck", comps=[mr("meshes/world/sliderDeck", "materials/world/flat", P["pink"])])]
+    kids = [node("deck", comps=[mr("meshes/world/sliderDeck", "materials/world/sliderDeck")])]
     for s, nm in ((-1, "L"), (1, "R")):
         kids.append(node(f"rail{nm}", (s * (SLIDER_W / 2 + 0.05), 0, 0),
                          comps=[mr("meshes/world/sliderRail", "materials/world/flat", P["white"])]))
@@ -781,12 +814,12 @@ def catalogue(groups):
 
 
 # --------------------------------------------------- camera, weather, light
-CAMERA_POS = (0.0, 1.55, -2.35)
-CAMERA_PITCH = 21.0
+CAMERA_POS = (0.0, 2.55, -3.5)
+CAMERA_PITCH = 27.0
 
 
 def cam_parent():
-    cam = node("camera", comps=[comp("Camera", fieldOfView=52, nearClip=0.1, farClip=140,
+    cam = node("camera", comps=[comp("Camera", fieldOfView=54, nearClip=0.1, farClip=140,
                                      background=colour(FOGS["fog0"]["color"]))])
     # The backdrop stands at the far end of the fog and fills the view behind the track.
     dist = 78.0
@@ -796,13 +829,29 @@ def cam_parent():
 
 
 def light():
-    return node("light", rot=(50, -30, 0), comps=[comp("Light", color=colour("#fff6ea"), intensity=0.62,
-                                                         skyAmbient=colour("#a6b8d6"),
-                                                         groundAmbient=colour("#8a8094"))])
+    # Sun plus sky light add up to about 1 on the ground, so bright colours stay
+    # bright without washing out to white.
+    return node("light", rot=(52, -32, 0), comps=[comp("Light", color=colour("#fff3e3"), intensity=0.46,
+                                                         skyAmbient=colour("#959db0"),
+                                                         groundAmbient=colour("#776f80"))])
 
 
 def bend():
-    return node("bend", comps=[comp("WorldBend", bendX=-1.2, bendY=-2.0, bendStart=6.0, bendScale=0.0011)])
+    return node("bend", comps=[comp("WorldBend", bendX=-1.2, bendY=-1.6, bendStart=6.0, bendScale=0.0011)])
+
+
+def scene_root():
+    """The moving world. It starts with an apron of road behind the start, so
+    that the camera, which stands behind the ball, sees road under it; the
+    apron moves away with the world once the ball rolls."""
+    apron = [shape(f"surface{i}", "box@10", None, (0, -0.125, -ROAD / 2 - ROAD * i), (2 * HW, 0.25, ROAD),
+                   material="materials/world/road") for i in range(2)]
+    for i in range(2):
+        for sd in (side("sideL", -1), side("sideR", 1)):
+            sd["name"] = f"{sd['name']}{i}"
+            sd["position"] = vec((0, 0, -ROAD * (i + 1)))
+            apron.append(sd)
+    return node("scene", children=[node("startApron", children=apron)])
 
 
 def weather():
@@ -956,8 +1005,28 @@ def profile_points(length, profile, maxh, steps=40):
     return zs, ys
 
 
+def planks_pixel(x, y):
+    """Boards across the deck: light wood with dark seams and a soft grain."""
+    v = y % 32
+    seam = v < 2
+    grain = 8 * math.sin(x * 0.35 + (y // 32) * 1.7)
+    c = 150 if seam else 238 + grain
+    return (c, c, c, 255)
+
+
+def road_pixel(x, y):
+    """Road tiles: a pale surface with soft grout lines, tinted by the material."""
+    u, v = x % 64, y % 64
+    line = min(u, 63 - u, v, 63 - v)
+    shade = 240 if line < 2 else 255 - 5 * (((x // 64) + (y // 64)) % 2)
+    return (shade, shade, min(255, shade + 4), 255)
+
+
 def main():
     os.chdir(ROOT)
+    os.makedirs(os.path.join(ASSETS, "textures", "world"), exist_ok=True)
+    write_png(os.path.join(ASSETS, "textures", "world", "road.png"), 128, 128, road_pixel)
+    write_png(os.path.join(ASSETS, "textures", "world", "planks.png"), 64, 64, planks_pixel)
     for name, m in MATERIALS.items():
         write_json(f"materials/world/{name}.json", m)
     for name, f in FOGS.items():
@@ -993,6 +1062,7 @@ def main():
     write_json("prefabs/resources.json", res)
     write_json("prefabs/camParent.json", strip_unregistered(cam_parent()))
     write_json("prefabs/weather.json", strip_unregistered(weather()))
+    write_json("prefabs/scene.json", strip_unregistered(scene_root()))
     write_json("prefabs/light.json", strip_unregistered(node("environment", children=[light(), bend()])))
     write_json("snow.json", strip_unregistered(snow()))
 
