@@ -29,8 +29,12 @@ void BaseProjectEntry::awake() {
     firstLaunch_ = Settings::get().getInt(FIRST_ENTRY_KEY, 1) == 1;
     if (firstLaunch_) {
         Log::info("entry: first launch");
+        // The starting grants and the flag land together: a launch killed in
+        // between must neither lose the grants nor give them twice.
+        auto tx = Settings::get().transaction();
         DoInitFirstGame();
         Settings::get().setInt(FIRST_ENTRY_KEY, 0);
+        tx.commit();
     }
 }
 
