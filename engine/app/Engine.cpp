@@ -14,6 +14,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/Settings.h"
 #include "engine/core/Time.h"
+#include "engine/physics/Physics.h"
 #include "engine/platform/Platform.h"
 #include "engine/platform/Vibration.h"
 #include "engine/platform/Window.h"
@@ -50,6 +51,7 @@ bool Engine::init(const Options& options) {
     Vibration::init(options.headless);
     Log::info("glomer: {} run, data folder {}", options.headless ? "headless" : "window",
               Platform::dataFolder());
+    if (!physicsStep) physicsStep = [] { Physics::get().step(); };
     // A missing or broken scene is logged; the loop still runs (an empty scene).
     Scene::get().loadScene(options.scene);
     return true;

@@ -9,4 +9,6 @@ public:
     bool isKinematic = true;
 
     void describe(Fields& f) override { f.field("isKinematic", isKinematic); }
+    void onEnable() override;
+    void onDisable() override;
 };

@@ -5,6 +5,7 @@
 //
 // The game dispatches contacts by the name of the touched collider's node, so
 // content names collider nodes with care.
+#include <glm/mat4x4.hpp>
 #include <glm/vec3.hpp>
 
 #include "engine/scene/Component.h"
@@ -25,4 +26,14 @@ public:
     virtual void worldBounds(glm::vec3& centre, float& radius) const = 0;
 
     glm::vec3 worldCenter() const;
+
+    void onEnable() override;
+    void onDisable() override;
+
+private:
+    friend class Physics;
+    // The node's world frame and the shape's centre at the last contact step.
+    glm::mat4 prevInverse_{1.0f};
+    glm::vec3 prevCentre_{0.0f};
+    bool hasPrev_ = false;
 };

@@ -924,12 +924,14 @@ def look_pixel(index):
     return px
 
 
-def ball_effect(item_id, index):
+def ball_effect(item_id, index, on_still):
     hue = (index * 0.21) % 1.0
     a, b = hsv(hue, 0.5, 1.0), hsv((hue + 0.15) % 1.0, 0.7, 1.0)
     hexa = "#%02x%02x%02x" % tuple(int(c) for c in a)
     hexb = "#%02x%02x%02x" % tuple(int(c) for c in b)
-    trail = index % 2 == 1
+    # On the rolling model an effect leaves a trail in the world; on the still
+    # child it sparkles around the ball.
+    trail = not on_still
     return node(str(item_id), comps=[particles(
         loop=True, burst=0, rate=26 if trail else 14, duration=1.0, lifetimeMin=0.4, lifetimeMax=0.8,
         speedMin=0.05 if trail else 0.2, speedMax=0.2 if trail else 0.5, sizeMin=0.05, sizeMax=0.1,
@@ -1056,7 +1058,7 @@ def main():
         idx = row["id"] - 10000
         write_png(os.path.join(ASSETS, "mat", f"{row['id']}.png"), 128, 64, look_pixel(idx))
     for row in effs:
-        write_json(f"effs/{row['id']}.json", strip_unregistered(ball_effect(row["id"], row["id"] - 11000)))
+        write_json(f"effs/{row['id']}.json", strip_unregistered(ball_effect(row["id"], row["id"] - 11000, row.get("extends", 0) == 1)))
 
     res = strip_unregistered(resources())
     write_json("prefabs/resources.json", res)

@@ -1,0 +1,154 @@
+#include "engine/physics/Physics.h"
+
+#include <algorithm>
+#include <cmath>
+#include <glm/geometric.hpp>
+#include <glm/gtc/matrix_inverse.hpp>
+
+#include "engine/physics/Body.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/SphereCollider.h"
+#include "engine/scene/Scene.h"
+
+namespace {
+
+// Distance from `p` to the segment a..b.
+float segmentDistance(const glm::vec3& p, const glm::vec3& a, const glm::vec3& b) {
+    const glm::vec3 ab = b - a;
+    const float len2 = glm::dot(ab, ab);
+    const float t = len2 > 0.0f ? std::clamp(glm::dot(p - a, ab) / len2, 0.0f, 1.0f) : 0.0f;
+    return glm::length(p - (a + ab * t));
+}
+
+float radiusOf(const Collider& c) {
+    if (const auto* s = dynamic_cast<const SphereCollider*>(&c)) return s->worldRadius();
+    glm::vec3 centre;
+    float r;
+    c.worldBounds(centre, r);
+    return r;
+}
+
+template <class T>
+void removeFrom(std::vector<Ref<T>>& list, const T* item) {
+    list.erase(std::remove_if(list.begin(), list.end(), [&](const Ref<T>& r) { return !r || r.get() == item; }),
+               list.end());
+}
+
+}  // namespace
+
+Physics& Physics::get() {
+    static Physics p;
+    return p;
+}
+
+void Physics::clear() {
+    colliders_.clear();
+    bodies_.clear();
+    pairs_.clear();
+}
+
+void Physics::add(Collider& c) {
+    c.hasPrev_ = false;
+    if (std::find(colliders_.begin(), colliders_.end(), &c) == colliders_.end()) colliders_.push_back(&c);
+}
+
+void Physics::remove(Collider& c) {
+    removeFrom(colliders_, &c);
+    forget(c);
+}
+
+void Physics::add(Body& b) {
+    if (std::find(bodies_.begin(), bodies_.end(), &b) == bodies_.end()) bodies_.push_back(&b);
+}
+
+void Physics::remove(Body& b) {
+    removeFrom(bodies_, &b);
+    for (Collider* c : b.node().getComponents<Collider>()) forget(*c);
+}
+
+void Physics::forget(const Collider& c) {
+    pairs_.erase(std::remove_if(pairs_.begin(), pairs_.end(),
+                                [&](const Pair& p) { return !p.own || !p.other || p.own.get() == &c ||
+                                                            p.other.get() == &c; }),
+                 pairs_.end());
+}
+
+bool Physics::paired(const Collider& own, const Collider& other) const {
+    for (const Pair& p : pairs_) {
+        if (p.own.get() == &own && p.other.get() == &other) return true;
+    }
+    return false;
+}
+
+bool Physics::overlaps(Collider& own, Collider& other) const {
+    const glm::vec3 now = own.worldCenter();
+    const float r = radiusOf(own);
+    // Where the body was last step, seen from the other collider as it is now.
+    glm::vec3 before = now;
+    if (own.hasPrev_ && other.hasPrev_) {
+        const glm::vec3 rel = glm::vec3(other.prevInverse_ * glm::vec4(own.prevCentre_, 1.0f));
+        before = other.node().transformPoint(rel);
+        if (glm::length(before - now) > kMaxSweep) before = now;
+    }
+    glm::vec3 centre;
+    float reach;
+    other.worldBounds(centre, reach);
+    if (segmentDistance(centre, before, now) > r + reach) return false;
+    const float len = glm::length(now - before);
+    const int samples = std::clamp(static_cast<int>(std::ceil(len / std::max(0.5f * r, 1e-3f))), 1, 32);
+    for (int i = samples; i >= 0; --i) {
+        const glm::vec3 p = before + (now - before) * (static_cast<float>(i) / samples);
+        if (glm::length(other.closestPoint(p) - p) <= r) return true;
+    }
+    return false;
+}
+
+void Physics::enter(Collider& own, Collider& other) {
+    pairs_.push_back({&own, &other});
+    // Handlers may deactivate or destroy either side: walk token snapshots.
+    std::vector<Ref<Component>> first, second;
+    for (const auto& c : own.node().components()) first.push_back(c.get());
+    for (const auto& c : other.node().components()) second.push_back(c.get());
+    const Ref<Collider> ownRef = &own, otherRef = &other;
+    for (const Ref<Component>& c : first) {
+        if (!c || !c->isActiveAndEnabled() || !otherRef) continue;
+        Scene::safeCall(*c, "onTriggerEnter", [&] { c->onTriggerEnter(*otherRef); });
+    }
+    for (const Ref<Component>& c : second) {
+        if (!c || !c->isActiveAndEnabled() || !ownRef) continue;
+        Scene::safeCall(*c, "onTriggerEnter", [&] { c->onTriggerEnter(*ownRef); });
+    }
+}
+
+void Physics::step() {
+    const std::vector<Ref<Body>> bodies = bodies_;
+    const std::vector<Ref<Collider>> others = colliders_;
+    for (const Ref<Body>& body : bodies) {
+        if (!body || !body->isActiveAndEnabled()) continue;
+        for (Collider* ownPtr : body->node().getComponents<Collider>()) {
+            const Ref<Collider> own = ownPtr;
+            for (const Ref<Collider>& other : others) {
+                if (!own || !own->isActiveAndEnabled()) break;
+                if (!other || !other->isActiveAndEnabled() || &other->node() == &body->node()) continue;
+                if (!own->isTrigger && !other->isTrigger) continue;
+                const bool touching = overlaps(*own, *other);
+                const bool was = paired(*own, *other);
+                if (touching && !was) {
+                    enter(*own, *other);
+                } else if (!touching && was) {
+                    pairs_.erase(std::remove_if(pairs_.begin(), pairs_.end(),
+                                                [&](const Pair& p) {
+                                                    return p.own.get() == own.get() && p.other.get() == other.get();
+                                                }),
+                                 pairs_.end());
+                }
+            }
+        }
+    }
+    for (const Ref<Collider>& c : colliders_) {
+        if (!c) continue;
+        c->prevInverse_ = glm::inverse(c->node().worldMatrix());
+        c->prevCentre_ = c->worldCenter();
+        c->hasPrev_ = true;
+    }
+}
