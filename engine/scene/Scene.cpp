@@ -147,10 +147,12 @@ void Scene::componentEnabledChanged(Component& c) {
 
 std::unique_ptr<Node> Scene::detach(Node& n) {
     auto& list = n.parent_ ? n.parent_->children_ : roots_;
-    for (auto it = list.begin(); it != list.end(); ++it) {
-        if (it->get() == &n) {
-            std::unique_ptr<Node> self = std::move(*it);
-            list.erase(it);
+    // From the back: pools take back the piece they were given last, so the
+    // node is usually at the end of a long child list.
+    for (size_t i = list.size(); i-- > 0;) {
+        if (list[i].get() == &n) {
+            std::unique_ptr<Node> self = std::move(list[i]);
+            list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
             n.parent_ = nullptr;
             return self;
         }
