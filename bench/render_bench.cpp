@@ -1,76 +1,101 @@
-// A busy frame: 3,000 coin-sized cubes in 250 colours, 80 other meshes, fog
-// and bend. Budget: at most 30 draw calls, under 1 ms of CPU to build and
-// submit the frame. The GL figure under Mesa llvmpipe is a machine figure.
+// A busy frame on the real scene graph: 3,000 coin-sized cubes in 250 colours
+// (one shared material, colour overrides), 80 other meshes, a fog mesh and the
+// world bend. Budget: at most 30 draw calls and under 1 ms of CPU to build and
+// submit the frame (BM_BuildAndSubmitFrame). The GL figures under Mesa
+// llvmpipe are machine figures: llvmpipe runs the vertex stage inside the
+// draw calls on the calling thread, so there the CPU time includes what a GPU
+// would do.
 #include <SDL2/SDL.h>
 #include <benchmark/benchmark.h>
 
-#include <glm/gtc/matrix_transform.hpp>
+#include <cstdlib>
 
-#include "engine/render/DrawList.h"
+#include "engine/render/Camera.h"
+#include "engine/render/FogMesh.h"
 #include "engine/render/GlRenderer.h"
-#include "engine/render/MeshBuilder.h"
+#include "engine/render/Light.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/render/NullRenderer.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/WorldBend.h"
+#include "engine/scene/Scene.h"
 
 namespace {
 
-struct BusyFrame {
-    std::vector<std::shared_ptr<Mesh>> meshes;
-    std::vector<std::shared_ptr<Material>> materials;
-    struct Obj {
-        const Mesh* mesh;
-        const Material* material;
-        glm::mat4 model;
-        glm::vec4 color;
-    };
-    std::vector<Obj> objs;
-    CameraSetup cam;
+constexpr int kW = 540, kH = 960;
 
-    BusyFrame() {
-        for (const char* n : {"box", "box@8", "sphere", "cylinder", "cone", "wedge@4", "plane@16", "arch"}) {
-            meshes.push_back(MeshBuilder::byName(n));
-        }
-        for (int i = 0; i < 6; ++i) materials.push_back(std::make_shared<Material>(std::to_string(i)));
-        const Mesh* cube = meshes[0].get();
-        for (int i = 0; i < 3000; ++i) {
-            const float x = float(i % 6) * 0.3f - 0.75f, z = 3.0f + float(i / 6) * 0.3f;
-            const glm::mat4 m = glm::scale(glm::translate(glm::mat4(1), {x, 0.15f, z}), glm::vec3(0.25f));
-            const float c = float(i % 250) / 250.0f;
-            objs.push_back({cube, materials[0].get(), m, {c, 1 - c, 0.5f + c * 0.5f, 1}});
-        }
-        for (int i = 0; i < 80; ++i) {
-            const Mesh* mesh = meshes[1 + i % 7].get();
-            const glm::mat4 m = glm::scale(glm::translate(glm::mat4(1), {float(i % 3) - 1, 0, 2.0f + i * 2.0f}),
-                                           glm::vec3(2.2f, 1, 10));
-            objs.push_back({mesh, materials[1 + i % 5].get(), m, glm::vec4(1)});
-        }
-        cam.position = {0, 6, -8};
-        cam.view = glm::lookAtLH(cam.position, glm::vec3(0, 0, 10), glm::vec3(0, 1, 0));
-        cam.projection = glm::perspectiveLH_NO(glm::radians(60.0f), 540.0f / 960.0f, 0.3f, 200.0f);
-        cam.fog = {true, {0.8f, 0.9f, 1.0f}, 30, 120};
-        cam.bend = {-1.0f, -1.5f, 0.0f, 0.001f};
-    }
-    void fill(DrawList& list) const {
-        list.clear();
-        RenderPass& p = list.addPass(cam);
-        p.items.reserve(objs.size());
-        for (const Obj& o : objs) p.items.push_back({o.mesh, o.material, nullptr, o.model, o.color});
-    }
-};
+void buildBusyScene() {
+    Scene& scene = Scene::get();
+    scene.clear();
+    Node* rig = scene.createNode("camParent");
+    rig->setPosition({0, 4.6f, -3.6f});
+    rig->setLocalEulerAngles({27, 0, 0});
+    scene.createNode("camera", rig)->addComponent<Camera>();
+    Node* fog = scene.createNode("fog", rig);
+    fog->setLocalPosition({0, 40, 150});
+    fog->setLocalScale({420, 110, 1});
+    auto fogMat = std::make_shared<Material>("bench/fog");
+    fogMat->shader = ShaderKind::Unlit;
+    fogMat->transparent = true;
+    fogMat->bend = false;
+    fogMat->sceneFog = FogSettings{true, {1, 0.9f, 0.95f}, 22, 80};
+    auto* fr = fog->addComponent<MeshRenderer>();
+    fr->setMesh("quad");
+    fr->setMaterial(fogMat);
+    fog->addComponent<FogMesh>();
+    scene.createNode("light")->addComponent<Light>();
+    auto* bend = scene.createNode("bend")->addComponent<WorldBend>();
+    bend->bendX = -1.4f;
+    bend->bendY = -2.0f;
 
-void BM_DrawListBuildAndPrepare(benchmark::State& state) {
-    BusyFrame frame;
-    DrawList list;
-    NullRenderer r;
-    for (auto _ : state) {
-        frame.fill(list);
-        r.render(list, {540, 960}, {540, 960});
-        benchmark::DoNotOptimize(r.stats());
+    Node* root = scene.createNode("scene");
+    auto coin = std::make_shared<Material>("bench/coin");
+    for (int i = 0; i < 3000; ++i) {
+        Node* n = scene.createNode("coin", root);
+        n->setLocalPosition({float(i % 6) * 0.35f - 0.9f, 0.16f, 3.0f + float(i / 6) * 0.35f});
+        n->setLocalScale(glm::vec3(0.32f));
+        auto* r = n->addComponent<MeshRenderer>();
+        r->setMesh("box");
+        r->setMaterial(coin);
+        const float c = float(i % 250) / 250.0f;
+        r->setColor({c, 1.0f - c, 0.5f + 0.5f * c, 1.0f});
     }
-    state.counters["drawCalls"] = r.stats().drawCalls;
-    state.counters["instances"] = r.stats().instances;
-    state.counters["triangles"] = r.stats().triangles;
+    const char* meshes[] = {"box@16",  "sphere",   "cylinder", "cone",
+                            "wedge@4", "plane@16", "arch",     "box"};
+    std::vector<std::shared_ptr<Material>> mats;
+    for (int i = 0; i < 8; ++i)
+        mats.push_back(std::make_shared<Material>("bench/m" + std::to_string(i)));
+    for (int i = 0; i < 80; ++i) {
+        Node* n = scene.createNode("piece", root);
+        n->setLocalPosition({float(i % 3) - 1.0f, 0.5f, 2.0f + float(i) * 2.5f});
+        n->setLocalScale({1.5f, 1.0f, 2.0f});
+        auto* r = n->addComponent<MeshRenderer>();
+        r->setMesh(meshes[i % 8]);
+        r->setMaterial(mats[size_t(i % 8)]);
+    }
 }
-BENCHMARK(BM_DrawListBuildAndPrepare)->Unit(benchmark::kMicrosecond);
+
+void report(benchmark::State& state, const RenderStats& s) {
+    state.counters["drawCalls"] = s.drawCalls;
+    state.counters["instances"] = s.instances;
+    state.counters["triangles"] = s.triangles;
+}
+
+// Walk the scene, cull, sort, batch: everything the CPU does for a frame
+// before the driver, measured with the null backend.
+void BM_BuildAndSubmitFrame(benchmark::State& state) {
+    buildBusyScene();
+    RenderSystem& rs = RenderSystem::get();
+    rs.setRenderer(std::make_unique<NullRenderer>());
+    for (auto _ : state) {
+        rs.renderFrame({kW, kH}, {kW, kH});
+        benchmark::DoNotOptimize(rs.stats());
+    }
+    report(state, rs.stats());
+    rs.setRenderer(nullptr);
+    Scene::get().clear();
+}
+BENCHMARK(BM_BuildAndSubmitFrame)->Unit(benchmark::kMicrosecond);
 
 struct Gl {
     SDL_Window* window = nullptr;
@@ -82,38 +107,44 @@ struct Gl {
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
         SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-        window = SDL_CreateWindow("bench", 0, 0, 540, 960, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+        if (const char* ms = SDL_getenv("BENCH_MSAA")) {
+            SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 1);
+            SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, std::atoi(ms));
+        }
+        window = SDL_CreateWindow("bench", 0, 0, kW, kH, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
         if (window) ctx = SDL_GL_CreateContext(window);
     }
     ~Gl() {
+        RenderSystem::get().setRenderer(nullptr);
         if (ctx) SDL_GL_DeleteContext(ctx);
         if (window) SDL_DestroyWindow(window);
         SDL_Quit();
     }
 };
 
-// CPU cost of building and submitting the frame to GL (no wait for the GPU).
-void BM_GlSubmit(benchmark::State& state) {
+// The same frame submitted to GL; the wait for the pixels is not counted.
+void BM_GlBuildAndSubmitFrame(benchmark::State& state) {
     Gl gl;
     auto r = gl.ctx ? GlRenderer::create(false) : nullptr;
     if (!r) {
         state.SkipWithError("no GL context");
         return;
     }
-    BusyFrame frame;
-    DrawList list;
+    buildBusyScene();
+    RenderSystem& rs = RenderSystem::get();
+    rs.setRenderer(std::move(r));
     for (auto _ : state) {
-        frame.fill(list);
-        r->render(list, {540, 960}, {540, 960});
+        rs.renderFrame({kW, kH}, {kW, kH});
         state.PauseTiming();
         glFinish();
         state.ResumeTiming();
     }
-    state.counters["drawCalls"] = r->stats().drawCalls;
+    report(state, rs.stats());
+    Scene::get().clear();
 }
-BENCHMARK(BM_GlSubmit)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GlBuildAndSubmitFrame)->Unit(benchmark::kMicrosecond);
 
-// The whole frame at 540 x 960 until the pixels are done (llvmpipe renders on the CPU).
+// The whole frame at 540 x 960 until its pixels are done and presented.
 void BM_GlFullFrame(benchmark::State& state) {
     Gl gl;
     auto r = gl.ctx ? GlRenderer::create(false) : nullptr;
@@ -121,15 +152,17 @@ void BM_GlFullFrame(benchmark::State& state) {
         state.SkipWithError("no GL context");
         return;
     }
-    BusyFrame frame;
-    DrawList list;
+    buildBusyScene();
+    RenderSystem& rs = RenderSystem::get();
+    rs.setRenderer(std::move(r));
     for (auto _ : state) {
-        frame.fill(list);
-        r->render(list, {540, 960}, {540, 960});
+        rs.renderFrame({kW, kH}, {kW, kH});
         SDL_GL_SwapWindow(gl.window);
         glFinish();
     }
+    report(state, rs.stats());
+    Scene::get().clear();
 }
-BENCHMARK(BM_GlFullFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GlFullFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "engine/audio/Audio.h"
+#include "engine/core/Assets.h"
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -18,8 +19,57 @@
 #include "engine/platform/Platform.h"
 #include "engine/platform/Vibration.h"
 #include "engine/platform/Window.h"
+#include "engine/render/GlRenderer.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneDump.h"
+
+namespace {
+
+void drawFrame(Window& window) {
+    int dw = 0, dh = 0, ww = 0, wh = 0;
+    window.drawableSize(dw, dh);
+    SDL_GetWindowSize(window.sdl(), &ww, &wh);
+    RenderSystem::get().renderFrame({dw, dh}, {float(ww), float(wh)});
+}
+
+// The last frame drawn again (the scene has not changed since) and read back
+// before it is presented, so it works the same on a display and off one.
+void writeScreenshot(Window* window, const std::string& file) {
+    if (!window || !RenderSystem::get().renderer()) {
+        Log::error("screenshot: {} needs a window (it is not written by --headless runs)", file);
+        return;
+    }
+    drawFrame(*window);
+    const Image img = RenderSystem::get().renderer()->readPixels();
+    if (img.savePng(file)) Log::info("screenshot: {} ({}x{})", file, img.width, img.height);
+}
+
+// --scene takes an asset path ("scenes/main.json") or a scene file on disk.
+void loadStartScene(const std::string& scene) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const bool asAsset = Assets::isSafeRelative(scene) && Assets::resolve(scene, {".json"});
+    if (!asAsset && fs::is_regular_file(scene, ec)) {
+        const fs::path rel = fs::relative(fs::canonical(scene, ec), fs::canonical(Assets::root(), ec), ec);
+        if (!ec && !rel.empty() && *rel.begin() != "..") {
+            Scene::get().loadScene(rel.generic_string());
+            return;
+        }
+        if (auto text = Assets::readFile(scene)) {
+            const auto j = nlohmann::json::parse(*text, nullptr, false);
+            if (j.is_discarded()) {
+                Log::error("scene: '{}' is not valid JSON", scene);
+                return;
+            }
+            Scene::get().buildFromJson(j, nullptr, scene);
+            return;
+        }
+    }
+    Scene::get().loadScene(scene);
+}
+
+}  // namespace
 
 Engine& Engine::get() {
     static Engine e;
@@ -44,6 +94,16 @@ bool Engine::init(const Options& options) {
     if (!options.headless) {
         window_ = std::make_unique<Window>();
         if (!window_->open(540, 960, "Glomer")) return false;
+        auto gl = GlRenderer::create(false);
+        if (!gl) return false;
+        RenderSystem::get().setRenderer(std::move(gl));
+        render = [this] { drawFrame(*window_); };
+        if (!options.screenshot.empty()) {
+            beforeExit = [this] { writeScreenshot(window_.get(), options_.screenshot); };
+        }
+    } else if (!options.screenshot.empty()) {
+        Log::error("screenshot: {} needs a window (it is not written by --headless runs)",
+                   options.screenshot);
     }
     Audio::Options audio;
     audio.headless = options.headless;
@@ -53,7 +113,7 @@ bool Engine::init(const Options& options) {
               Platform::dataFolder());
     if (!physicsStep) physicsStep = [] { Physics::get().step(); };
     // A missing or broken scene is logged; the loop still runs (an empty scene).
-    Scene::get().loadScene(options.scene);
+    loadStartScene(options.scene);
     return true;
 }
 
@@ -130,6 +190,7 @@ void Engine::shutdown() {
     Scene::get().clear();
     Audio::shutdown();
     Vibration::shutdown();
+    RenderSystem::get().setRenderer(nullptr);  // GL objects go while the context lives
     if (window_) window_->close();
     window_.reset();
     Settings::get().close();

@@ -6,6 +6,11 @@
 #include "engine/core/Log.h"
 
 bool Window::open(int width, int height, const std::string& title) {
+    // Without a display (CI, a server) SDL's offscreen driver still gives a GL
+    // context, on Mesa's llvmpipe through EGL; frames are drawn but not shown.
+    if (!SDL_getenv("SDL_VIDEODRIVER") && !SDL_getenv("DISPLAY") && !SDL_getenv("WAYLAND_DISPLAY")) {
+        SDL_setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    }
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         Log::error("window: SDL video cannot start: {}", SDL_GetError());
         return false;

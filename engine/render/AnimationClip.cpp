@@ -49,7 +49,8 @@ std::shared_ptr<AnimationSet> AnimationSet::fromJsonText(const std::string& text
     auto member = [](const Json& obj, const char* key, Json fallback) -> Json {
         auto it = obj.find(key);
         if (it == obj.end()) return fallback;
-        if (it->type() != fallback.type() && !(it->is_number() && fallback.is_number())) return Json();
+        if (it->type() != fallback.type() && !(it->is_number() && fallback.is_number()))
+            return Json();
         return *it;
     };
     auto set = std::make_shared<AnimationSet>();
@@ -57,16 +58,19 @@ std::shared_ptr<AnimationSet> AnimationSet::fromJsonText(const std::string& text
         if (!s.is_object()) return fail("a state is not an object");
         AnimationClip clip;
         const Json nameJ = member(s, "name", Json(""));
-        if (!nameJ.is_string() || nameJ.get<std::string>().empty()) return fail("a state has no name");
+        if (!nameJ.is_string() || nameJ.get<std::string>().empty())
+            return fail("a state has no name");
         clip.name = nameJ.get<std::string>();
         const Json len = member(s, "length", Json(1.0));
-        if (!len.is_number() || len.get<float>() <= 0.0f) return fail("state '" + clip.name + "' length");
+        if (!len.is_number() || len.get<float>() <= 0.0f)
+            return fail("state '" + clip.name + "' length");
         clip.length = len.get<float>();
         const Json loop = member(s, "loop", Json(false));
         if (!loop.is_boolean()) return fail("state '" + clip.name + "' loop");
         clip.loop = loop.get<bool>();
         auto tracks = s.find("tracks");
-        if (tracks != s.end() && !tracks->is_array()) return fail("state '" + clip.name + "' tracks");
+        if (tracks != s.end() && !tracks->is_array())
+            return fail("state '" + clip.name + "' tracks");
         for (const Json& t : tracks == s.end() ? Json::array() : *tracks) {
             if (!t.is_object()) return fail("a track is not an object");
             AnimTrack track;
@@ -76,25 +80,36 @@ std::shared_ptr<AnimationSet> AnimationSet::fromJsonText(const std::string& text
             track.path = path.get<std::string>();
             const std::string p = prop.get<std::string>();
             size_t values = 3;
-            if (p == "position") track.property = AnimProperty::Position;
-            else if (p == "rotation") track.property = AnimProperty::Rotation;
-            else if (p == "scale") track.property = AnimProperty::Scale;
+            if (p == "position")
+                track.property = AnimProperty::Position;
+            else if (p == "rotation")
+                track.property = AnimProperty::Rotation;
+            else if (p == "scale")
+                track.property = AnimProperty::Scale;
             else if (p == "color") {
                 track.property = AnimProperty::Color;
                 values = 4;
-            } else return fail("unknown track property '" + p + "'");
+            } else
+                return fail("unknown track property '" + p + "'");
             auto keys = t.find("keys");
-            if (keys == t.end() || !keys->is_array() || keys->empty()) return fail("track without keys");
+            if (keys == t.end() || !keys->is_array() || keys->empty())
+                return fail("track without keys");
             for (const Json& k : *keys) {
-                if (!k.is_array() || k.size() != values + 1) return fail("a key of '" + p + "' needs " + std::to_string(values + 1) + " numbers");
+                if (!k.is_array() || k.size() != values + 1)
+                    return fail("a key of '" + p + "' needs " + std::to_string(values + 1) +
+                                " numbers");
                 AnimKey key;
                 for (size_t i = 0; i <= values; ++i) {
-                    if (!k[i].is_number()) return fail("a key holds something that is not a number");
-                    if (i == 0) key.time = k[i].get<float>();
-                    else key.value[int(i - 1)] = k[i].get<float>();
+                    if (!k[i].is_number())
+                        return fail("a key holds something that is not a number");
+                    if (i == 0)
+                        key.time = k[i].get<float>();
+                    else
+                        key.value[int(i - 1)] = k[i].get<float>();
                 }
                 if (values == 3) key.value.w = 0.0f;
-                if (!track.keys.empty() && key.time < track.keys.back().time) return fail("keys out of time order");
+                if (!track.keys.empty() && key.time < track.keys.back().time)
+                    return fail("keys out of time order");
                 track.keys.push_back(key);
             }
             clip.tracks.push_back(std::move(track));

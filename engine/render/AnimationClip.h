@@ -12,7 +12,6 @@
 // A key is [time, values...]: 3 values for position, rotation and scale, 4 for
 // colour (r, g, b, a). Keys must come in increasing time.
 #include <glm/glm.hpp>
-
 #include <memory>
 #include <string>
 #include <vector>

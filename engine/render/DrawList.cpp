@@ -99,7 +99,7 @@ void DrawList::preparePass(RenderPass& pass) {
             ++pass.culled;
             continue;
         }
-        const Texture* tex = it.texture ? it.texture
+        const Texture* tex = it.texture                 ? it.texture
                              : it.material->mainTexture ? it.material->mainTexture.get()
                                                         : Texture::white().get();
         const float depth = (cam.view * glm::vec4(centre, 1.0f)).z;
@@ -123,7 +123,7 @@ void DrawList::preparePass(RenderPass& pass) {
             Batch b;
             b.mesh = it.mesh;
             b.material = it.material;
-            b.texture = it.texture ? it.texture
+            b.texture = it.texture                 ? it.texture
                         : it.material->mainTexture ? it.material->mainTexture.get()
                                                    : Texture::white().get();
             b.firstInstance = static_cast<uint32_t>(pass.instances.size());

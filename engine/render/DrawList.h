@@ -7,9 +7,8 @@
 // material, texture and mesh are drawn with one call, each carrying its own
 // transform and colour. Opaque batches come first; transparent items are drawn
 // back to front after them, neighbours with the same key merged into one call.
-#include <glm/glm.hpp>
-
 #include <cstdint>
+#include <glm/glm.hpp>
 #include <span>
 #include <vector>
 
@@ -73,7 +72,8 @@ struct RenderPass {
 struct OverlayQuad {
     const Texture* texture = nullptr;  // null draws as white
     glm::vec2 corners[4];              // top-left, top-right, bottom-right, bottom-left
-    glm::vec2 uvs[4]{{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    // Texture coordinates have (0, 0) at the picture's bottom-left corner.
+    glm::vec2 uvs[4]{{0, 1}, {1, 1}, {1, 0}, {0, 0}};
     glm::vec4 color{1.0f};
     glm::ivec4 clip{0, 0, -1, -1};  // x, y, w, h in pixels; w < 0 means no clipping
 };
@@ -86,7 +86,7 @@ struct OverlayBatch {
 };
 
 class DrawList {
-public:
+  public:
     // Keeps the allocated memory for the next frame.
     void clear();
 
@@ -106,7 +106,7 @@ public:
     // overlay batch), its instances and triangles.
     RenderStats stats() const;
 
-private:
+  private:
     std::vector<RenderPass> passes_;
     size_t passCount_ = 0;
     std::vector<OverlayQuad> overlay_;

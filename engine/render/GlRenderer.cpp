@@ -1,8 +1,7 @@
 #include "engine/render/GlRenderer.h"
 
-#include <glm/gtc/type_ptr.hpp>
-
 #include <cstring>
+#include <glm/gtc/type_ptr.hpp>
 
 #include "engine/core/Log.h"
 
@@ -165,10 +164,18 @@ GLuint GlRenderer::texture(const Texture& tex) {
     if (fresh) glGenTextures(1, &t.id);
     glBindTexture(GL_TEXTURE_2D, t.id);
     if (fresh || t.version != tex.version()) {
+        // Pictures are stored top row first; GL's t = 0 is the bottom row, where
+        // texture coordinates (0, 0) expect the picture's bottom-left corner.
         const Image& img = tex.image();
+        const size_t row = size_t(img.width) * 4;
+        upload_.resize(img.pixels.size());
+        for (int y = 0; y < img.height; ++y) {
+            std::memcpy(&upload_[size_t(img.height - 1 - y) * row], &img.pixels[size_t(y) * row],
+                        row);
+        }
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, img.width, img.height, 0, GL_RGBA,
-                     GL_UNSIGNED_BYTE, img.pixels.data());
+                     GL_UNSIGNED_BYTE, upload_.data());
         glGenerateMipmap(GL_TEXTURE_2D);
         t.version = tex.version();
         fresh = true;
@@ -275,8 +282,10 @@ void GlRenderer::drawPass(const RenderPass& pass, glm::ivec2 drawable) {
         }
         const int cull = m.doubleSided ? 0 : 1;
         if (cull != cullState) {
-            if (cull) glEnable(GL_CULL_FACE);
-            else glDisable(GL_CULL_FACE);
+            if (cull)
+                glEnable(GL_CULL_FACE);
+            else
+                glDisable(GL_CULL_FACE);
             cullState = cull;
         }
         glUniform4f(prog->tiling, m.tiling.x, m.tiling.y, m.offset.x, m.offset.y);
@@ -314,8 +323,8 @@ void GlRenderer::drawOverlay(const DrawList& list, glm::ivec2 drawable, glm::vec
     for (const OverlayQuad& q : quads) {
         for (int k = 0; k < 4; ++k) {
             overlayVerts_.insert(overlayVerts_.end(),
-                                 {q.corners[k].x, q.corners[k].y, q.uvs[k].x, q.uvs[k].y,
-                                  q.color.r, q.color.g, q.color.b, q.color.a});
+                                 {q.corners[k].x, q.corners[k].y, q.uvs[k].x, q.uvs[k].y, q.color.r,
+                                  q.color.g, q.color.b, q.color.a});
         }
     }
     glBindVertexArray(overlayVao_);
@@ -330,8 +339,8 @@ void GlRenderer::drawOverlay(const DrawList& list, glm::ivec2 drawable, glm::vec
             const uint32_t v = i * 4;
             idx.insert(idx.end(), {v, v + 1, v + 2, v, v + 2, v + 3});
         }
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(idx.size() * sizeof(uint32_t)),
-                     idx.data(), GL_STATIC_DRAW);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(idx.size() * sizeof(uint32_t)), idx.data(),
+                     GL_STATIC_DRAW);
     }
     glViewport(0, 0, drawable.x, drawable.y);
     glDisable(GL_DEPTH_TEST);

@@ -1,9 +1,8 @@
 #pragma once
 // An RGBA8 picture in memory, rows top to bottom. Reading and writing PNG
 // goes through SDL2_image; nothing here needs a display or a GL context.
-#include <glm/glm.hpp>
-
 #include <cstdint>
+#include <glm/glm.hpp>
 #include <string>
 #include <vector>
 

@@ -39,15 +39,19 @@ struct Fields {
     }
     void flag(const char* key, bool& out) const {
         if (const Json* v = find(key)) {
-            if (v->is_boolean()) out = v->get<bool>();
-            else bad(key);
+            if (v->is_boolean())
+                out = v->get<bool>();
+            else
+                bad(key);
         }
     }
     void number(const Json& obj, const char* key, float& out) const {
         auto it = obj.find(key);
         if (it == obj.end()) return;
-        if (it->is_number()) out = it->get<float>();
-        else bad(key);
+        if (it->is_number())
+            out = it->get<float>();
+        else
+            bad(key);
     }
 };
 }  // namespace
@@ -75,10 +79,14 @@ bool Material::parseHexColor(const std::string& text, glm::vec4& out) {
         for (size_t d = 0; d < 2; ++d) {
             const char ch = text[i + d];
             int h;
-            if (ch >= '0' && ch <= '9') h = ch - '0';
-            else if (ch >= 'a' && ch <= 'f') h = ch - 'a' + 10;
-            else if (ch >= 'A' && ch <= 'F') h = ch - 'A' + 10;
-            else return false;
+            if (ch >= '0' && ch <= '9')
+                h = ch - '0';
+            else if (ch >= 'a' && ch <= 'f')
+                h = ch - 'a' + 10;
+            else if (ch >= 'A' && ch <= 'F')
+                h = ch - 'A' + 10;
+            else
+                return false;
             v = v * 16 + h;
         }
         c[int(k)] = float(v) / 255.0f;
@@ -98,9 +106,12 @@ std::shared_ptr<Material> Material::fromJsonText(const std::string& text, const 
     const Fields f{j, name};
     if (const Json* v = f.find("shader")) {
         const std::string s = v->is_string() ? v->get<std::string>() : "";
-        if (s == "lit") m->shader = ShaderKind::Lit;
-        else if (s == "unlit") m->shader = ShaderKind::Unlit;
-        else f.bad("shader");
+        if (s == "lit")
+            m->shader = ShaderKind::Lit;
+        else if (s == "unlit")
+            m->shader = ShaderKind::Unlit;
+        else
+            f.bad("shader");
     }
     if (const Json* v = f.find("color"); v && !readColor(*v, m->color)) f.bad("color");
     if (const Json* v = f.find("tiling"); v && !readVec2(*v, m->tiling)) f.bad("tiling");
@@ -126,8 +137,10 @@ std::shared_ptr<Material> Material::fromJsonText(const std::string& text, const 
             fog.enabled = true;
             glm::vec4 c{fog.color, 1.0f};
             if (auto it = v->find("color"); it != v->end()) {
-                if (readColor(*it, c)) fog.color = glm::vec3(c);
-                else f.bad("sceneFog.color");
+                if (readColor(*it, c))
+                    fog.color = glm::vec3(c);
+                else
+                    f.bad("sceneFog.color");
             }
             f.number(*v, "start", fog.start);
             f.number(*v, "end", fog.end);
@@ -139,8 +152,10 @@ std::shared_ptr<Material> Material::fromJsonText(const std::string& text, const 
     if (const Json* v = f.find("floats")) {
         if (v->is_object()) {
             for (auto it = v->begin(); it != v->end(); ++it) {
-                if (it->is_number()) m->floats[it.key()] = it->get<float>();
-                else f.bad("floats");
+                if (it->is_number())
+                    m->floats[it.key()] = it->get<float>();
+                else
+                    f.bad("floats");
             }
         } else {
             f.bad("floats");

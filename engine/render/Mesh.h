@@ -3,9 +3,8 @@
 // 32-bit indices (counter-clockwise front faces seen from outside).
 // Meshes are immutable once built; the GL backend uploads each one once and
 // keeps its buffers under the mesh's id.
-#include <glm/glm.hpp>
-
 #include <cstdint>
+#include <glm/glm.hpp>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,7 +16,7 @@ struct Vertex {
 };
 
 class Mesh {
-public:
+  public:
     Mesh(std::string name, std::vector<Vertex> vertices, std::vector<uint32_t> indices);
 
     const std::string& name() const { return name_; }
@@ -40,7 +39,7 @@ public:
     // is out of range.
     static std::shared_ptr<Mesh> fromJsonText(const std::string& text, const std::string& name);
 
-private:
+  private:
     std::string name_;
     uint32_t id_;
     std::vector<Vertex> vertices_;

@@ -52,7 +52,9 @@ struct Builder {
     }
 };
 
-int segs(const glm::vec3& edge, int zSegments) { return std::abs(edge.z) > 0.0f ? zSegments : 1; }
+int segs(const glm::vec3& edge, int zSegments) {
+    return std::abs(edge.z) > 0.0f ? zSegments : 1;
+}
 
 std::string nameWithSegments(const char* base, int z) {
     return z <= 1 ? std::string(base) : std::string(base) + "@" + std::to_string(z);
@@ -85,7 +87,8 @@ std::shared_ptr<Mesh> sphere(int rings, int segments) {
         const float th = kPi * float(i) / float(rings);
         for (int j = 0; j <= segments; ++j) {
             const float ph = 2.0f * kPi * float(j) / float(segments);
-            const glm::vec3 n{std::sin(th) * std::cos(ph), std::cos(th), std::sin(th) * std::sin(ph)};
+            const glm::vec3 n{std::sin(th) * std::cos(ph), std::cos(th),
+                              std::sin(th) * std::sin(ph)};
             b.add(n * 0.5f, n, {float(j) / float(segments), 1.0f - float(i) / float(rings)});
         }
     }
@@ -118,7 +121,8 @@ std::shared_ptr<Mesh> lathe(const char* name, int segments, float r0, float r1) 
             const uint32_t s = b.add(d0 * r1 + glm::vec3(0, 0.5f, 0), n0, {u0, 1});
             b.quad(p, q, r, s);
         } else {
-            const uint32_t tip = b.add({0, 0.5f, 0}, glm::normalize(n0 + n1), {(u0 + u1) * 0.5f, 1});
+            const uint32_t tip =
+                b.add({0, 0.5f, 0}, glm::normalize(n0 + n1), {(u0 + u1) * 0.5f, 1});
             b.tri(p, q, tip);
         }
     }
@@ -142,16 +146,20 @@ std::shared_ptr<Mesh> lathe(const char* name, int segments, float r0, float r1) 
 }
 }  // namespace
 
-std::shared_ptr<Mesh> cylinder(int segments) { return lathe("cylinder", segments, 0.5f, 0.5f); }
+std::shared_ptr<Mesh> cylinder(int segments) {
+    return lathe("cylinder", segments, 0.5f, 0.5f);
+}
 
-std::shared_ptr<Mesh> cone(int segments) { return lathe("cone", segments, 0.5f, 0.0f); }
+std::shared_ptr<Mesh> cone(int segments) {
+    return lathe("cone", segments, 0.5f, 0.0f);
+}
 
 std::shared_ptr<Mesh> wedge(int zSegments) {
     zSegments = std::max(1, zSegments);
     Builder b;
     const glm::vec3 X{1, 0, 0}, Y{0, 1, 0}, Z{0, 0, 1};
-    b.grid({-0.5f, -0.5f, -0.5f}, X, Z, -Y, 1, zSegments);                // bottom
-    b.grid({-0.5f, -0.5f, 0.5f}, X, Y, Z, 1, 1);                           // back wall
+    b.grid({-0.5f, -0.5f, -0.5f}, X, Z, -Y, 1, zSegments);                       // bottom
+    b.grid({-0.5f, -0.5f, 0.5f}, X, Y, Z, 1, 1);                                 // back wall
     b.grid({-0.5f, -0.5f, -0.5f}, X, Y + Z, glm::vec3(0, 1, -1), 1, zSegments);  // slope
     for (int side = 0; side < 2; ++side) {
         const float x = side == 0 ? -0.5f : 0.5f;
@@ -208,13 +216,14 @@ std::shared_ptr<Mesh> arch(int segments) {
         const float s = side == 0 ? -1.0f : 1.0f;
         const glm::vec2 outB{s * ro, -0.5f}, outT{s * ro, 0}, inB{s * ri, -0.5f}, inT{s * ri, 0};
         face(outB, inB, inT, outT);
-        wall(outB, outT, {s, 0}, {s, 0}, 0, 0.5f);     // outer side
-        wall(inB, inT, {-s, 0}, {-s, 0}, 0, 0.5f);     // inner side
-        wall(outB, inB, {0, -1}, {0, -1}, 0, 0.2f);    // foot
+        wall(outB, outT, {s, 0}, {s, 0}, 0, 0.5f);   // outer side
+        wall(inB, inT, {-s, 0}, {-s, 0}, 0, 0.5f);   // inner side
+        wall(outB, inB, {0, -1}, {0, -1}, 0, 0.2f);  // foot
     }
     // The half ring.
     for (int k = 0; k < segments; ++k) {
-        const float a0 = kPi * float(k) / float(segments), a1 = kPi * float(k + 1) / float(segments);
+        const float a0 = kPi * float(k) / float(segments),
+                    a1 = kPi * float(k + 1) / float(segments);
         const glm::vec2 d0{std::cos(a0), std::sin(a0)}, d1{std::cos(a1), std::sin(a1)};
         face(d0 * ro, d1 * ro, d1 * ri, d0 * ri);
         const float u0 = float(k) / float(segments), u1 = float(k + 1) / float(segments);

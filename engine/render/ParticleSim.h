@@ -4,27 +4,26 @@
 // (they move with it) or in world space (they stay where they were emitted).
 // Each simulation has its own random generator, so effects never disturb the
 // game's seeded randomness.
-#include <glm/glm.hpp>
-
 #include <cstdint>
+#include <glm/glm.hpp>
 #include <vector>
 
 struct ParticleSettings {
-    float duration = 1.0f;     // seconds of emission per cycle
-    bool loop = false;         // start a new cycle when one ends
-    int burst = 10;            // particles emitted at the start of each cycle
-    float rate = 0.0f;         // particles per second during the cycle
+    float duration = 1.0f;  // seconds of emission per cycle
+    bool loop = false;      // start a new cycle when one ends
+    int burst = 10;         // particles emitted at the start of each cycle
+    float rate = 0.0f;      // particles per second during the cycle
     int maxParticles = 200;
     float lifetimeMin = 0.6f, lifetimeMax = 1.0f;
     float speedMin = 2.0f, speedMax = 4.0f;
     float sizeMin = 0.2f, sizeMax = 0.4f;
-    float endSize = 1.0f;      // size at the end of life, as a factor of the start size
+    float endSize = 1.0f;  // size at the end of life, as a factor of the start size
     glm::vec4 startColor{1.0f};
     glm::vec4 endColor{1.0f, 1.0f, 1.0f, 0.0f};
-    float gravity = 0.0f;      // multiples of 9.81 units/s^2 downwards
-    float spread = 180.0f;     // half angle of the emission cone around local +y; 180 = all around
-    float radius = 0.0f;       // particles start this far from the centre
-    float spin = 0.0f;         // degrees per second, random direction
+    float gravity = 0.0f;   // multiples of 9.81 units/s^2 downwards
+    float spread = 180.0f;  // half angle of the emission cone around local +y; 180 = all around
+    float radius = 0.0f;    // particles start this far from the centre
+    float spin = 0.0f;      // degrees per second, random direction
     bool worldSpace = false;
 };
 
@@ -40,7 +39,7 @@ struct Particle {
 };
 
 class ParticleSim {
-public:
+  public:
     ParticleSettings settings;
 
     explicit ParticleSim(uint32_t seed = 1) : rng_(seed ? seed : 1) {}
@@ -59,7 +58,7 @@ public:
     glm::vec4 colorOf(const Particle& p) const;
     float sizeOf(const Particle& p) const;
 
-private:
+  private:
     void emit(int count, const glm::mat4& emitter);
     float random01();
     float range(float a, float b) { return a + (b - a) * random01(); }

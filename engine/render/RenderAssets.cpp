@@ -1,51 +1,19 @@
 #include "engine/render/RenderAssets.h"
 
-#include <filesystem>
-#include <fstream>
-#include <sstream>
-
+#include "engine/core/Assets.h"
 #include "engine/core/Log.h"
 #include "engine/render/MeshBuilder.h"
 
-namespace {
-bool readText(const std::string& path, std::string& out) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    out = ss.str();
-    return true;
-}
-}  // namespace
-
 RenderAssets& RenderAssets::instance() {
-    static RenderAssets assets;
-    return assets;
-}
-
-RenderAssets::RenderAssets() : root_(GLOMER_ASSET_DIR) {}
-
-void RenderAssets::setRoot(const std::string& root) {
-    if (root == root_) return;
-    root_ = root;
-    clear();
+    static RenderAssets* assets = new RenderAssets();  // never destroyed, like the render system
+    return *assets;
 }
 
 void RenderAssets::clear() {
     meshes_.clear();
     materials_.clear();
     textures_.clear();
-}
-
-bool RenderAssets::isSafeName(const std::string& name) {
-    if (name.empty() || name.size() > 256) return false;
-    if (name[0] == '/' || name.find('\\') != std::string::npos) return false;
-    if (name.find(':') != std::string::npos) return false;
-    std::filesystem::path p(name);
-    for (const auto& part : p) {
-        if (part == "..") return false;
-    }
-    return true;
+    animations_.clear();
 }
 
 std::shared_ptr<Mesh> RenderAssets::mesh(const std::string& name) {
@@ -54,12 +22,10 @@ std::shared_ptr<Mesh> RenderAssets::mesh(const std::string& name) {
     if (name.find('/') == std::string::npos) {
         m = MeshBuilder::byName(name);
         if (!m) Log::error("render: unknown built-in mesh '{}'", name);
-    } else if (!isSafeName(name)) {
-        Log::error("render: refused mesh name '{}'", name);
+    } else if (auto text = Assets::readText(name, {".json"})) {
+        m = Mesh::fromJsonText(*text, name);
     } else {
-        std::string text;
-        if (readText(root_ + "/" + name + ".json", text)) m = Mesh::fromJsonText(text, name);
-        else Log::error("render: mesh file '{}' not found", name);
+        Log::error("render: mesh file '{}' not found", name);
     }
     meshes_[name] = m;
     return m;
@@ -68,16 +34,11 @@ std::shared_ptr<Mesh> RenderAssets::mesh(const std::string& name) {
 std::shared_ptr<Material> RenderAssets::material(const std::string& name) {
     if (auto it = materials_.find(name); it != materials_.end()) return it->second;
     std::shared_ptr<Material> m;
-    if (!isSafeName(name)) {
-        Log::error("render: refused material name '{}'", name);
+    if (auto text = Assets::readText(name, {".json"})) {
+        m = Material::fromJsonText(*text, name,
+                                   [this](const std::string& t) { return texture(t); });
     } else {
-        std::string text;
-        if (readText(root_ + "/" + name + ".json", text)) {
-            m = Material::fromJsonText(text, name,
-                                       [this](const std::string& t) { return texture(t); });
-        } else {
-            Log::error("render: material '{}' not found", name);
-        }
+        Log::error("render: material '{}' not found", name);
     }
     materials_[name] = m;
     return m;
@@ -86,20 +47,53 @@ std::shared_ptr<Material> RenderAssets::material(const std::string& name) {
 std::shared_ptr<Texture> RenderAssets::texture(const std::string& name) {
     if (auto it = textures_.find(name); it != textures_.end()) return it->second;
     std::shared_ptr<Texture> t;
-    if (!isSafeName(name)) {
-        Log::error("render: refused texture name '{}'", name);
+    if (auto file = Assets::resolve(name, {".png", ".jpg"})) {
+        t = Texture::fromFile(file->string(), name);
     } else {
-        for (const char* ext : {".png", ".jpg"}) {
-            const std::string path = root_ + "/" + name + ext;
-            if (std::filesystem::is_regular_file(path)) {
-                t = Texture::fromFile(path, name);
-                break;
-            }
-        }
-        if (!t) Log::error("render: texture '{}' not found", name);
+        Log::error("render: texture '{}' not found", name);
     }
     textures_[name] = t;
     return t;
+}
+
+std::shared_ptr<AnimationSet> RenderAssets::animation(const std::string& name) {
+    if (auto it = animations_.find(name); it != animations_.end()) return it->second;
+    std::shared_ptr<AnimationSet> a;
+    if (auto text = Assets::readText(name, {".json"})) {
+        a = AnimationSet::fromJsonText(*text, name);
+    } else {
+        Log::error("render: animation '{}' not found", name);
+    }
+    animations_[name] = a;
+    return a;
+}
+
+namespace {
+template <class T>
+std::string registerIn(std::map<std::string, std::shared_ptr<T>>& cache,
+                       const std::shared_ptr<T>& obj) {
+    auto it = cache.find(obj->name());
+    if (it == cache.end() || !it->second) {
+        cache[obj->name()] = obj;
+        return obj->name();
+    }
+    if (it->second == obj) return obj->name();
+    const std::string unique = obj->name() + "#" + std::to_string(obj->id());
+    cache[unique] = obj;
+    return unique;
+}
+}  // namespace
+
+std::string RenderAssets::registerMesh(const std::shared_ptr<Mesh>& mesh) {
+    return registerIn(meshes_, mesh);
+}
+
+std::string RenderAssets::registerMaterial(const std::shared_ptr<Material>& material) {
+    return registerIn(materials_, material);
+}
+
+std::string RenderAssets::registerTexture(const std::shared_ptr<Texture>& texture) {
+    return registerIn(textures_, texture);
 }
 
 const std::shared_ptr<Material>& RenderAssets::missingMaterial() {

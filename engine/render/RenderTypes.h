@@ -1,8 +1,7 @@
 #pragma once
 // Small value types shared by the draw list, the backends and the components.
-#include <glm/glm.hpp>
-
 #include <cstdint>
+#include <glm/glm.hpp>
 
 // Linear fog: no fog up to `start` units from the camera, full `color` at `end`.
 struct FogSettings {

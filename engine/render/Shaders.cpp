@@ -21,7 +21,7 @@ uniform vec4 uTiling;   // uv scale (xy) and offset (zw)
 out vec3 vNormal;
 out vec2 vUv;
 out vec4 vColor;
-out float vDistance;
+out vec3 vFromCamera;
 
 void main() {
     vec4 p = vec4(aPosition, 1.0);
@@ -38,7 +38,9 @@ void main() {
     float k = uBend.w * ahead * ahead;
     world += (uBendRight * uBend.x + vec3(0.0, uBend.y, 0.0)) * k;
 
-    vDistance = length(world - uCameraPos);
+    // The distance is taken per fragment: interpolating it per vertex would
+    // fog the whole of a large ground plane whose corners are far away.
+    vFromCamera = world - uCameraPos;
     vUv = aUv * uTiling.xy + uTiling.zw;
     vColor = iColor;
     gl_Position = uViewProj * vec4(world, 1.0);
@@ -57,7 +59,7 @@ uniform vec2 uFogRange;      // start, end
 in vec3 vNormal;
 in vec2 vUv;
 in vec4 vColor;
-in float vDistance;
+in vec3 vFromCamera;
 
 out vec4 fragColor;
 
@@ -73,7 +75,7 @@ void main() {
     vec3 rgb = base.rgb;
 #endif
     float span = max(uFogRange.y - uFogRange.x, 0.001);
-    float fog = uFogColor.a * clamp((vDistance - uFogRange.x) / span, 0.0, 1.0);
+    float fog = uFogColor.a * clamp((length(vFromCamera) - uFogRange.x) / span, 0.0, 1.0);
     rgb = mix(rgb, uFogColor.rgb, fog);
     fragColor = vec4(rgb, base.a);
 }

@@ -1,16 +1,23 @@
 #pragma once
-// On the camera rig: the camera stands still while the world moves, so each
-// run only puts the rig back at the place recorded at its first lock.
+// Keeps the camera rig where it stood at the start. The world moves past the
+// ball, so the camera never follows anything; each new run only puts the rig
+// back at the place recorded at its first lock.
 #include <glm/vec3.hpp>
 
-#include "engine/scene/Ref.h"
+#include "engine/scene/Component.h"
+
+class Node;
 
 class CameraFollower : public Component {
     GLOMER_COMPONENT(CameraFollower)
   public:
-    glm::vec3 Origin{0.f};
+    glm::vec3 Origin{0.0f};
     bool isInit = false;
 
-    // `go` is the world the rig watches; the rig itself does not move with it.
+    void describe(Fields& f) override;
+
+    // First call: records the rig's world position as Origin. Every call: puts
+    // the rig back at Origin. `go` is the node the rig is locked on (the scene
+    // root); the rig does not depend on where it is.
     void Lock(Node* go);
 };

@@ -72,6 +72,7 @@ void GlomerEntry::DoInit() {
     if (!gameMgr) gameMgr = new GameMgr();  // lives for the whole run of the app
     gameMgr->GetLvlTargetScore = [this](int32_t lvl) { return LvlTargetScore(lvl); };
     // 11. the world-bend controller
+    curveCtrl = Scene::get().findComponent<WorldBend>();
     // 12. level data and the scene manager (only with a "resources" node)
     if (resources_) {
         Node* camParent = Scene::get().findByName("camParent");

@@ -10,6 +10,8 @@
 #include <string>
 
 #include "engine/core/Event.h"
+#include "engine/render/WorldBend.h"
+#include "engine/scene/Ref.h"
 #include "game/frame/BaseProjectEntry.h"
 #include "game/net/MsgData.h"
 #include "game/progress/GiftTableData.h"
@@ -46,6 +48,8 @@ public:
 
     static inline GlomerEntry* inst = nullptr;
     static inline GameMgr* gameMgr = nullptr;
+    // The scene's world-bend controller, looked up once in DoInit.
+    static inline Ref<WorldBend> curveCtrl;
 
     // Raised when the back key is pressed; when a server exchange fails.
     Event<> OnPauseKey;

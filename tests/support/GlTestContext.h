@@ -6,7 +6,7 @@
 #include <string>
 
 class GlTestContext {
-public:
+  public:
     // es: ask for GLES 3.0 instead of GL 3.3 core.
     GlTestContext(int width, int height, bool es = false) {
         if (!SDL_getenv("DISPLAY") && !SDL_getenv("WAYLAND_DISPLAY")) {
@@ -22,7 +22,8 @@ public:
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, es ? 0 : 3);
         SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-        window_ = SDL_CreateWindow("test", 0, 0, width, height, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+        window_ =
+            SDL_CreateWindow("test", 0, 0, width, height, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
         if (!window_) {
             error_ = SDL_GetError();
             return;
@@ -38,7 +39,7 @@ public:
     bool ok() const { return context_ != nullptr; }
     const std::string& error() const { return error_; }
 
-private:
+  private:
     SDL_Window* window_ = nullptr;
     SDL_GLContext context_ = nullptr;
     std::string error_;

@@ -9,7 +9,7 @@ TEST(AnimationClip, SamplesKeysLinearlyAndHoldsTheEnds) {
         float time;
         glm::vec4 want;
     };
-    const Case cases[] = {{0.0f, {0, 0, 0, 0}},   {0.5f, {0, 0, 0, 0}},    {0.75f, {5, 0, -1, 0}},
+    const Case cases[] = {{0.0f, {0, 0, 0, 0}},   {0.5f, {0, 0, 0, 0}},      {0.75f, {5, 0, -1, 0}},
                           {1.0f, {10, 0, -2, 0}}, {1.5f, {10, 2.5f, -1, 0}}, {9.0f, {10, 5, 0, 0}}};
     for (const Case& c : cases) EXPECT_EQ(t.sample(c.time), c.want) << c.time;
 }

@@ -17,7 +17,9 @@ CameraSetup cameraLookingAlongZ() {
     return c;
 }
 
-glm::mat4 at(float x, float y, float z) { return glm::translate(glm::mat4(1.0f), {x, y, z}); }
+glm::mat4 at(float x, float y, float z) {
+    return glm::translate(glm::mat4(1.0f), {x, y, z});
+}
 
 }  // namespace
 
@@ -29,7 +31,10 @@ TEST(DrawList, SameMeshAndMaterialIsOneCallWhateverTheColours) {
     RenderPass& pass = list.addPass(cameraLookingAlongZ());
     for (int i = 0; i < 3000; ++i) {
         const float c = float(i % 250) / 250.0f;
-        pass.items.push_back({cube.get(), &coin, nullptr, at(float(i % 10) - 5, 0, 20 + i * 0.05f),
+        pass.items.push_back({cube.get(),
+                              &coin,
+                              nullptr,
+                              at(float(i % 10) - 5, 0, 20 + i * 0.05f),
                               {c, 1 - c, 0.5f, 1}});
     }
     pass.items.push_back({cube.get(), &road, nullptr, at(0, -1, 10), {1, 1, 1, 1}});
@@ -91,13 +96,13 @@ TEST(DrawList, CullsWhatTheCameraCannotSeeEvenBent) {
     cam.bend = {0.0f, -2.0f, 0.0f, 0.001f};
     DrawList list;
     RenderPass& pass = list.addPass(cam);
-    pass.items.push_back({cube.get(), &m, nullptr, at(0, 0, 10), glm::vec4(1)});    // seen
-    pass.items.push_back({cube.get(), &m, nullptr, at(0, 0, -10), glm::vec4(1)});   // behind
-    pass.items.push_back({cube.get(), &m, nullptr, at(0, 0, 500), glm::vec4(1)});   // too far
-    pass.items.push_back({cube.get(), &m, nullptr, at(80, 0, 10), glm::vec4(1)});   // aside
+    pass.items.push_back({cube.get(), &m, nullptr, at(0, 0, 10), glm::vec4(1)});   // seen
+    pass.items.push_back({cube.get(), &m, nullptr, at(0, 0, -10), glm::vec4(1)});  // behind
+    pass.items.push_back({cube.get(), &m, nullptr, at(0, 0, 500), glm::vec4(1)});  // too far
+    pass.items.push_back({cube.get(), &m, nullptr, at(80, 0, 10), glm::vec4(1)});  // aside
     // Above the view unbent, but the bend pulls it down by 0.002 * 100^2 = 20 into view.
     pass.items.push_back({cube.get(), &m, nullptr, at(0, 70, 100), glm::vec4(1)});
-    pass.items.push_back({nullptr, &m, nullptr, at(0, 0, 10), glm::vec4(1)});       // no mesh
+    pass.items.push_back({nullptr, &m, nullptr, at(0, 0, 10), glm::vec4(1)});  // no mesh
     list.prepare();
     EXPECT_EQ(list.stats().instances, 2u);
     EXPECT_EQ(list.stats().culled, 4u);

@@ -42,7 +42,10 @@ struct GlRendererTest : ::testing::Test {
     Image draw(DrawList& list) {
         r->render(list, {W, H}, {W, H});
         Image img = r->readPixels();
-        if (const char* d = getenv("GLOMER_TEST_DUMP")) img.savePng(std::string(d) + "/" + ::testing::UnitTest::GetInstance()->current_test_info()->name() + std::to_string(n++) + ".png");
+        if (const char* d = getenv("GLOMER_TEST_DUMP"))
+            img.savePng(std::string(d) + "/" +
+                        ::testing::UnitTest::GetInstance()->current_test_info()->name() +
+                        std::to_string(n++) + ".png");
         return img;
     }
 };
@@ -119,8 +122,10 @@ TEST_F(GlRendererTest, FogFadesFarThingsToTheFogColourUnlessTheMaterialOptsOut) 
     RenderPass& pass = list.addPass(cam);
     // Near cube (distance 8 minus the half size): no fog. Far cubes at 30 (half way).
     pass.items.push_back({cube.get(), &fogged, nullptr, placed({0, 0, 8}), {0, 0, 0, 1}});
-    pass.items.push_back({cube.get(), &fogged, nullptr, placed({-4, 0, 30.5f}, glm::vec3(3)), {0, 0, 0, 1}});
-    pass.items.push_back({cube.get(), &clear, nullptr, placed({4, 0, 30.5f}, glm::vec3(3)), {0, 0, 0, 1}});
+    pass.items.push_back(
+        {cube.get(), &fogged, nullptr, placed({-4, 0, 30.5f}, glm::vec3(3)), {0, 0, 0, 1}});
+    pass.items.push_back(
+        {cube.get(), &clear, nullptr, placed({4, 0, 30.5f}, glm::vec3(3)), {0, 0, 0, 1}});
     const Image img = draw(list);
     EXPECT_TRUE(near(img.at(W / 2, H / 2), {0, 0, 0}));
     const glm::u8vec4 mid = img.at(W / 2 - 18, H / 2);
@@ -138,7 +143,8 @@ TEST_F(GlRendererTest, BendPullsTheFarTrackDownAndSideways) {
         CameraSetup cam = camera();
         cam.bend = bend;
         DrawList list;
-        list.addPass(cam).items.push_back({cube.get(), &m, nullptr, placed({0, 0, 40}, glm::vec3(3)), {1, 0, 0, 1}});
+        list.addPass(cam).items.push_back(
+            {cube.get(), &m, nullptr, placed({0, 0, 40}, glm::vec3(3)), {1, 0, 0, 1}});
         return draw(list);
     };
     EXPECT_TRUE(near(frame({}).at(W / 2, H / 2), {1, 0, 0}));
@@ -168,15 +174,17 @@ TEST_F(GlRendererTest, TexturesTilingAndTransparency) {
     RenderPass& pass = list.addPass(camera());
     // A quad filling the view 2 units ahead: left half of the view shows the
     // first texture column (red on top, blue below) and the right half the second.
-    pass.items.push_back({quad.get(), &textured, nullptr, placed({0, 0, 2}, {4, 4, 1}), glm::vec4(1)});
+    pass.items.push_back(
+        {quad.get(), &textured, nullptr, placed({0, 0, 2}, {4, 4, 1}), glm::vec4(1)});
     // Half-transparent white over the lower right quarter.
-    pass.items.push_back({quad.get(), &glass, nullptr, placed({0.5f, -0.5f, 1.5f}, {1, 1, 1}), {1, 1, 1, 0.5f}});
+    pass.items.push_back(
+        {quad.get(), &glass, nullptr, placed({0.5f, -0.5f, 1.5f}, {1, 1, 1}), {1, 1, 1, 0.5f}});
     const Image img = draw(list);
-    // uv v runs up the quad, so the image's first row is at the bottom.
-    EXPECT_TRUE(near(img.at(W / 2 - 5, H / 2 + 5), {1, 0, 0}));
-    EXPECT_TRUE(near(img.at(W / 2 - 5, H / 2 - 5), {0, 0, 1}));
-    EXPECT_TRUE(near(img.at(W / 2 + 5, H / 2 - 5), {1, 0, 0}));
-    EXPECT_TRUE(near(img.at(W / 2 + 5, H / 2 + 5), {0.5f, 0.5f, 1.0f}));
+    // The picture appears upright: its top row (red, blue) at the top.
+    EXPECT_TRUE(near(img.at(W / 2 - 5, H / 2 - 5), {1, 0, 0}));
+    EXPECT_TRUE(near(img.at(W / 2 + 5, H / 2 - 5), {0, 0, 1}));
+    EXPECT_TRUE(near(img.at(W / 2 - 5, H / 2 + 5), {0, 0, 1}));
+    EXPECT_TRUE(near(img.at(W / 2 + 5, H / 2 + 5), {1.0f, 0.5f, 0.5f}));
 }
 
 TEST_F(GlRendererTest, OverlayQuadsInWindowUnitsAndClipped) {

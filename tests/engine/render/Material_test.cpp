@@ -68,16 +68,27 @@ TEST(Material, ColourOverrideCostsNoCopyButCloneIsSeparate) {
 }
 
 TEST(RenderAssets, RefusesUnsafeNamesAndRemembersMisses) {
-    for (const char* bad : {"../etc/passwd", "/etc/passwd", "a/../../b", "a\\b", "c:x", ""}) {
-        EXPECT_FALSE(RenderAssets::isSafeName(bad)) << bad;
-    }
-    EXPECT_TRUE(RenderAssets::isSafeName("materials/coin"));
-    Log::clearErrors();
     auto& assets = RenderAssets::instance();
-    EXPECT_FALSE(assets.material("../secret"));
+    for (const char* bad : {"../etc/passwd", "/etc/passwd", "a/../../b", "a\\b"}) {
+        EXPECT_FALSE(assets.material(bad)) << bad;
+        EXPECT_FALSE(assets.texture(bad)) << bad;
+    }
+    Log::clearErrors();
     EXPECT_FALSE(assets.material("materials/does_not_exist"));
     EXPECT_FALSE(assets.material("materials/does_not_exist"));
-    EXPECT_EQ(Log::errorCount(), 2u);
+    EXPECT_EQ(Log::errorCount(), 1u);
     EXPECT_TRUE(assets.mesh("sphere"));
     EXPECT_EQ(assets.mesh("sphere"), assets.mesh("sphere"));
+}
+
+TEST(RenderAssets, CodeMadeObjectsAreFoundByTheirRegisteredName) {
+    auto& assets = RenderAssets::instance();
+    auto a = std::make_shared<Material>("runtime/tinted");
+    auto b = std::make_shared<Material>("runtime/tinted");
+    EXPECT_EQ(assets.registerMaterial(a), "runtime/tinted");
+    EXPECT_EQ(assets.registerMaterial(a), "runtime/tinted");
+    const std::string other = assets.registerMaterial(b);
+    EXPECT_NE(other, "runtime/tinted");
+    EXPECT_EQ(assets.material("runtime/tinted"), a);
+    EXPECT_EQ(assets.material(other), b);
 }

@@ -114,9 +114,9 @@ TEST(Mesh, ReadsMeshFilesAndRejectsBrokenOnes) {
 
     const char* broken[] = {
         "not json",
-        R"({"positions":[0,0,0, 1,0,0, 0,0,1], "indices":[0,1,3]})",        // index out of range
-        R"({"positions":[0,0,0, 1,0,0, 0,0], "indices":[0,1,2]})",          // not whole vertices
-        R"({"positions":[0,0,0, 1,0,0, 0,0,1], "indices":[0,1]})",          // not whole triangles
+        R"({"positions":[0,0,0, 1,0,0, 0,0,1], "indices":[0,1,3]})",  // index out of range
+        R"({"positions":[0,0,0, 1,0,0, 0,0], "indices":[0,1,2]})",    // not whole vertices
+        R"({"positions":[0,0,0, 1,0,0, 0,0,1], "indices":[0,1]})",    // not whole triangles
         R"({"positions":[0,0,0, 1,0,0, 0,0,1], "uvs":[0,0], "indices":[0,1,2]})",
         R"({"positions":[0,0,0, 1,0,0, 0,0,1], "indices":[0,1,-2]})",
     };
