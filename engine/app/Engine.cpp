@@ -51,7 +51,8 @@ void loadStartScene(const std::string& scene) {
     std::error_code ec;
     const bool asAsset = Assets::isSafeRelative(scene) && Assets::resolve(scene, {".json"});
     if (!asAsset && fs::is_regular_file(scene, ec)) {
-        const fs::path rel = fs::relative(fs::canonical(scene, ec), fs::canonical(Assets::root(), ec), ec);
+        const fs::path rel =
+            fs::relative(fs::canonical(scene, ec), fs::canonical(Assets::root(), ec), ec);
         if (!ec && !rel.empty() && *rel.begin() != "..") {
             Scene::get().loadScene(rel.generic_string());
             return;
@@ -114,6 +115,20 @@ bool Engine::init(const Options& options) {
     if (!physicsStep) physicsStep = [] { Physics::get().step(); };
     // A missing or broken scene is logged; the loop still runs (an empty scene).
     loadStartScene(options.scene);
+    addReportSection("render", [this] {
+        RenderSystem& rs = RenderSystem::get();
+        Renderer* r = rs.renderer();
+        // Headless runs draw nothing; their figures are those a frame would have.
+        const RenderStats s = r ? r->stats() : rs.measure(540.0f / 960.0f);
+        nlohmann::ordered_json j;
+        j["backend"] = r ? r->backendName() : "none";
+        j["framesDrawn"] = r ? r->framesRendered() : 0;
+        j["drawCalls"] = s.drawCalls;
+        j["instances"] = s.instances;
+        j["triangles"] = s.triangles;
+        j["renderers"] = rs.rendererCount();
+        return j;
+    });
     return true;
 }
 
@@ -197,8 +212,7 @@ void Engine::shutdown() {
     if (SDL_WasInit(0)) SDL_Quit();
 }
 
-void Engine::addReportSection(const std::string& name,
-                              std::function<nlohmann::ordered_json()> fn) {
+void Engine::addReportSection(const std::string& name, std::function<nlohmann::ordered_json()> fn) {
     reportSections_[name] = std::move(fn);
 }
 

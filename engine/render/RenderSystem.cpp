@@ -130,3 +130,10 @@ void RenderSystem::renderFrame(glm::ivec2 drawable, glm::vec2 logical) {
     else
         list_.prepare();
 }
+
+RenderStats RenderSystem::measure(float aspect) const {
+    DrawList list;
+    collect(list, aspect);
+    list.prepare();
+    return list.stats();
+}

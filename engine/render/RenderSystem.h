@@ -32,6 +32,9 @@ class RenderSystem {
     void renderFrame(glm::ivec2 drawable, glm::vec2 logical);
     // What the last frame cost (zero before the first one).
     RenderStats stats() const { return renderer_ ? renderer_->stats() : RenderStats{}; }
+    // What a frame of the scene as it is now costs, without drawing it (the
+    // run report of headless runs, which draw nothing).
+    RenderStats measure(float aspect) const;
     const DrawList& lastFrame() const { return list_; }
 
     // The UI adds its quads here, after the scene (window units, origin top-left).

@@ -96,6 +96,12 @@ TEST(RenderShowcase, HeadlessRunsTheSceneWithoutGlAndWritesNoPicture) {
     ASSERT_EQ(r.exitCode, 0) << r.log;
     EXPECT_FALSE(fs::exists(work / "no.png"));
     EXPECT_NE(r.log.find("needs a window"), std::string::npos) << r.log;
+    // What a frame of it would cost: a handful of instanced calls for hundreds of pieces.
+    const auto& render = r.report["render"];
+    EXPECT_EQ(render["backend"], "none");
+    EXPECT_GT(render["instances"].get<int>(), 150);
+    EXPECT_LE(render["drawCalls"].get<int>(), 30);
+    EXPECT_GT(render["drawCalls"].get<int>(), 5);
     // The scene is all there, animations and particles running.
     bool gate = false;
     std::function<void(const nlohmann::json&)> walk = [&](const nlohmann::json& n) {
