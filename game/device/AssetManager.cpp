@@ -6,6 +6,7 @@
 #include "engine/core/Assets.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Platform.h"
+#include "engine/render/RenderAssets.h"
 #include "engine/scene/Scene.h"
 #include "game/device/UtilsFile.h"
 
@@ -23,6 +24,18 @@ void AssetManager::DoInit() {
             auto text = Assets::readFile(f);
             return text ? std::make_shared<std::string>(std::move(*text)) : nullptr;
         });
+    // Pictures and materials for renderers (ball looks, the fog materials). A
+    // material's own texture names are built-in assets.
+    SetReader<Texture>({".png", ".jpg"}, [](const fs::path& f) {
+        return Texture::fromFile(f.string(), f.generic_string());
+    });
+    SetReader<Material>({".json"}, [](const fs::path& f) -> std::shared_ptr<Material> {
+        auto text = Assets::readFile(f);
+        if (!text) return nullptr;
+        return Material::fromJsonText(*text, f.generic_string(), [](const std::string& t) {
+            return RenderAssets::instance().texture(t);
+        });
+    });
 }
 
 const std::string& AssetManager::parsisResPath() {
