@@ -144,7 +144,7 @@ def zone_collider(z, height=0.12):
 
 # ------------------------------------------------------------------- palette
 P = {
-    "road": "#ffeedd", "roadEdge": "#ffd3b6", "curb": "#ffffff", "curbAlt": "#ff8fab",
+    "road": "#fff0e0", "roadEdge": "#ffd3b6", "curb": "#ffffff", "curbAlt": "#ff8fab",
     "grass": "#8ee07a", "grassDark": "#6fcf6a", "water": "#56d0ff", "waterDeep": "#3bb4f0",
     "pit": "#553c7a", "pitRim": "#ffb347", "wood": "#e79c5b", "woodDark": "#b8703e",
     "stone": "#c3cbe8", "stoneDark": "#97a3cf", "wall": "#9fb0ff", "wallDark": "#7b8be6", "metal": "#e4eaf4", "red": "#ff5d73",
@@ -178,8 +178,8 @@ MATERIALS = {
 
 FOGS = {
     # Day: pale sky blue; dusk: soft pink. Backdrop and scene fog share the colour.
-    "fog0": {"color": "#bfe7ff", "start": 12, "end": 44},
-    "fog1": {"color": "#ffd9ea", "start": 11, "end": 40},
+    "fog0": {"color": "#bfe7ff", "start": 14, "end": 52},
+    "fog1": {"color": "#ffd9ea", "start": 13, "end": 48},
 }
 
 
@@ -814,8 +814,8 @@ def catalogue(groups):
 
 
 # --------------------------------------------------- camera, weather, light
-CAMERA_POS = (0.0, 2.55, -3.5)
-CAMERA_PITCH = 27.0
+CAMERA_POS = (0.0, 2.8, -3.7)
+CAMERA_PITCH = 28.0
 
 
 def cam_parent():
@@ -837,7 +837,7 @@ def light():
 
 
 def bend():
-    return node("bend", comps=[comp("WorldBend", bendX=-1.2, bendY=-1.6, bendStart=6.0, bendScale=0.0011)])
+    return node("bend", comps=[comp("WorldBend", bendX=-1.0, bendY=-1.2, bendStart=8.0, bendScale=0.0011)])
 
 
 def scene_root():
