@@ -32,6 +32,8 @@ MATERIALS = {
     "spike": {"color": "#ff9f5a"},
     "pad": {"color": "#ffffff", "shader": "unlit", "transparent": True, "fog": True,
             "mainTexture": "textures/particle"},
+    "shadow": {"color": [0.35, 0.25, 0.55, 0.45], "shader": "unlit", "transparent": True,
+               "mainTexture": "textures/particle"},
     "fog0": {"shader": "unlit", "color": FOG, "mainTexture": "textures/fog_gradient",
              "transparent": True, "fog": False, "bend": False,
              "sceneFog": {"color": FOG, "start": 22, "end": 80}},
@@ -155,6 +157,8 @@ def track():
 def scene():
     ball = node("ball", (0, 0.55, 1.6), rot=[0, 0, 0], scale=[1.1, 1.1, 1.1],
                 components=[renderer("sphere", "ball")])
+    shadow = node("ballShadow", (0.3, 0.015, 1.45), scale=[1.9, 1, 1.7],
+                  components=[renderer("plane", "shadow")])
     # A looping sparkle burst around the ball and a pick-up that spins.
     sparks = node("sparks", (0, 0.6, 1.6), components=[{"type": "ParticleSystem", "fields": {
         "playOnAwake": True, "loop": True, "duration": 0.5, "burst": 24, "rate": 0,
@@ -182,7 +186,7 @@ def scene():
             "skyAmbient": [0.62, 0.64, 0.7, 1], "groundAmbient": [0.5, 0.46, 0.5, 1]}}]),
         node("bend", components=[{"type": "WorldBend", "fields": {
             "bendX": -1.4, "bendY": -2.0, "bendStart": 8, "bendScale": 0.0009}}]),
-        cam, track(), ball, sparks, debris, gem,
+        cam, track(), shadow, ball, sparks, debris, gem,
     ]
 
 
