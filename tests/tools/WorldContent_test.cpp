@@ -17,6 +17,9 @@
 #include "engine/core/Assets.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/SphereCollider.h"
+#include "engine/render/Camera.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/WorldBend.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "support/Fixture.h"
 
@@ -537,4 +540,84 @@ TEST_F(WorldContent, EveryLoadedAssetOfTheWorldExists) {
     ASSERT_NE(snow, nullptr);
     EXPECT_EQ(snow->name(), "snow");
     EXPECT_TRUE(Log::errors().empty()) << Log::errors().front();
+}
+
+// Extents of a mesh file (x, y, z minimum and maximum).
+std::array<float, 6> meshBounds(const std::string& rel) {
+    const json m = readJson("assets/" + rel + ".json");
+    std::array<float, 6> e{1e9f, -1e9f, 1e9f, -1e9f, 1e9f, -1e9f};
+    const auto& p = m["positions"];
+    for (size_t i = 0; i + 2 < p.size(); i += 3) {
+        for (int k = 0; k < 3; ++k) {
+            e[2 * k] = std::min(e[2 * k], p[i + k].get<float>());
+            e[2 * k + 1] = std::max(e[2 * k + 1], p[i + k].get<float>());
+        }
+    }
+    return e;
+}
+
+TEST_F(WorldContent, TerrainShapesHaveTheSizesTheRulesUse) {
+    // width, height, length of the terrain rules (ramp, hills, slider, rill).
+    struct Case {
+        const char* mesh;
+        float w, h, l;
+    } cases[] = {
+        {"meshes/world/hill1", 1.2f, 0.52f, 1.3f},
+        {"meshes/world/hill2", 1.5f, 0.52f, 1.64f},
+        {"meshes/world/sliderDeck", 0.85f, 0.65f, 1.94f},
+        {"meshes/world/rillDeck", 2.2f, 1.8f, 3.4f},
+    };
+    for (const Case& c : cases) {
+        const auto e = meshBounds(c.mesh);
+        EXPECT_NEAR(e[1] - e[0], c.w, 2e-3f) << c.mesh;
+        EXPECT_NEAR(e[3], c.h, 2e-3f) << c.mesh;  // the top, measured from the road
+        EXPECT_NEAR(e[4], 0.0f, 2e-3f) << c.mesh;  // starts at the piece's own place
+        EXPECT_NEAR(e[5], c.l, 2e-3f) << c.mesh;
+    }
+    // The ramp is a wedge of the built-in unit mesh, scaled to its size.
+    buildMain();
+    Node* wedge = Scene::get().find("resources/ramps/ramp1/wedge");
+    ASSERT_NE(wedge, nullptr);
+    EXPECT_NEAR(wedge->localScale().x, 0.85f, 1e-4f);
+    EXPECT_NEAR(wedge->localScale().y, 0.72f, 1e-4f);
+    EXPECT_NEAR(wedge->localScale().z, 1.8f, 1e-4f);
+    EXPECT_NEAR(wedge->localPosition().z - wedge->localScale().z / 2, 0.0f, 1e-4f);
+    EXPECT_NEAR(wedge->localPosition().y - wedge->localScale().y / 2, 0.0f, 1e-4f);
+}
+
+TEST_F(WorldContent, TheStartOfTheTrackIsInViewOfTheCamera) {
+    buildMain();
+    Node* camNode = Scene::get().find("camParent/camera");
+    ASSERT_NE(camNode, nullptr);
+    const Camera* cam = camNode->getComponent<Camera>();
+    ASSERT_NE(cam, nullptr);
+    const WorldBend* bend = Scene::get().findComponent<WorldBend>();
+    const float aspect = 540.0f / 960.0f;
+    const glm::vec3 eye = camNode->position();
+    // Where the bend draws a point of the track.
+    auto drawn = [&](glm::vec3 p) {
+        if (!bend) return p;
+        const float d = std::max(0.0f, (p.z - eye.z) - bend->bendStart);
+        p.x += bend->bendX * bend->bendScale * d * d;
+        p.y += bend->bendY * bend->bendScale * d * d;
+        return p;
+    };
+    // The ball sits in the lower half, in the middle.
+    const glm::vec3 ball = cam->worldToViewport(drawn({0, 0.15f, 0}), aspect);
+    EXPECT_NEAR(ball.x, 0.5f, 0.02f);
+    EXPECT_GT(ball.y, 0.5f);
+    EXPECT_LT(ball.y, 0.8f);
+    // Both edges of the start module and the start of the next are on screen.
+    for (float z : {0.0f, 10.0f, 20.0f, 30.0f, 35.0f}) {
+        for (float x : {-1.1f, 1.1f}) {
+            const glm::vec3 v = cam->worldToViewport(drawn({x, 0, z}), aspect);
+            EXPECT_GT(v.z, 0.0f) << x << "," << z;
+            EXPECT_GT(v.x, 0.0f) << x << "," << z;
+            EXPECT_LT(v.x, 1.0f) << x << "," << z;
+            EXPECT_GT(v.y, 0.0f) << x << "," << z;
+            EXPECT_LT(v.y, 1.0f) << x << "," << z;
+        }
+    }
+    // Below the ball there is road to see: the apron behind the start.
+    EXPECT_NE(Scene::get().find("scene/startApron"), nullptr);
 }
