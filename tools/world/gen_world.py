@@ -174,6 +174,8 @@ MATERIALS = {
     "puff": {"shader": "unlit", "color": "#ffffff", "mainTexture": "textures/particle",
              "transparent": True},
     "chip": {"color": "#ffffff"},
+    "shadow": {"shader": "unlit", "color": [0.3, 0.22, 0.5, 0.6], "mainTexture": "textures/particle",
+               "transparent": True},
 }
 
 FOGS = {
@@ -708,7 +710,10 @@ def actor():
         comp("MeshRenderer", mesh="meshes/world/ball", material="materials/world/ball", mainTexture="mat/10000"),
     ])
     still = node("eff_noRotation", (0, BALL_R, 0), comps=[comp("RotLocker", space=0, rotation=[0, 0, 0])])
+    # The actor node itself draws the soft shadow: it does not roll, and it
+    # grows with the ball.
     return node("actor_1", comps=[
+        mr("meshes/world/shadow", "materials/world/shadow"),
         comp("Body", isKinematic=True),
         comp("SphereCollider", radius=BALL_R, center=[0, BALL_R, 0], isTrigger=True),
     ], children=[model, still])
@@ -1040,6 +1045,7 @@ def main():
         write_json(f"anims/world/{name}.json", a)
 
     write_mesh("ball", meshes.sphere(BALL_R))
+    write_mesh("shadow", meshes.ground_quad(BALL_R * 3.6, 0.006, 0.06, 0.1))
     zs, ys = profile_points(RILL_L, RILL_PROFILE, RILL_MAX)
     write_mesh("rillDeck", meshes.profile_solid(zs, ys, 2 * HW, 0.12))
     write_mesh("rillRail", meshes.profile_solid(zs, ys, 0.05, 0.05))

@@ -121,3 +121,11 @@ def mound(width, height, length, rings=10, segments=20):
             c = a + segments + 1
             m.quad(a, a + 1, c + 1, c)
     return m
+
+
+def ground_quad(size, y, dx=0.0, dz=0.0):
+    """A flat square facing up at height y, centred on (dx, dz) (a blob shadow)."""
+    m = MeshOut()
+    h = size / 2
+    m.face([(dx - h, y, dz - h), (dx + h, y, dz - h), (dx + h, y, dz + h), (dx - h, y, dz + h)], (0.0, 1.0, 0.0))
+    return m
