@@ -7,6 +7,7 @@
 #include "engine/core/JsonRecord.h"
 #include "engine/core/Log.h"
 #include "engine/core/Settings.h"
+#include "engine/platform/Platform.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/Scene.h"
 #include "game/anim/Laya.h"
@@ -14,14 +15,22 @@
 #include "game/device/SoundManager.h"
 #include "game/frame/EventBroader.h"
 #include "game/frame/GameMgr.h"
-#include "game/track/GlomerMgr.h"
-#include "game/track/IGameScene.h"
+#include "game/net/HttpTool.h"
+#include "game/net/LoginManager.h"
+#include "game/net/SVCommon.h"
 #include "game/net/SVErrorCode.h"
+#include "game/net/SVLogin.h"
+#include "game/net/SVRank.h"
+#include "game/net/ServerMsg.h"
+#include "game/net/TouristMananger.h"
+#include "game/net/ZelServerDataMgr.h"
 #include "game/progress/GiftPool.h"
 #include "game/progress/GiftWrap.h"
 #include "game/progress/ItemManager.h"
 #include "game/progress/MoneyMananger.h"
 #include "game/progress/SkinManager.h"
+#include "game/track/GlomerMgr.h"
+#include "game/track/IGameScene.h"
 
 GLOMER_REGISTER_COMPONENT(GlomerEntry)
 
@@ -89,8 +98,35 @@ void GlomerEntry::DoInit() {
     // 16. vibration
     ShakeManager::inst().Init(true);
     // 17. the server data holder and its token getter
+    ZelServerDataMgr::inst().Init();
+    ZelServerDataMgr::inst().GetToken = [] {
+        try {
+            const auto* ret = LoginManager::inst().GetServerData<SVLoginRet>();
+            return ret ? ret->token : std::string();
+        } catch (const std::bad_any_cast&) {
+            return std::string();
+        }
+    };
     // 18. the HTTP link and its callbacks
+    if (!Engine::get().options().server.empty()) serverUrl = Engine::get().options().server;
+    delete httpTool;
+    httpTool = new HttpTool();
+    httpTool->OnResponse = [this](bool ok, const std::optional<std::string>& body) {
+        OnServerResponse(ok, body);
+    };
+    httpTool->OnWriteError = [this](const std::string&) { addFailure(); };
     // 19. the login hooks
+    LoginManager::inst().isNetGame = true;
+    LoginManager::inst().LoginLogic = [this] { SendLogin(); };
+    LoginManager::inst().NetCheckLogic = [] { return true; };
+    Engine::get().addReportSection("net", [this] {
+        nlohmann::ordered_json j;
+        j["isLogin"] = LoginManager::inst().isLogin;
+        j["errorRets"] = errorRetCount_;
+        j["localScore"] = ZelServerDataMgr::inst().user.localScore;
+        j["unUpdateScore"] = ZelServerDataMgr::inst().user.unUpdateScore;
+        return j;
+    });
     // 20. ads
     // 21. tab titles
     // 22. gifts and the gift granter
@@ -149,6 +185,8 @@ void GlomerEntry::start() {
     if (gameMgr) gameMgr->reset();
     // 2. music  3. the loading screen
     SoundManager::inst().PlayBgm(0);
+    // Until the loading screen exists, the login it starts on its first frame starts here.
+    if (!LoginManager::inst().isLogin) LoginManager::inst().Login();
 }
 
 void GlomerEntry::onDestroy() {
@@ -156,7 +194,12 @@ void GlomerEntry::onDestroy() {
     EventBroader::inst().RemoveEvent("OnEndPoint",
                                      EventBroader::Listener(this, &GlomerEntry::OnActorEndPoint));
     if (gameMgr && inst == this) gameMgr->GetLvlTargetScore = nullptr;
-    if (inst == this) inst = nullptr;
+    if (inst == this) {
+        // No reply callback may reach this entry once it is gone.
+        delete httpTool;
+        httpTool = nullptr;
+        inst = nullptr;
+    }
 }
 
 void GlomerEntry::DoUpdate() {
@@ -167,14 +210,18 @@ void GlomerEntry::DoUpdate() {
     }
     // Every reply that arrived before or during the drain is handled now, oldest first.
     while (true) {
-        std::optional<MsgData> msg;
+        Queued item;
         {
             std::lock_guard<std::mutex> lock(listLock);
             if (list.empty()) break;
-            msg = std::move(list.front());
+            item = std::move(list.front());
             list.pop_front();
         }
-        if (msg) excuteMsg(msg);
+        if (item.failed) {
+            RaiseErrorRet();
+        } else if (item.msg) {
+            excuteMsg(item.msg);
+        }
     }
 }
 
@@ -186,7 +233,44 @@ void GlomerEntry::DoPauseKey() {
 
 void GlomerEntry::addMsgs(std::optional<MsgData> msg) {
     std::lock_guard<std::mutex> lock(listLock);
-    list.push_back(std::move(msg));
+    list.push_back({std::move(msg), false});
+}
+
+void GlomerEntry::addFailure() {
+    std::lock_guard<std::mutex> lock(listLock);
+    list.push_back({std::nullopt, true});
+}
+
+void GlomerEntry::RaiseErrorRet() {
+    ++errorRetCount_;
+    OnErrorRet();
+}
+
+void GlomerEntry::OnServerResponse(bool ok, const std::optional<std::string>& body) {
+    if (!ok || !body) {
+        addFailure();
+        return;
+    }
+    // Nothing thrown while reading a reply may leave the worker thread.
+    try {
+        MsgData msg;
+        if (JsonRecord::fromText(HttpTool::ByteToString(*body), msg, "server reply")) {
+            addMsgs(std::move(msg));
+            return;
+        }
+    } catch (const std::exception& e) {
+        Log::error("net: server reply dropped: {}", e.what());
+    } catch (...) {
+        Log::error("net: server reply dropped");
+    }
+    addFailure();
+}
+
+void GlomerEntry::SendLogin() {
+    SVLogin login;
+    login.name = "Player_" + std::to_string(TouristMananger::inst().CurrentTourist().nid);
+    login.uuid = Platform::deviceUniqueIdentifier();
+    ServerMsg::Send(MsgType::Login, JsonRecord::toText(login));
 }
 
 size_t GlomerEntry::pendingMsgs() const {
@@ -202,18 +286,41 @@ void GlomerEntry::excuteMsg(const std::optional<MsgData>& msg) {
             SVErrorCode err;
             JsonRecord::fromText(msg->content, err, "error reply");
             Log::error("错误：({}){}", err.errCode, err.errMsg);
-            OnErrorRet();
+            RaiseErrorRet();
             break;
         }
-        case MsgType::LoginRet:
-            // login reply: handled once the login manager exists
+        case MsgType::LoginRet: {
+            SVLoginRet ret;
+            if (!JsonRecord::fromText(msg->content, ret, "login reply")) {
+                RaiseErrorRet();
+                break;
+            }
+            LoginManager::inst().isLogin = true;
+            LoginManager::inst().serverData = ret;
+            if (OnGetLoginRet) OnGetLoginRet(ret);
+            ZelServerDataMgr& data = ZelServerDataMgr::inst();
+            if (data.HasPendingScore()) ZelServerDataMgr::SubmitEndlessScore(data.user.unUpdateScore);
             break;
-        case MsgType::RankRet:
-            // leaderboard reply: handled once the leaderboard exists
+        }
+        case MsgType::RankRet: {
+            SVRankRet ret;
+            if (!JsonRecord::fromText(msg->content, ret, "leaderboard reply")) {
+                RaiseErrorRet();
+                break;
+            }
+            if (OnGetRankRet) OnGetRankRet(ret);
             break;
-        case MsgType::SubmitScoreRet:
-            // score confirmation: handled once the server data holder exists
+        }
+        case MsgType::SubmitScoreRet: {
+            // An unreadable confirmation must not overwrite the confirmed best.
+            SVCommonInt best;
+            if (!JsonRecord::fromText(msg->content, best, "score confirmation")) {
+                RaiseErrorRet();
+                break;
+            }
+            ZelServerDataMgr::inst().ConfirmScore(best.content);
             break;
+        }
         default:
             break;  // codes the entry does not handle are dropped
     }

@@ -5,6 +5,7 @@
 // queue of server replies on the main thread and dispatches them by command.
 #include <any>
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -17,7 +18,10 @@
 #include "game/progress/GiftTableData.h"
 
 class GameMgr;
+class HttpTool;
 class Node;
+struct SVLoginRet;
+struct SVRankRet;
 
 class GlomerEntry : public BaseProjectEntry {
     GLOMER_COMPONENT(GlomerEntry)
@@ -50,10 +54,15 @@ public:
     static inline GameMgr* gameMgr = nullptr;
     // The scene's world-bend controller, looked up once in DoInit.
     static inline Ref<WorldBend> curveCtrl;
+    // The link to the game server (created by DoInit, gone with the entry).
+    static inline HttpTool* httpTool = nullptr;
 
     // Raised when the back key is pressed; when a server exchange fails.
     Event<> OnPauseKey;
     Event<> OnErrorRet;
+    // Single listeners of the login and leaderboard replies (the last assignment wins).
+    std::function<void(const SVLoginRet&)> OnGetLoginRet;
+    std::function<void(const SVRankRet&)> OnGetRankRet;
 
     // Configuration (values set on the entry node in the scene).
     std::string serverUrl = "http://127.0.0.1:8420/";
@@ -79,6 +88,8 @@ public:
 
     // Appends a reply; safe from any thread.
     void addMsgs(std::optional<MsgData> msg);
+    // Marks a failed exchange (OnErrorRet follows on the main thread); safe from any thread.
+    void addFailure();
     // Handles one reply on the main thread; nothing for none.
     void excuteMsg(const std::optional<MsgData>& msg);
     size_t pendingMsgs() const;
@@ -107,11 +118,21 @@ private:
     void OnActorDead(const std::any&);
     void OnActorEndPoint(const std::any&);
     void EndGame(bool win);
+    // The HTTP link's reply callback (worker thread).
+    void OnServerResponse(bool ok, const std::optional<std::string>& body);
+    void SendLogin();
+    void RaiseErrorRet();
 
-    // Replies waiting for the main thread (null entries are skipped).
-    std::deque<std::optional<MsgData>> list;
+    // A reply, or the mark of an exchange that failed.
+    struct Queued {
+        std::optional<MsgData> msg;
+        bool failed = false;
+    };
+    // Replies waiting for the main thread, oldest first (null replies are skipped).
+    std::deque<Queued> list;
     mutable std::mutex listLock;
     Node* resources_ = nullptr;
     Node* scene_ = nullptr;
     int64_t pauseKeyCount_ = 0;
+    int64_t errorRetCount_ = 0;
 };

@@ -22,6 +22,7 @@ inline std::string readAll(const std::filesystem::path& p) {
 }
 
 // `args` are passed after --headless; the report, dump and log go into `work`.
+// Runs are offline (no game server) unless `args` names a --server.
 inline RunResult runGame(const std::filesystem::path& work, const std::string& args,
                          const std::string& env = "") {
     std::filesystem::create_directories(work);
@@ -30,9 +31,9 @@ inline RunResult runGame(const std::filesystem::path& work, const std::string& a
     const auto log = work / "log.txt";
     std::filesystem::remove(report);
     std::filesystem::remove(dump);
-    const std::string cmd = env + " " + GLOMER_BINARY + std::string(" --headless ") + args +
-                            " --report " + report.string() + " --dump-scene " + dump.string() +
-                            " > " + log.string() + " 2>&1";
+    const std::string cmd = env + " " + GLOMER_BINARY + std::string(" --headless --server off ") +
+                            args + " --report " + report.string() + " --dump-scene " +
+                            dump.string() + " > " + log.string() + " 2>&1";
     RunResult r;
     const int status = std::system(cmd.c_str());
     r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;

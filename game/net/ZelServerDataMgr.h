@@ -1,0 +1,48 @@
+#pragma once
+// The player's server-side score state, the login token getter and the
+// request checksum.
+//
+// The score state is stored whenever it changes, so an endless score that
+// still awaits the server's confirmation survives a restart and the
+// confirmed best is remembered.
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "game/frame/Single.h"
+#include "game/net/Tourist.h"
+#include "game/net/ZelServerUserData.h"
+
+class ZelServerDataMgr : public Single<ZelServerDataMgr> {
+  public:
+    // The settings key of `user` (it holds no token, whatever its name says).
+    static constexpr const char* tokenStr = "ZelServerUserData";
+
+    ZelServerUserData user;
+    // The login token, or the empty string before the login reply (installed by the entry).
+    std::function<std::string()> GetToken;
+
+    const Tourist& tourist();
+
+    // Reads `user`; a fresh zero record when nothing readable is stored.
+    void Init();
+    void Save();
+
+    // The end of an endless run: the score waits for confirmation. A lower
+    // score does not replace a higher one still waiting.
+    void SetPendingScore(int32_t score);
+    // The server's reply to a submission with its confirmed best: the waiting
+    // score is cleared only when the confirmed best covers it.
+    void ConfirmScore(int32_t best);
+    // A waiting score above the confirmed best (sent again after a login).
+    bool HasPendingScore() const { return user.unUpdateScore > user.localScore; }
+
+    // Sends the SubmitScore request for an endless score, when logged in.
+    static void SubmitEndlessScore(int32_t score);
+
+    // The request checksum over `content`, signed with `token`.
+    static int32_t CaulCC(const std::string& token, const std::string& content);
+    // The same with the current login token.
+    static int32_t CaulCC(const std::string& content);
+    std::string Token() const { return GetToken ? GetToken() : std::string(); }
+};
