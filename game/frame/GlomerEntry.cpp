@@ -208,6 +208,9 @@ void GlomerEntry::DoUpdate() {
     for (const Input::ScriptEvent& e : Input::scriptEvents()) {
         EventBroader::inst().BroadEvent(e.name, e.text.empty() ? std::any() : std::any(e.text));
     }
+    // Headless frames run back to back: a reply is waited for, so that it is
+    // handled in the frame after its request and a run stays repeatable.
+    if (httpTool && Engine::get().headless()) httpTool->WaitIdle(Http::timeoutMs() + 1000);
     // Every reply that arrived before or during the drain is handled now, oldest first.
     while (true) {
         Queued item;

@@ -1,5 +1,6 @@
 #include "game/net/HttpTool.h"
 
+#include <chrono>
 #include <memory>
 #include <vector>
 
@@ -12,6 +13,11 @@ HttpTool::~HttpTool() {
         ids.assign(inFlight_.begin(), inFlight_.end());
     }
     for (const Http::Id id : ids) Http::get().cancel(id);
+}
+
+bool HttpTool::WaitIdle(int32_t limitMs) const {
+    std::unique_lock lock(mutex_);
+    return idle_.wait_for(lock, std::chrono::milliseconds(limitMs), [this] { return inFlight_.empty(); });
 }
 
 size_t HttpTool::InFlight() const {
@@ -50,16 +56,16 @@ void HttpTool::Post(const std::string& url, const std::string& content,
 }
 
 void HttpTool::Complete(const std::shared_ptr<Http::Id>& id, Http::Reply&& reply) {
-    {
-        std::lock_guard lock(mutex_);
-        inFlight_.erase(*id);
-    }
     if (reply.ok) {
         if (OnResponse) OnResponse(true, std::move(reply.body));
-        return;
+    } else {
+        Log::error("http: no usable reply from the server: {}", reply.error);
+        if (OnWriteError) OnWriteError(reply.error);
     }
-    Log::error("http: no usable reply from the server: {}", reply.error);
-    if (OnWriteError) OnWriteError(reply.error);
+    // Only now is the outcome handed over, so a waiter finds it queued.
+    std::lock_guard lock(mutex_);
+    inFlight_.erase(*id);
+    idle_.notify_all();
 }
 
 std::string HttpTool::ByteToString(const std::string& bs) {

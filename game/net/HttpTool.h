@@ -8,6 +8,7 @@
 // forgets its requests in flight: no callback runs after the destructor.
 #include <functional>
 #include <memory>
+#include <condition_variable>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -38,10 +39,14 @@ class HttpTool {
     static std::string ByteToString(const std::string& bs);
 
     size_t InFlight() const;
+    // Blocks until no request of this tool is in flight, at most `limitMs`;
+    // true when none is left.
+    bool WaitIdle(int32_t limitMs) const;
 
   private:
     void Complete(const std::shared_ptr<Http::Id>& id, Http::Reply&& reply);
 
     mutable std::mutex mutex_;
+    mutable std::condition_variable idle_;
     std::unordered_set<Http::Id> inFlight_;
 };
