@@ -15,6 +15,7 @@
 #include "game/device/SoundManager.h"
 #include "game/frame/EventBroader.h"
 #include "game/frame/GameMgr.h"
+#include "game/frame/IScoreServer.h"
 #include "game/net/HttpTool.h"
 #include "game/net/LoginManager.h"
 #include "game/net/SVCommon.h"
@@ -99,6 +100,7 @@ void GlomerEntry::DoInit() {
     ShakeManager::inst().Init(true);
     // 17. the server data holder and its token getter
     ZelServerDataMgr::inst().Init();
+    IScoreServer::provider = [] { return static_cast<IScoreServer*>(&ZelServerDataMgr::inst()); };
     ZelServerDataMgr::inst().GetToken = [] {
         try {
             const auto* ret = LoginManager::inst().GetServerData<SVLoginRet>();
@@ -302,7 +304,9 @@ void GlomerEntry::excuteMsg(const std::optional<MsgData>& msg) {
             LoginManager::inst().serverData = ret;
             if (OnGetLoginRet) OnGetLoginRet(ret);
             ZelServerDataMgr& data = ZelServerDataMgr::inst();
-            if (data.HasPendingScore()) ZelServerDataMgr::SubmitEndlessScore(data.user.unUpdateScore);
+            if (data.HasPendingScore() && gameMgr) {
+                gameMgr->UploadScore(data.user.unUpdateScore, GameMgr::ModeType::Endless);
+            }
             break;
         }
         case MsgType::RankRet: {

@@ -38,12 +38,14 @@ void ZelServerDataMgr::ConfirmScore(int32_t best) {
     Save();
 }
 
-void ZelServerDataMgr::SubmitEndlessScore(int32_t score) {
-    if (!LoginManager::inst().isLogin) return;
+bool ZelServerDataMgr::IsLogin() const {
+    return LoginManager::inst().isLogin;
+}
+
+void ZelServerDataMgr::SubmitScore(int32_t score) {
     SVCommonInt s;
     s.content = score;
     ServerMsg::Send(GlomerEntry::MsgType::SubmitScore, JsonRecord::toText(s));
-    Log::info("上传分数");
 }
 
 int32_t ZelServerDataMgr::CaulCC(const std::string& token, const std::string& content) {

@@ -9,11 +9,12 @@
 #include <functional>
 #include <string>
 
+#include "game/frame/IScoreServer.h"
 #include "game/frame/Single.h"
 #include "game/net/Tourist.h"
 #include "game/net/ZelServerUserData.h"
 
-class ZelServerDataMgr : public Single<ZelServerDataMgr> {
+class ZelServerDataMgr : public Single<ZelServerDataMgr>, public IScoreServer {
   public:
     // The settings key of `user` (it holds no token, whatever its name says).
     static constexpr const char* tokenStr = "ZelServerUserData";
@@ -37,8 +38,12 @@ class ZelServerDataMgr : public Single<ZelServerDataMgr> {
     // A waiting score above the confirmed best (sent again after a login).
     bool HasPendingScore() const { return user.unUpdateScore > user.localScore; }
 
-    // Sends the SubmitScore request for an endless score, when logged in.
-    static void SubmitEndlessScore(int32_t score);
+    // The game manager's view of the server (installed as IScoreServer's provider).
+    bool IsLogin() const override;
+    int32_t LocalScore() const override { return user.localScore; }
+    void SetUnUpdateScore(int32_t score) override { SetPendingScore(score); }
+    // Sends the SubmitScore request for an endless score.
+    void SubmitScore(int32_t score) override;
 
     // The request checksum over `content`, signed with `token`.
     static int32_t CaulCC(const std::string& token, const std::string& content);

@@ -10,6 +10,8 @@
 #include "engine/core/JsonRecord.h"
 #include "engine/core/Settings.h"
 #include "engine/platform/Platform.h"
+#include "game/frame/EventBroader.h"
+#include "game/frame/GameMgr.h"
 #include "game/frame/GlomerEntry.h"
 #include "game/net/HttpTool.h"
 #include "game/net/SVLogin.h"
@@ -93,9 +95,10 @@ TEST_F(OnlineTest, LoginAtStartThenScoresAndTheLeaderboard) {
     EXPECT_EQ(loginRets, 1);
     EXPECT_EQ(token().size(), 32u);
 
-    ZelServerDataMgr::SubmitEndlessScore(700);
+    GlomerEntry::gameMgr->UploadScore(700, GameMgr::ModeType::Endless);
     ASSERT_TRUE(runUntil([&] { return user().localScore == 700; }));
-    ZelServerDataMgr::SubmitEndlessScore(400);  // the server keeps the best
+    GlomerEntry::gameMgr->UploadScore(400,
+                                      GameMgr::ModeType::Endless);  // the server keeps the best
     ASSERT_TRUE(runUntil(
         [&] { return GlomerEntry::httpTool->InFlight() == 0 && entry->pendingMsgs() == 0; }));
     settle();
@@ -201,6 +204,32 @@ TEST_F(OnlineTest, EveryFailureRaisesOnErrorRetOnceAndKeepsThePendingScore) {
     entry->excuteMsg(MsgData{301, 0, "oops"});
     EXPECT_EQ(user().localScore, 700);
     EXPECT_EQ(errorRets, 1);
+}
+
+TEST_F(OnlineTest, TheEndOfAnEndlessRunSubmitsABetterScore) {
+    startEntry(realServer().url());
+    ASSERT_TRUE(runUntil([&] { return LoginManager::inst().isLogin; }));
+    GameMgr& game = *GlomerEntry::gameMgr;
+    game.mode = GameMgr::ModeType::Endless;
+    game.score = 650;
+    EventBroader::inst().BroadEvent(GameMgr::OnGameOver, false);
+    EXPECT_EQ(user().unUpdateScore, 650);  // waits until the server confirms it
+    ASSERT_TRUE(runUntil([&] { return user().localScore == 650 && user().unUpdateScore == 0; }));
+
+    // Not better than the confirmed best: recorded, not sent.
+    game.score = 650;
+    EventBroader::inst().BroadEvent(GameMgr::OnGameOver, false);
+    EXPECT_EQ(user().unUpdateScore, 650);
+    EXPECT_EQ(GlomerEntry::httpTool->InFlight(), 0u);
+
+    // Offline, a better score waits (stored) for the next login.
+    LoginManager::inst().isLogin = false;
+    game.score = 800;
+    EventBroader::inst().BroadEvent(GameMgr::OnGameOver, false);
+    EXPECT_EQ(GlomerEntry::httpTool->InFlight(), 0u);
+    ZelServerDataMgr::inst().Init();
+    EXPECT_EQ(user().unUpdateScore, 800);
+    game.mode = GameMgr::ModeType::Lvl;
 }
 
 TEST_F(OnlineTest, OfflineRunsSendNothing) {
