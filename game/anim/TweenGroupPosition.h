@@ -1,0 +1,17 @@
+#pragma once
+// A node group that moves each node from `start` to `end` (local or world).
+#include <glm/vec3.hpp>
+
+#include "game/anim/TweenGroupBase.h"
+
+class TweenGroupPosition : public TweenGroupBase {
+    GLOMER_COMPONENT(TweenGroupPosition)
+public:
+    bool isLocal = true;
+    glm::vec3 start{0.f};
+    glm::vec3 end{0.f};
+
+    void excuteTween(Node* obj, bool isEnd, int32_t ind) override;
+    void excuteStart(Node* obj) override;
+    void describe(Fields& f) override;
+};
