@@ -10,6 +10,7 @@
 
 #include "engine/scene/Ref.h"
 #include "game/anim/LayaTimerUtil.h"
+#include "game/anim/LayaTween.h"
 #include "game/frame/EventBroader.h"
 
 class LayaTimer {
@@ -98,6 +99,9 @@ public:
     static void Init();
     static LayaTimer& timer();
     static ::MathUtil MathUtil;
+    // Millisecond tweens on the tween components; stateless.
+    static inline LayaTween Tween;
+    using SpaceType = ZelTweenMath::SpaceType;
     // Back to nothing (tests).
     static void Reset();
 };
