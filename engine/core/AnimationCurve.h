@@ -9,7 +9,7 @@
 #include <vector>
 
 class AnimationCurve {
-  public:
+public:
     struct Keyframe {
         float time = 0.f;
         float value = 0.f;
@@ -36,7 +36,7 @@ class AnimationCurve {
     static AnimationCurve fromFlat(const std::vector<float>& flat);
     std::vector<float> toFlat() const;
 
-  private:
+private:
     void sortKeys();
     std::vector<Keyframe> keys_;
 };

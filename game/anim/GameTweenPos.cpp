@@ -5,4 +5,6 @@
 
 GLOMER_REGISTER_COMPONENT(GameTweenPos)
 
-void GameTweenPos::update() { TweenUpdate(Time::deltaTime() * rate()); }
+void GameTweenPos::update() {
+    TweenUpdate(Time::deltaTime() * rate());
+}

@@ -11,6 +11,7 @@
 #include "engine/scene/Ref.h"
 #include "game/anim/LayaTimerUtil.h"
 #include "game/anim/LayaTween.h"
+#include "game/anim/LayaTween.h"
 #include "game/frame/EventBroader.h"
 
 class LayaTimer {
@@ -99,6 +100,9 @@ public:
     static void Init();
     static LayaTimer& timer();
     static ::MathUtil MathUtil;
+    // Millisecond tweens on the tween components; stateless.
+    static inline LayaTween Tween;
+    using SpaceType = ZelTweenMath::SpaceType;
     // Millisecond tweens on the tween components; stateless.
     static inline LayaTween Tween;
     using SpaceType = ZelTweenMath::SpaceType;

@@ -7,7 +7,9 @@
 #include "game/anim/ZelTweenScale.h"
 
 namespace {
-float seconds(int32_t ms) { return static_cast<float>(ms) / 1000.f; }
+float seconds(int32_t ms) {
+    return static_cast<float>(ms) / 1000.f;
+}
 
 ZelTweenBase::EndFn wrap(LayaTween::EndFn f) {
     if (!f) return nullptr;
@@ -23,8 +25,8 @@ ZelTweenPos* LayaTween::to(Node* go, const glm::vec3& to, int32_t milSecond, Eas
 
 ZelTweenRot* LayaTween::rotate(Node* go, const glm::vec3& to, int32_t milSecond, Ease easeType,
                                EndFn onEnd, int32_t delay, SpaceType spaceType) {
-    return ZelTweenRot::RotateTo(go, to, seconds(milSecond), wrap(std::move(onEnd)),
-                                 seconds(delay), spaceType, easeOf(easeType));
+    return ZelTweenRot::RotateTo(go, to, seconds(milSecond), wrap(std::move(onEnd)), seconds(delay),
+                                 spaceType, easeOf(easeType));
 }
 
 ZelTweenScale* LayaTween::scale(Node* go, const glm::vec3& to, int32_t milSecond, Ease easeType,

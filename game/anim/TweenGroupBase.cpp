@@ -18,7 +18,9 @@ void TweenGroupBase::describe(Fields& f) {
     f.field("tws", tws);
 }
 
-void TweenGroupBase::onDestroy() { clearTimers(); }
+void TweenGroupBase::onDestroy() {
+    clearTimers();
+}
 
 void TweenGroupBase::clearTimers() {
     Laya::timer().clearAll(this);
@@ -66,7 +68,9 @@ void TweenGroupBase::onStep(const std::any& ob) {
     if (const int32_t* i = std::any_cast<int32_t>(&ob)) callNext(*i);
 }
 
-void TweenGroupBase::callNext(int32_t _index) { startAt(_index + 1); }
+void TweenGroupBase::callNext(int32_t _index) {
+    startAt(_index + 1);
+}
 
 void TweenGroupBase::startAt(int32_t ind) {
     if (ind < 0 || ind >= static_cast<int32_t>(tws.size()) ||
@@ -92,7 +96,9 @@ void TweenGroupBase::excuteTween(Node*, bool isEnd, int32_t) {
 
 void TweenGroupBase::excuteStart(Node*) {}
 
-void TweenGroupBase::clearTween(Node* obj) { Laya::Tween.clearAll(obj); }
+void TweenGroupBase::clearTween(Node* obj) {
+    Laya::Tween.clearAll(obj);
+}
 
 void TweenGroupBase::doEnd() {
     if (onTweensEnd) {

@@ -17,12 +17,12 @@ class TweenGroupBase : public Component {
 public:
     std::function<void(const std::any&)> onTweensEnd;
     std::any data;
-    Ref<Node> top;            // shown while the group plays
-    bool isSameTime = false;  // start every node at once
-    int32_t delayOne = 0;     // ms, delay of each node's tween
-    int32_t twTime = 0;       // ms, duration of each node's tween
-    int32_t twSpace = 0;      // ms between starts
-    Ease twType = Ease::line; // kept for scenes; the moves use backOut
+    Ref<Node> top;             // shown while the group plays
+    bool isSameTime = false;   // start every node at once
+    int32_t delayOne = 0;      // ms, delay of each node's tween
+    int32_t twTime = 0;        // ms, duration of each node's tween
+    int32_t twSpace = 0;       // ms between starts
+    Ease twType = Ease::line;  // kept for scenes; the moves use backOut
     std::vector<Ref<Node>> tws;
 
     // Appends a node unless it is in the list already.

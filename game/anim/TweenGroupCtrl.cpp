@@ -9,7 +9,9 @@
 GLOMER_REGISTER_COMPONENT(TweenGroupCtrl)
 
 namespace {
-int32_t secondsToMs(float s) { return static_cast<int32_t>(std::lround(s * 1000.f)); }
+int32_t secondsToMs(float s) {
+    return static_cast<int32_t>(std::lround(s * 1000.f));
+}
 }  // namespace
 
 void TweenGroupCtrl::describe(Fields& f) {
@@ -19,7 +21,9 @@ void TweenGroupCtrl::describe(Fields& f) {
     f.field("twSpace", twSpace);
 }
 
-void TweenGroupCtrl::onDestroy() { clearTimers(); }
+void TweenGroupCtrl::onDestroy() {
+    clearTimers();
+}
 
 void TweenGroupCtrl::clearTimers() {
     Laya::timer().clearAll(this);

@@ -20,11 +20,11 @@ public:
         bool isPlayBack = false;
     };
 
-    std::any data;                                   // handed back to onTweensEnd
+    std::any data;                                     // handed back to onTweensEnd
     std::function<void(const std::any&)> onTweensEnd;  // the group ended
-    std::vector<Ref<ZelTweenBase>> tws;              // in play order; empty slots allowed
-    Ref<Node> top;                                   // shown while the group plays
-    bool isSameTime = false;                         // start every tween at once
+    std::vector<Ref<ZelTweenBase>> tws;                // in play order; empty slots allowed
+    Ref<Node> top;                                     // shown while the group plays
+    bool isSameTime = false;                           // start every tween at once
     // Milliseconds between starts; negative: each starts when the ones before it
     // have run their duration and delay.
     int32_t twSpace = -1;

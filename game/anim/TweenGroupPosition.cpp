@@ -25,9 +25,9 @@ void TweenGroupPosition::excuteTween(Node* obj, bool isEnd, int32_t ind) {
     if (!obj) return;
     // The group ends when the last node's move has run its delay and duration.
     if (isEnd)
-        Laya::timer().once(delayOne + twTime, endOwner(),
-                           LayaTimer::Action(static_cast<TweenGroupBase*>(this),
-                                             &TweenGroupBase::doEnd));
+        Laya::timer().once(
+            delayOne + twTime, endOwner(),
+            LayaTimer::Action(static_cast<TweenGroupBase*>(this), &TweenGroupBase::doEnd));
     Laya::Tween.to(obj, end, twTime, Ease::backOut, nextAfter(ind), delayOne,
                    isLocal ? LayaTween::SpaceType::Local : LayaTween::SpaceType::World);
 }

@@ -20,8 +20,8 @@ void TweenGroupScale::excuteTween(Node* obj, bool isEnd, int32_t ind) {
     if (!obj) return;
     // The group ends when the last node's scaling has run its delay and duration.
     if (isEnd)
-        Laya::timer().once(delayOne + twTime, endOwner(),
-                           LayaTimer::Action(static_cast<TweenGroupBase*>(this),
-                                             &TweenGroupBase::doEnd));
+        Laya::timer().once(
+            delayOne + twTime, endOwner(),
+            LayaTimer::Action(static_cast<TweenGroupBase*>(this), &TweenGroupBase::doEnd));
     Laya::Tween.scale(obj, end, twTime, Ease::backOut, nextAfter(ind), delayOne);
 }

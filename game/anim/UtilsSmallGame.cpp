@@ -14,8 +14,8 @@ const std::vector<UtilsSmallGame::TempKeyValue> UtilsSmallGame::shakeRotsStrong 
     {100, -10.f}, {100, 10.f}, {80, -9.f},   {80, 8.f},   {70, -7.f},   {70, 6.f},
     {50, -5.f},   {50, 4.f},   {30, -3.f},   {30, 2.f},   {20, -1.f},   {20, 0.f}};
 
-const std::vector<UtilsSmallGame::TempKeyValue> UtilsSmallGame::breathLightScales = {
-    {600, 1.f}, {600, 0.9f}};
+const std::vector<UtilsSmallGame::TempKeyValue> UtilsSmallGame::breathLightScales = {{600, 1.f},
+                                                                                     {600, 0.9f}};
 
 void UtilsSmallGame::shakeIcon(Node* icon, EndFn endCallBack) {
     if (!icon) return;

@@ -12,8 +12,7 @@ void UtilsTween::AddTweenFinishEvent(ZelTweenBase* tween, ZelTweenBase::EndFn on
         tween->OnEnd = std::move(onFinish);
         return;
     }
-    tween->OnEnd = [first = std::move(tween->OnEnd),
-                    then = std::move(onFinish)](ZelTweenBase* tw) {
+    tween->OnEnd = [first = std::move(tween->OnEnd), then = std::move(onFinish)](ZelTweenBase* tw) {
         first(tw);
         then(tw);
     };

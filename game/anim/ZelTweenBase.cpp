@@ -13,9 +13,10 @@ ZelTweenBase::ZelTweenBase() {
 }
 
 void ZelTweenBase::describe(Fields& f) {
-    std::vector<float> curve = customCurve.toFlat();
-    f.field("customCurve", curve);
-    customCurve = AnimationCurve::fromFlat(curve);
+    // Field lists keep pointers to the fields, so the flat form lives in a member.
+    curveKeys_ = customCurve.toFlat();
+    f.field("customCurve", curveKeys_);
+    customCurve = AnimationCurve::fromFlat(curveKeys_);
     f.enumField("playType", playType);
     f.field("isRever", isRever);
     f.field("updateFrequency", updateFrequency);
@@ -26,11 +27,17 @@ void ZelTweenBase::describe(Fields& f) {
     f.field("autoPlay", autoPlay);
 }
 
-bool ZelTweenBase::gone() const { return node().isDestroying(); }
+bool ZelTweenBase::gone() const {
+    return node().isDestroying();
+}
 
-void ZelTweenBase::ResetToFrom() { Log::error("错误，子类未实现"); }
+void ZelTweenBase::ResetToFrom() {
+    Log::error("错误，子类未实现");
+}
 
-void ZelTweenBase::SetToTarget() { Log::error("错误，子类未实现"); }
+void ZelTweenBase::SetToTarget() {
+    Log::error("错误，子类未实现");
+}
 
 void ZelTweenBase::Play() {
     isPlaying = true;
@@ -81,7 +88,9 @@ void ZelTweenBase::start() {
     if (autoPlay) Play(duration, OnEnd, delay);
 }
 
-void ZelTweenBase::update() { TweenUpdate(Time::deltaTime()); }
+void ZelTweenBase::update() {
+    TweenUpdate(Time::deltaTime());
+}
 
 void ZelTweenBase::TweenUpdate(float deltaTime) {
     if (!isPlaying) return;

@@ -9,6 +9,7 @@
 // replay of a looping tween then does not happen on top of it. A tween whose
 // node is being destroyed calls no callbacks.
 #include <cstdint>
+#include <vector>
 
 #include "engine/core/AnimationCurve.h"
 #include "engine/scene/Component.h"
@@ -70,6 +71,7 @@ protected:
 
 private:
     void endPass();
+    std::vector<float> curveKeys_;  // customCurve as scene files write it
     // Counts starts and stops, so the step can tell that a callback took over.
     uint32_t serial_ = 0;
 };

@@ -41,8 +41,8 @@ ZelTweenBezier* ZelTweenBezier::To(const glm::vec3& start, const glm::vec3& _cen
     return this;
 }
 
-ZelTweenBezier* ZelTweenBezier::To(const glm::vec3& target, const glm::vec3& _center,
-                                   float _second, EndFn onEnd, float _delay) {
+ZelTweenBezier* ZelTweenBezier::To(const glm::vec3& target, const glm::vec3& _center, float _second,
+                                   EndFn onEnd, float _delay) {
     return To(currentPosition(), _center, target, _second, std::move(onEnd), _delay);
 }
 

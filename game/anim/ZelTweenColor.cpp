@@ -28,8 +28,8 @@ ZelTweenColor* ZelTweenColor::To(Node* caller, const glm::vec4& start, const glm
     return tw;
 }
 
-ZelTweenColor* ZelTweenColor::To(Node* caller, const glm::vec4& target, float _second,
-                                 EndFn onEnd, float _delay, EaseType easeType) {
+ZelTweenColor* ZelTweenColor::To(Node* caller, const glm::vec4& target, float _second, EndFn onEnd,
+                                 float _delay, EaseType easeType) {
     if (!caller) return nullptr;
     ZelTweenColor* tw = caller->getOrAddComponent<ZelTweenColor>();
     tw->hook();

@@ -8,7 +8,7 @@
 class AnimationCurve;
 
 class ZelTweenMath {
-  public:
+public:
     enum class PlayType : int32_t { Onece = 0, Loop = 1, LoopIgnoreDelay = 2, Pingpong = 3 };
     enum class EaseType : int32_t {
         Line = 0,

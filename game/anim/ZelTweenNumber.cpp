@@ -11,7 +11,9 @@
 GLOMER_REGISTER_COMPONENT(ZelTweenNumber)
 
 namespace {
-bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+bool isSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
 
 int32_t truncToInt(float n) {
     if (std::isnan(n)) return 0;
@@ -63,8 +65,7 @@ ZelTweenNumber* ZelTweenNumber::To(TextTarget* txt, float target, float _second,
     if (!labelOf(txt, &n)) return nullptr;
     ZelTweenNumber* tw = n->getOrAddComponent<ZelTweenNumber>();
     tw->text = txt;
-    return To(n, tw->labelNumber(), target, _second, std::move(onEnd), _delay, spaceType,
-              easeType);
+    return To(n, tw->labelNumber(), target, _second, std::move(onEnd), _delay, spaceType, easeType);
 }
 
 ZelTweenNumber* ZelTweenNumber::To(float start, float target, float _second, EndFn onEnd,

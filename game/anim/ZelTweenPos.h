@@ -14,8 +14,8 @@ public:
 
     // Fetch or add the tween on `go`, then play. Without a start the node's
     // current position in the chosen space is the start. Null for no node.
-    static ZelTweenPos* To(Node* go, const glm::vec3& start, const glm::vec3& target,
-                           float _second, EndFn onEnd = nullptr, float _delay = 0.f,
+    static ZelTweenPos* To(Node* go, const glm::vec3& start, const glm::vec3& target, float _second,
+                           EndFn onEnd = nullptr, float _delay = 0.f,
                            SpaceType spaceType = SpaceType::Local,
                            EaseType easeType = EaseType::Line);
     static ZelTweenPos* To(Node* go, const glm::vec3& target, float _second, EndFn onEnd = nullptr,

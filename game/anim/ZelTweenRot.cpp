@@ -23,8 +23,8 @@ ZelTweenRot* ZelTweenRot::RotateTo(Node* go, const glm::vec3& target, float _sec
     return RotateTo(go, start, target, _second, std::move(onEnd), _delay, spaceType, easeType);
 }
 
-ZelTweenRot* ZelTweenRot::RotateTo(const glm::vec3& start, const glm::vec3& target,
-                                   float _second, EndFn onEnd, float _delay) {
+ZelTweenRot* ZelTweenRot::RotateTo(const glm::vec3& start, const glm::vec3& target, float _second,
+                                   EndFn onEnd, float _delay) {
     from = start;
     to = target;
     Play(_second, std::move(onEnd), _delay);

@@ -19,8 +19,8 @@ ZelTweenScale* ZelTweenScale::Scale(Node* go, const glm::vec3& target, float _se
     return Scale(go, go->localScale(), target, _second, std::move(onEnd), _delay, easeType);
 }
 
-ZelTweenScale* ZelTweenScale::Scale(const glm::vec3& start, const glm::vec3& target,
-                                    float _second, EndFn onEnd, float _delay) {
+ZelTweenScale* ZelTweenScale::Scale(const glm::vec3& start, const glm::vec3& target, float _second,
+                                    EndFn onEnd, float _delay) {
     from = start;
     to = target;
     Play(_second, std::move(onEnd), _delay);

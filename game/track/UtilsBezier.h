@@ -5,7 +5,7 @@
 #include <vector>
 
 class UtilsBezier {
-  public:
+public:
     // (1 - t)^2 p0 + 2 (1 - t) t p1 + t^2 p2 (quadratic, whatever the name says).
     static glm::vec3 CalculateCubicBezierPoint(float t, const glm::vec3& p0, const glm::vec3& p1,
                                                const glm::vec3& p2);

@@ -29,7 +29,8 @@ protected:
         tw->OnEnd = [this](ZelTweenBase*) { ++ends; };
     }
     float x() const { return node->localPosition().x; }
-    // Runs frames until the tween has ended `n` passes (at most `limit` frames); returns the frames run.
+    // Runs frames until the tween has ended `n` passes (at most `limit` frames); returns the frames
+    // run.
     int runUntilEnds(int n, int limit = 200) {
         int f = 0;
         while (ends < n && f < limit) {
@@ -80,10 +81,10 @@ TEST_F(TweenTest, EveryPlayModeAcrossTwoPasses) {
         const char* name;
         PlayType type;
         float delay;
-        int endFrame;      // frame at which the first pass ends
-        float lastOfPass;  // x at that frame, before the restart
-        float restart;     // x shown by the restart in that frame (NAN: nothing shown)
-        float firstOfNext; // x at the next frame
+        int endFrame;       // frame at which the first pass ends
+        float lastOfPass;   // x at that frame, before the restart
+        float restart;      // x shown by the restart in that frame (NAN: nothing shown)
+        float firstOfNext;  // x at the next frame
         bool reverAfter;
     };
     const Row rows[] = {
@@ -209,7 +210,8 @@ TEST_F(TweenTest, RestartFromItsOwnEnd) {
 
     // A loop stopped from its OnEnd stays stopped.
     tw->playType = PlayType::Loop;
-    tw->Play(0.2f, [](ZelTweenBase* t) { t->Stop(); }, 0.f);
+    tw->Play(
+        0.2f, [](ZelTweenBase* t) { t->Stop(); }, 0.f);
     step(12);
     EXPECT_FALSE(tw->isPlaying);
     EXPECT_FLOAT_EQ(x(), 12.f);

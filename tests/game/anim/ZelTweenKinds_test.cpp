@@ -81,8 +81,8 @@ TEST_F(KindsTest, PositionInLocalOrWorldSpace) {
 
 TEST_F(KindsTest, BezierRunsThroughItsControlPoint) {
     // Half way: 0.25 from + 0.5 center + 0.25 to = (2, 2, 0.5).
-    ZelTweenBezier* tw = ZelTweenBezier::To(node, {0.f, 0.f, 0.f}, {2.f, 4.f, 0.f},
-                                            {4.f, 0.f, 2.f}, 0.2f);
+    ZelTweenBezier* tw =
+        ZelTweenBezier::To(node, {0.f, 0.f, 0.f}, {2.f, 4.f, 0.f}, {4.f, 0.f, 2.f}, 0.2f);
     step(6);
     expectVec(node->localPosition(), {2.f, 2.f, 0.5f});
     step(6);
