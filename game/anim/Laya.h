@@ -11,7 +11,6 @@
 #include "engine/scene/Ref.h"
 #include "game/anim/LayaTimerUtil.h"
 #include "game/anim/LayaTween.h"
-#include "game/anim/LayaTween.h"
 #include "game/frame/EventBroader.h"
 
 class LayaTimer {
@@ -100,9 +99,6 @@ public:
     static void Init();
     static LayaTimer& timer();
     static ::MathUtil MathUtil;
-    // Millisecond tweens on the tween components; stateless.
-    static inline LayaTween Tween;
-    using SpaceType = ZelTweenMath::SpaceType;
     // Millisecond tweens on the tween components; stateless.
     static inline LayaTween Tween;
     using SpaceType = ZelTweenMath::SpaceType;
