@@ -2,9 +2,10 @@
 
 #include "engine/core/Time.h"
 #include "engine/scene/ComponentRegistry.h"
+#include "game/frame/GameMgr.h"
 
 GLOMER_REGISTER_COMPONENT(GameTweenPos)
 
-void GameTweenPos::update() {
-    TweenUpdate(Time::deltaTime() * rate());
-}
+float GameTweenPos::rate() { return GameMgr::GAME_UPDATE_RATE; }
+
+void GameTweenPos::update() { TweenUpdate(Time::deltaTime() * rate()); }

@@ -12,6 +12,7 @@
 #include "engine/scene/Scene.h"
 #include "game/anim/GameTweenPos.h"
 #include "game/anim/ZelTweenPos.h"
+#include "game/frame/GameMgr.h"
 #include "support/Fixture.h"
 
 namespace {
@@ -142,14 +143,12 @@ TEST_F(GroupTest, DestroyedGroupEndsNothing) {
 }
 
 TEST_F(GroupTest, GameTweenPosRunsAtTheGameRate) {
-    float rate = 0.5f;
-    GameTweenPos::rateSource = &rate;
+    GameMgr::GAME_UPDATE_RATE = 0.5f;
     auto* g = Scene::get().createNode("slow")->addComponent<GameTweenPos>();
     int done = -1;
     g->To({0.f, 0.f, 0.f}, {12.f, 0.f, 0.f}, 0.2f, [&](ZelTweenBase*) { done = frame; });
     run(30);
     EXPECT_EQ(done, 24);  // twice its duration
-    GameTweenPos::rateSource = nullptr;
-    EXPECT_EQ(GameTweenPos::rate(), 1.f);
+    GameMgr::GAME_UPDATE_RATE = 1.f;
 }
 }  // namespace
