@@ -13,9 +13,10 @@
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/Texture.h"
+#include "engine/scene/ColorTarget.h"
 #include "engine/scene/Component.h"
 
-class MeshRenderer : public Component {
+class MeshRenderer : public Component, public ColorTarget {
     GLOMER_COMPONENT(MeshRenderer)
   public:
     ~MeshRenderer() override;
@@ -35,8 +36,8 @@ class MeshRenderer : public Component {
     void setMaterial(std::shared_ptr<Material> material);
 
     // The colour drawn: the override when set, else the material's.
-    glm::vec4 color() const;
-    void setColor(const glm::vec4& c);
+    glm::vec4 color() const override;
+    void setColor(const glm::vec4& c) override;
     void clearColor();
     bool hasColorOverride() const { return useColor_; }
 

@@ -3,6 +3,7 @@
 
 #include <stdexcept>
 
+#include "engine/render/MeshRenderer.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
 #include "game/anim/ZelTweenAlpha.h"
@@ -138,6 +139,15 @@ TEST_F(KindsTest, ColourOnTheNodesGraphic) {
     step();
     EXPECT_EQ(g->sets, sets);
     EXPECT_EQ(shown, tw->curColor);
+}
+
+TEST_F(KindsTest, ColourOnAMeshRenderer) {
+    auto* r = node->addComponent<MeshRenderer>();
+    r->setColor({0.f, 0.f, 0.f, 1.f});
+    ZelTweenColor::To(node, {1.f, 0.5f, 0.f, 1.f}, 0.2f);
+    step(12);
+    EXPECT_TRUE(r->hasColorOverride());
+    EXPECT_EQ(r->color(), glm::vec4(1.f, 0.5f, 0.f, 1.f));
 }
 
 TEST_F(KindsTest, ColourWithoutAGraphicStillRuns) {
