@@ -168,7 +168,7 @@ MATERIALS = {
     "coin": {"color": "#ffffff"},
     "ball": {"color": "#ffffff", "mainTexture": "mat/10000"},
     "glow": {"shader": "unlit", "color": "#fff6c8", "mainTexture": "textures/particle",
-             "transparent": True, "additive": True, "fog": False},
+             "transparent": True, "additive": True},
     "spark": {"shader": "unlit", "color": "#ffffff", "mainTexture": "textures/particle",
               "transparent": True, "additive": True},
     "puff": {"shader": "unlit", "color": "#ffffff", "mainTexture": "textures/particle",
@@ -209,17 +209,6 @@ def surface(rects, name="surface"):
         out.append(shape(f"{name}{i}", f"box@{segs}", None,
                          ((x0 + x1) / 2, -0.125, (z0 + z1) / 2), (x1 - x0, 0.25, z1 - z0),
                          material="materials/world/road"))
-    return out
-
-
-def centre_dashes(holes, gaps=()):
-    out = []
-    for k in range(4):
-        z0, z1 = 0.9 + k * 2.5, 0.9 + k * 2.5 + 1.2
-        blocked = any(h["x0"] < 0.05 and h["x1"] > -0.05 and h["z0"] < z1 and h["z1"] > z0 for h in holes)
-        blocked = blocked or any(g0 < z1 and g1 > z0 for g0, g1 in gaps)
-        if not blocked:
-            out.append(shape(f"dash{k}", "box", P["roadEdge"], (0, 0.004, (z0 + z1) / 2), (0.07, 0.01, 1.2)))
     return out
 
 
@@ -298,14 +287,12 @@ def road(rt, spec):
     if rt == 3:
         z0, z1 = spec["rill"]["z0"], spec["rill"]["z1"]
         kids += surface([(-HW, HW, 0.0, z0), (-HW, HW, z1, float(ROAD))])
-        kids += centre_dashes([], gaps=[(z0, z1)])
         kids.append(shape("creek", "plane@4", None, (0, GRASS_Y + 0.02, (z0 + z1) / 2), (2 * (HW + 14.2), 1, z1 - z0),
                           material="materials/world/water"))
         kids.append(shape("creekBed", "box", P["waterDeep"], (0, -0.4, (z0 + z1) / 2), (2 * HW, 0.2, z1 - z0)))
         kids.append(rill(z0))
     else:
         kids += surface(road_rects(holes))
-        kids += centre_dashes(holes)
         for i, h in enumerate(holes):
             kids += pit(h, i)
         if rt == 7:
@@ -868,8 +855,8 @@ def snow():
     layers = []
     for k, rad in enumerate((2.5, 5.0, 8.0)):
         layers.append(node(f"flakes{k}", comps=[particles(
-            loop=True, burst=0, rate=16 + 14 * k, duration=2.0, maxParticles=300, lifetimeMin=3.0,
-            lifetimeMax=4.5, speedMin=0.1, speedMax=0.3, sizeMin=0.04, sizeMax=0.08, endSize=0.8,
+            loop=True, burst=0, rate=24 + 20 * k, duration=2.0, maxParticles=400, lifetimeMin=3.0,
+            lifetimeMax=4.5, speedMin=0.1, speedMax=0.3, sizeMin=0.07, sizeMax=0.13, endSize=0.8,
             startColor=colour("#ffffff", 0.95), endColor=colour("#ffffff", 0.0), gravity=0.01, spread=180,
             radius=rad, worldSpace=False, material="materials/world/puff", playOnAwake=True)]))
     return node("snow", (0, 2.5, 7.0), children=layers)
