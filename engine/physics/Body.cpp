@@ -5,6 +5,10 @@
 
 GLOMER_REGISTER_COMPONENT(Body)
 
-void Body::onEnable() { Physics::get().add(*this); }
+void Body::onEnable() {
+    Physics::get().add(*this);
+}
 
-void Body::onDisable() { Physics::get().remove(*this); }
+void Body::onDisable() {
+    Physics::get().remove(*this);
+}

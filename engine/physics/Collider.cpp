@@ -3,8 +3,14 @@
 #include "engine/physics/Physics.h"
 #include "engine/scene/Node.h"
 
-glm::vec3 Collider::worldCenter() const { return node().transformPoint(center); }
+glm::vec3 Collider::worldCenter() const {
+    return node().transformPoint(center);
+}
 
-void Collider::onEnable() { Physics::get().add(*this); }
+void Collider::onEnable() {
+    Physics::get().add(*this);
+}
 
-void Collider::onDisable() { Physics::get().remove(*this); }
+void Collider::onDisable() {
+    Physics::get().remove(*this);
+}

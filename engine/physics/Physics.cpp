@@ -30,7 +30,8 @@ float radiusOf(const Collider& c) {
 
 template <class T>
 void removeFrom(std::vector<Ref<T>>& list, const T* item) {
-    list.erase(std::remove_if(list.begin(), list.end(), [&](const Ref<T>& r) { return !r || r.get() == item; }),
+    list.erase(std::remove_if(list.begin(), list.end(),
+                              [&](const Ref<T>& r) { return !r || r.get() == item; }),
                list.end());
 }
 
@@ -49,7 +50,8 @@ void Physics::clear() {
 
 void Physics::add(Collider& c) {
     c.hasPrev_ = false;
-    if (std::find(colliders_.begin(), colliders_.end(), &c) == colliders_.end()) colliders_.push_back(&c);
+    if (std::find(colliders_.begin(), colliders_.end(), &c) == colliders_.end())
+        colliders_.push_back(&c);
 }
 
 void Physics::remove(Collider& c) {
@@ -68,8 +70,10 @@ void Physics::remove(Body& b) {
 
 void Physics::forget(const Collider& c) {
     pairs_.erase(std::remove_if(pairs_.begin(), pairs_.end(),
-                                [&](const Pair& p) { return !p.own || !p.other || p.own.get() == &c ||
-                                                            p.other.get() == &c; }),
+                                [&](const Pair& p) {
+                                    return !p.own || !p.other || p.own.get() == &c ||
+                                           p.other.get() == &c;
+                                }),
                  pairs_.end());
 }
 
@@ -95,7 +99,8 @@ bool Physics::overlaps(Collider& own, Collider& other) const {
     other.worldBounds(centre, reach);
     if (segmentDistance(centre, before, now) > r + reach) return false;
     const float len = glm::length(now - before);
-    const int samples = std::clamp(static_cast<int>(std::ceil(len / std::max(0.5f * r, 1e-3f))), 1, 32);
+    const int samples =
+        std::clamp(static_cast<int>(std::ceil(len / std::max(0.5f * r, 1e-3f))), 1, 32);
     for (int i = samples; i >= 0; --i) {
         const glm::vec3 p = before + (now - before) * (static_cast<float>(i) / samples);
         if (glm::length(other.closestPoint(p) - p) <= r) return true;
@@ -129,7 +134,8 @@ void Physics::step() {
             const Ref<Collider> own = ownPtr;
             for (const Ref<Collider>& other : others) {
                 if (!own || !own->isActiveAndEnabled()) break;
-                if (!other || !other->isActiveAndEnabled() || &other->node() == &body->node()) continue;
+                if (!other || !other->isActiveAndEnabled() || &other->node() == &body->node())
+                    continue;
                 if (!own->isTrigger && !other->isTrigger) continue;
                 const bool touching = overlaps(*own, *other);
                 const bool was = paired(*own, *other);
@@ -138,7 +144,8 @@ void Physics::step() {
                 } else if (!touching && was) {
                     pairs_.erase(std::remove_if(pairs_.begin(), pairs_.end(),
                                                 [&](const Pair& p) {
-                                                    return p.own.get() == own.get() && p.other.get() == other.get();
+                                                    return p.own.get() == own.get() &&
+                                                           p.other.get() == other.get();
                                                 }),
                                  pairs_.end());
                 }

@@ -9,8 +9,8 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <map>
 #include <glm/gtc/matrix_inverse.hpp>
+#include <map>
 #include <set>
 #include <sstream>
 
@@ -38,8 +38,8 @@ json readJson(const std::string& rel) {
 }
 
 // The contact fragments, in the order the contact dispatcher tests them.
-const char* const kFragments[] = {"shibi", "ob",   "broken",        "endPoint", "tool",
-                                  "hole",  "trigger", "trigger_anniu", "dieLuo", "gunqiu"};
+const char* const kFragments[] = {"shibi", "ob",      "broken",        "endPoint", "tool",
+                                  "hole",  "trigger", "trigger_anniu", "dieLuo",   "gunqiu"};
 
 std::set<std::string> fragmentsOf(const std::string& name) {
     std::set<std::string> out;
@@ -71,8 +71,9 @@ std::array<float, 6> boxIn(const Node& root, const BoxCollider& box) {
     const glm::mat4 rel = glm::inverse(root.worldMatrix()) * box.node().worldMatrix();
     std::array<float, 6> e{1e9f, -1e9f, 1e9f, -1e9f, 1e9f, -1e9f};
     for (int i = 0; i < 8; ++i) {
-        const glm::vec3 corner = box.center + 0.5f * box.size *
-                                                  glm::vec3(i & 1 ? 1 : -1, i & 2 ? 1 : -1, i & 4 ? 1 : -1);
+        const glm::vec3 corner =
+            box.center +
+            0.5f * box.size * glm::vec3(i & 1 ? 1 : -1, i & 2 ? 1 : -1, i & 4 ? 1 : -1);
         const glm::vec3 p = glm::vec3(rel * glm::vec4(corner, 1.0f));
         for (int k = 0; k < 3; ++k) {
             e[2 * k] = std::min(e[2 * k], p[k]);
@@ -124,11 +125,14 @@ private:
         Node* g = need(&res, "actors");
         if (!g || g->childCount() == 0) return problem("no ball template under actors");
         Node* a = g->child(0);
-        if (a->name() != "actor_1") problem("the first ball template is '" + a->name() + "', not actor_1");
-        if (a->childCount() != 2 || a->child(0)->name() != "model" || !a->findChild("eff_noRotation"))
+        if (a->name() != "actor_1")
+            problem("the first ball template is '" + a->name() + "', not actor_1");
+        if (a->childCount() != 2 || a->child(0)->name() != "model" ||
+            !a->findChild("eff_noRotation"))
             problem("actor_1 must hold exactly its model (first) and eff_noRotation");
         if (a->childCount() > 0 && a->child(0)->childCount() != 0)
-            problem("the ball model must have no children (its first child is taken for an effect)");
+            problem(
+                "the ball model must have no children (its first child is taken for an effect)");
         if (!a->getComponent<SphereCollider>()) problem("actor_1 has no sphere collider");
         if (a->child(0) && a->child(0)->localScale() != glm::vec3(1.0f))
             problem("the ball model must keep scale 1 (stuck blocks take its space)");
@@ -140,9 +144,9 @@ private:
     void effects(Node& res) {
         Node* g = need(&res, "effs");
         if (!g) return;
-        for (const char* e : {"FX_QZT_BlockDie_L", "FX_QZT_BlockDie_S", "FX_QZT_Smoke", "FX_QZT_Bigger",
-                              "FX_QZT_Speed", "FX_QZT_GetMagnet", "FX_QZT_GetItem", "FX_QZT_LostSmoke",
-                              "maxEff"})
+        for (const char* e :
+             {"FX_QZT_BlockDie_L", "FX_QZT_BlockDie_S", "FX_QZT_Smoke", "FX_QZT_Bigger",
+              "FX_QZT_Speed", "FX_QZT_GetMagnet", "FX_QZT_GetItem", "FX_QZT_LostSmoke", "maxEff"})
             need(g, e);
     }
 
@@ -151,17 +155,19 @@ private:
         if (!g) return;
         const json& spec = fp_["roads"];
         if (g->childCount() != spec.size())
-            return problem("roads holds " + std::to_string(g->childCount()) + " templates, the road types are " +
-                           std::to_string(spec.size()));
+            return problem("roads holds " + std::to_string(g->childCount()) +
+                           " templates, the road types are " + std::to_string(spec.size()));
         for (size_t i = 0; i < g->childCount(); ++i) {
             Node* road = g->child(i);
             const json& s = spec[std::to_string(i + 1)];
             const bool sides = road->findChild("sideL") && road->findChild("sideR");
             if (i == 0 && !sides) problem("road 1 must carry sideL and sideR");
             if (i > 0 && (road->findChild("sideL") || road->findChild("sideR")))
-                problem("road " + std::to_string(i + 1) + " has its own side (copies come from road 1)");
+                problem("road " + std::to_string(i + 1) +
+                        " has its own side (copies come from road 1)");
             if (s.contains("rill") != (road->findChild("xiaoHeCol") != nullptr))
-                problem("road " + std::to_string(i + 1) + ": a creek road needs xiaoHeCol, others none");
+                problem("road " + std::to_string(i + 1) +
+                        ": a creek road needs xiaoHeCol, others none");
             std::vector<Node*> holes;
             for (const auto& c : road->children())
                 if (c->name() == "holeData") holes.push_back(c.get());
@@ -181,10 +187,13 @@ private:
                 const auto e = boxIn(*road, *box);
                 const json& h = holeSpec[k];
                 if (std::abs(holes[k]->localPosition().z - h["z0"].get<float>()) > 1e-3f ||
-                    std::abs(e[0] - h["x0"].get<float>()) > 1e-3f || std::abs(e[1] - h["x1"].get<float>()) > 1e-3f ||
-                    std::abs(e[4] - h["z0"].get<float>()) > 1e-3f || std::abs(e[5] - h["z1"].get<float>()) > 1e-3f)
+                    std::abs(e[0] - h["x0"].get<float>()) > 1e-3f ||
+                    std::abs(e[1] - h["x1"].get<float>()) > 1e-3f ||
+                    std::abs(e[4] - h["z0"].get<float>()) > 1e-3f ||
+                    std::abs(e[5] - h["z1"].get<float>()) > 1e-3f)
                     problem(pathOf(trig) + " does not cover its hole in the table");
-                if (e[3] < 0.0f || e[3] > 0.05f) problem(pathOf(trig) + " must just reach the road surface");
+                if (e[3] < 0.0f || e[3] > 0.05f)
+                    problem(pathOf(trig) + " must just reach the road surface");
             }
         }
     }
@@ -195,7 +204,8 @@ private:
         if (g->childCount() != fp_["track"]["coinTemplates"].get<size_t>())
             problem("coins holds " + std::to_string(g->childCount()) + " templates");
         for (const auto& c : g->children()) {
-            if (c->childCount() == 0) problem(pathOf(c.get()) + " has no block (first child)");
+            if (c->childCount() == 0)
+                problem(pathOf(c.get()) + " has no block (first child)");
             else if (ComponentRegistry::has("MeshRenderer") && c->child(0)->components().empty())
                 problem(pathOf(c.get()) + ": its first child has no renderer");
         }
@@ -203,21 +213,22 @@ private:
 
     void groups(Node& res) {
         const std::pair<const char*, const char*> kinds[] = {
-            {"trees", "decorate"}, {"obs", "obstacle"}, {"dyobs", "dyobstacle"}, {"brokens", "brokens"},
-            {"tools", "tools"},    {"ramps", "ramps"},  {"endPoints", "endPoints"}, {"sliders", "sliders"},
-            {"hills", "hills"}};
+            {"trees", "decorate"},      {"obs", "obstacle"},    {"dyobs", "dyobstacle"},
+            {"brokens", "brokens"},     {"tools", "tools"},     {"ramps", "ramps"},
+            {"endPoints", "endPoints"}, {"sliders", "sliders"}, {"hills", "hills"}};
         for (const auto& [group, kind] : kinds) {
             Node* g = need(&res, group);
             if (g && g->childCount() != fp_[kind].size())
-                problem(std::string(group) + " holds " + std::to_string(g->childCount()) + " templates, the table " +
-                        std::to_string(fp_[kind].size()));
+                problem(std::string(group) + " holds " + std::to_string(g->childCount()) +
+                        " templates, the table " + std::to_string(fp_[kind].size()));
         }
         // The pieces the track components look for by position in the tree.
         if (Node* obs = res.find("obs")) {
             for (size_t i = 0; i < 2 && i < obs->childCount(); ++i) {
                 Node* wall = obs->child(i)->child(0) ? obs->child(i)->child(0)->child(0) : nullptr;
                 if (!wall || wall->name() != "shibi" || !wall->getComponent<Collider>())
-                    problem("stone wall " + std::to_string(i + 1) + ": its moving part must be 'shibi', the first "
+                    problem("stone wall " + std::to_string(i + 1) +
+                            ": its moving part must be 'shibi', the first "
                             "child of its first child");
             }
         }
@@ -232,8 +243,9 @@ private:
                     hasTrigger = hasTrigger || (c->name().find("trigger") != std::string::npos &&
                                                 c->getComponent<Collider>());
                 if (!hasTrigger) problem(pathOf(piece) + " has no trigger zone");
-                if (i == 0 && part && (!part->parent() || !part->parent()->parent() ||
-                                       part->parent()->parent()->name() != "starter"))
+                if (i == 0 && part &&
+                    (!part->parent() || !part->parent()->parent() ||
+                     part->parent()->parent()->name() != "starter"))
                     problem("ChuiZi: the grandparent of dieLuo must be the moving starter");
             }
             if (dy->childCount() > 1 && !dy->child(1)->findChild("trigger_anniu"))
@@ -241,7 +253,8 @@ private:
         }
         digit(res, "tools", "the magnet", "the double");
         digit(res, "brokens", "the big breakable", "the half breakable");
-        if (Node* e = res.find("endPoints"); e && e->childCount() > 0 && !e->child(0)->findDeep("endPoint"))
+        if (Node* e = res.find("endPoints");
+            e && e->childCount() > 0 && !e->child(0)->findDeep("endPoint"))
             problem("the end gate has no endPoint trigger");
     }
 
@@ -250,17 +263,21 @@ private:
         Node* g = res.find(group);
         if (!g || g->childCount() < 2) return;
         const std::string a = g->child(0)->name(), b = g->child(1)->name();
-        if (a.find('1') == std::string::npos) problem(std::string(one) + " '" + a + "' lacks the digit 1");
-        if (b.find('1') != std::string::npos) problem(std::string(two) + " '" + b + "' holds the digit 1");
+        if (a.find('1') == std::string::npos)
+            problem(std::string(one) + " '" + a + "' lacks the digit 1");
+        if (b.find('1') != std::string::npos)
+            problem(std::string(two) + " '" + b + "' holds the digit 1");
         for (Node* n : {g->child(0), g->child(1)})
             if (!n->getComponent<Collider>())
-                problem(pathOf(n) + ": the collider must sit on the template itself (it is given back)");
+                problem(pathOf(n) +
+                        ": the collider must sit on the template itself (it is given back)");
     }
 
     void levelKinds(Node& res) {
         const std::pair<const char*, const char*> kinds[] = {
-            {"obstacle", "obs"}, {"dyobstacle", "dyobs"}, {"brokens", "brokens"}, {"tools", "tools"},
-            {"ramps", "ramps"},  {"decorate", "trees"},   {"sliders", "sliders"}, {"hills", "hills"}};
+            {"obstacle", "obs"},    {"dyobstacle", "dyobs"}, {"brokens", "brokens"},
+            {"tools", "tools"},     {"ramps", "ramps"},      {"decorate", "trees"},
+            {"sliders", "sliders"}, {"hills", "hills"}};
         Node* roads = res.find("scenes/roads");
         Node* coins = res.find("coins");
         Node* ends = res.find("endPoints");
@@ -273,7 +290,8 @@ private:
                 Node* g = res.find(group);
                 for (const json& o : m.value(kind, json::array()))
                     if (!g || o["id"].get<int>() < 1 || o["id"].get<size_t>() > g->childCount())
-                        problem(at + " uses " + kind + " " + o["id"].dump() + " without a template");
+                        problem(at + " uses " + kind + " " + o["id"].dump() +
+                                " without a template");
             }
             if (m.contains("endPoint") && m["endPoint"].is_object() && m.value("hardLvl", 0) == 5) {
                 const int id = m["endPoint"].value("id", 0);
@@ -307,8 +325,9 @@ private:
     }
 
     void colliders(Node& res) {
-        const char* groupsWithPieces[] = {"obs", "dyobs", "brokens", "tools", "endPoints", "actors",
-                                          "trees", "ramps", "sliders", "hills", "coins", "effs"};
+        const char* groupsWithPieces[] = {"obs",       "dyobs",  "brokens", "tools",
+                                          "endPoints", "actors", "trees",   "ramps",
+                                          "sliders",   "hills",  "coins",   "effs"};
         std::vector<std::pair<std::string, Node*>> lists;
         for (const char* g : groupsWithPieces)
             if (Node* n = res.find(g)) lists.push_back({g, n});
@@ -340,9 +359,11 @@ private:
     // The collider that carries the piece's contact covers its footprint (x and
     // z at rest, and its height).
     void footprint(const std::string& group, size_t i, Node& tpl, const std::vector<Node*>& cols) {
-        static const std::map<std::string, std::string> kindOf = {
-            {"obs", "obstacle"}, {"dyobs", "dyobstacle"}, {"brokens", "brokens"},
-            {"tools", "tools"},  {"endPoints", "endPoints"}};
+        static const std::map<std::string, std::string> kindOf = {{"obs", "obstacle"},
+                                                                  {"dyobs", "dyobstacle"},
+                                                                  {"brokens", "brokens"},
+                                                                  {"tools", "tools"},
+                                                                  {"endPoints", "endPoints"}};
         const json& spec = fp_[kindOf.at(group)][std::to_string(i + 1)];
         const auto contact = fragmentsOf(spec.value("contact", ""));
         for (Node* c : cols) {
@@ -351,7 +372,8 @@ private:
             bool zone = false;
             if (f == contact) {
                 box = &spec["box"];
-            } else if (spec.contains("trigger") && f == fragmentsOf(spec["trigger"].value("name", ""))) {
+            } else if (spec.contains("trigger") &&
+                       f == fragmentsOf(spec["trigger"].value("name", ""))) {
                 box = &spec["trigger"];
                 zone = true;
             }
@@ -361,7 +383,8 @@ private:
                 // A trigger zone is measured from its own place (the level data puts it).
                 e = boxIn(zone ? *c : tpl, *b);
             } else if (auto* s = c->getComponent<SphereCollider>()) {
-                const glm::vec3 p = glm::vec3(glm::inverse(tpl.worldMatrix()) * glm::vec4(s->worldCenter(), 1));
+                const glm::vec3 p =
+                    glm::vec3(glm::inverse(tpl.worldMatrix()) * glm::vec4(s->worldCenter(), 1));
                 const float r = s->worldRadius();
                 e = {p.x - r, p.x + r, p.y - r, p.y + r, p.z - r, p.z + r};
             } else {
@@ -371,7 +394,8 @@ private:
             const float got[4] = {e[0], e[1], e[4], e[5]};
             bool same = true;
             for (int k = 0; k < 4; ++k) same = same && std::abs(want[k] - got[k]) < 2e-3f;
-            if (box->contains("h")) same = same && std::abs((e[3] - e[2]) - (*box)["h"].get<float>()) < 2e-3f;
+            if (box->contains("h"))
+                same = same && std::abs((e[3] - e[2]) - (*box)["h"].get<float>()) < 2e-3f;
             if (!same) problem("collider " + pathOf(c) + " does not match its footprint");
         }
     }
@@ -401,7 +425,8 @@ protected:
         json kept = json::array();
         for (json& n : main) {
             bool entry = false;
-            for (const json& c : n.value("components", json::array())) entry = entry || c.value("type", "") == "GlomerEntry";
+            for (const json& c : n.value("components", json::array()))
+                entry = entry || c.value("type", "") == "GlomerEntry";
             if (entry) continue;
             // Prefabs are expanded here so that a test can change their content.
             if (n.contains("prefab")) {
@@ -422,7 +447,8 @@ protected:
         size_t start = 0;
         while (start <= path.size()) {
             const size_t slash = path.find('/', start);
-            const std::string part = path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+            const std::string part =
+                path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
             at = nullptr;
             for (json& n : *level)
                 if (n.value("name", "") == part) at = &n;
@@ -477,7 +503,8 @@ TEST_F(WorldContent, ABrokenCopyIsCaughtWithAClearMessage) {
          [](json& s) { (*named(s, "resources/dyobs/GunShi/trigger"))["name"] = "trigger_ob"; },
          "carries the contact names {ob,trigger}"},
         {"the double pick-up named with a 1",
-         [](json& s) { (*named(s, "resources/tools/toolX"))["name"] = "tool1x"; }, "holds the digit 1"},
+         [](json& s) { (*named(s, "resources/tools/toolX"))["name"] = "tool1x"; },
+         "holds the digit 1"},
         {"a missing hole trigger",
          [](json& s) {
              json& road = *named(s, "resources/scenes/roads/road6_HoleMiddle");
@@ -516,9 +543,11 @@ TEST_F(WorldContent, ABrokenCopyIsCaughtWithAClearMessage) {
 }
 
 TEST_F(WorldContent, EveryLoadedAssetOfTheWorldExists) {
-    for (const char* rel : {"fog0.json", "fog1.json", "snow.json", "prefabs/weather.json", "prefabs/camParent.json"})
+    for (const char* rel :
+         {"fog0.json", "fog1.json", "snow.json", "prefabs/weather.json", "prefabs/camParent.json"})
         EXPECT_TRUE(fs::exists(kRoot + "/assets/" + rel)) << rel;
-    // A look texture for every ball look of the item table, an effect template for every ball effect.
+    // A look texture for every ball look of the item table, an effect template for every ball
+    // effect.
     const json items = readJson("assets/table/Item.json");
     std::vector<int> looks, effects;
     if (items.is_object()) {
@@ -530,7 +559,8 @@ TEST_F(WorldContent, EveryLoadedAssetOfTheWorldExists) {
     } else {
         looks = {10000};
     }
-    for (int id : looks) EXPECT_TRUE(fs::exists(kRoot + "/assets/mat/" + std::to_string(id) + ".png")) << id;
+    for (int id : looks)
+        EXPECT_TRUE(fs::exists(kRoot + "/assets/mat/" + std::to_string(id) + ".png")) << id;
     for (int id : effects) {
         Node* e = Scene::get().loadPrefab("effs/" + std::to_string(id));
         ASSERT_NE(e, nullptr) << id;
@@ -570,7 +600,7 @@ TEST_F(WorldContent, TerrainShapesHaveTheSizesTheRulesUse) {
     for (const Case& c : cases) {
         const auto e = meshBounds(c.mesh);
         EXPECT_NEAR(e[1] - e[0], c.w, 2e-3f) << c.mesh;
-        EXPECT_NEAR(e[3], c.h, 2e-3f) << c.mesh;  // the top, measured from the road
+        EXPECT_NEAR(e[3], c.h, 2e-3f) << c.mesh;   // the top, measured from the road
         EXPECT_NEAR(e[4], 0.0f, 2e-3f) << c.mesh;  // starts at the piece's own place
         EXPECT_NEAR(e[5], c.l, 2e-3f) << c.mesh;
     }

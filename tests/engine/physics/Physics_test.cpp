@@ -1,8 +1,9 @@
+#include "engine/physics/Physics.h"
+
 #include <gtest/gtest.h>
 
 #include "engine/physics/Body.h"
 #include "engine/physics/BoxCollider.h"
-#include "engine/physics/Physics.h"
 #include "engine/physics/SphereCollider.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "support/Fixture.h"
