@@ -15,6 +15,8 @@ Outputs (all under assets/, committed, so the game never needs this script):
   mat/<id>.png              one texture per ball look item
   materials/world/*.json    materials; meshes/world/*.json shapes; anims/world/*.json clips
   scenes/catalogue.json     every template laid out, seen from above
+(tools/world/preview_start.py lays out the start of a level as the track
+builder does, in scenes/preview.json.)
 
 Sizes come from the footprint table of the level generator
 (tools/levels/footprints.json), so what the player sees is what the rules do.
@@ -777,32 +779,60 @@ def resources():
         node("sliders", children=sliders()),
         node("hills", children=hills()),
     ]
-    catalogue(groups)
     return node("resources", children=groups)
 
 
-def catalogue(groups):
-    """Lays the templates out side by side, so that the tree shown as it is
-    (before the scene manager takes it apart) is a catalogue of the world.
-    Where a template stands does not matter to play: the track builder sets
-    the position of every piece it places."""
-    by = {g["name"]: g for g in groups}
+def catalogue_scene(res):
+    """scenes/catalogue.json: every template laid out and seen from above. The
+    roads run one after the other (each with the sides the scene manager copies
+    onto it); the other kinds stand in rows on the ground beside them."""
+    import copy
+    by = {g["name"]: g for g in res["children"]}
     roads = by["scenes"]["children"][0]["children"]
+    sides = [c for c in roads[0]["children"] if c["name"] in ("sideL", "sideR")]
+    placed = []
     for i, rd in enumerate(roads):
-        rd["position"] = vec(((i - 3) * 4.0, 0, 0))
-    rows = ["obs", "dyobs", "brokens", "tools", "ramps", "hills", "sliders", "endPoints", "trees", "coins", "effs"]
-    for row, gname in enumerate(rows):
-        g = by[gname]
-        g["position"] = vec((0, 0, 12 + row * 3.0))
-        kids = g["children"]
-        step = 0.6 if gname == "coins" else (1.4 if gname == "trees" else 2.2 if gname != "dyobs" else 3.0)
-        for i, k in enumerate(kids):
-            k["position"] = vec(((i - (len(kids) - 1) / 2) * step, 0, 0))
+        r = copy.deepcopy(rd)
+        r["position"] = vec((0, 0, ROAD * i))
+        if i > 0:
+            r["children"] = r.get("children", []) + copy.deepcopy(sides)
+        placed.append(r)
+    rows = [("coins", -1), ("actors", -1), ("obs", 1), ("brokens", -1), ("tools", -1), ("dyobs", 1),
+            ("ramps", -1), ("hills", -1), ("sliders", -1), ("trees", 1), ("endPoints", -1)]
+    z_right = z_left = 1.5
+    for gname, sign in rows:
+        kids = by[gname].get("children", [])
+        step = {"dyobs": 2.4, "coins": 0.5, "trees": 1.4}.get(gname, 1.6)
+        depth = {"dyobs": 5.0, "coins": 1.5, "actors": 2.0}.get(gname, 3.2)
+        z = z_right if sign > 0 else z_left
+        for k, t in enumerate(kids):
+            c = copy.deepcopy(t)
+            c["position"] = vec((sign * (HW + 1.6 + step * k), 0, z))
             if gname == "dyobs":
-                # Show each hazard's trigger a little before it.
-                for c in k.get("children", []):
-                    if c["name"].startswith("trigger"):
-                        c["position"] = vec((0, 0, -1.2))
+                relink_hazard(c, c["name"])
+                for ch in c.get("children", []):
+                    if ch["name"].startswith("trigger"):
+                        ch["position"] = vec((0, 0, -2.5))
+            placed.append(c)
+        if sign > 0:
+            z_right += depth
+        else:
+            z_left += depth
+    cam = node("camParent", (0.0, 9.5, -5.0), (42, 0, 0), children=[
+        node("camera", comps=[comp("Camera", fieldOfView=62, nearClip=0.3, farClip=200,
+                                   background=colour(FOGS["fog0"]["color"]))])])
+    return [light(), cam, node("scene", children=placed)]
+
+
+def relink_hazard(hazard, name):
+    """A copy of a moving hazard placed under "scene" as `name`: its trigger's
+    reference to the starter follows it there."""
+    hazard["name"] = name
+    for ch in hazard.get("children", []):
+        for c in ch.get("components", []):
+            st = c["fields"].get("starter") if c["type"] == "TriggerComponent" else None
+            if st:
+                c["fields"]["starter"] = "scene/" + name + "/" + st.split("/", 3)[3]
 
 
 # --------------------------------------------------- camera, weather, light
@@ -1061,14 +1091,7 @@ def main():
     write_json("prefabs/light.json", strip_unregistered(node("environment", children=[light(), bend()])))
     write_json("snow.json", strip_unregistered(snow()))
 
-    overview = node("camParent", (0, 16, -14), (42, 0, 0), children=[
-        node("camera", comps=[comp("Camera", fieldOfView=60, nearClip=0.3, farClip=200,
-                                   background=colour(FOGS["fog0"]["color"]))])])
-    write_json("scenes/catalogue.json", strip_unregistered([
-        node("light", rot=(50, -30, 0), comps=[comp("Light", color=colour("#fff6ea"), intensity=0.62)]),
-        overview,
-        {"prefab": "prefabs/resources"},
-    ]))
+    write_json("scenes/catalogue.json", strip_unregistered(catalogue_scene(resources())), compact=True)
     if SKIPPED:
         print("left out (not registered yet):", ", ".join(f"{k} x{v}" for k, v in sorted(SKIPPED.items())))
     print(f"wrote the world: {len(looks)} looks, {len(effs)} ball effects")

@@ -143,6 +143,7 @@ def module_nodes(data, m, s0, T):
             else:
                 n = placed(T[group][o["id"] - 1], pos)
             if kind == "dyobstacle":
+                W.relink_hazard(n, f"{n['name']}_{s0}_{len(out)}")
                 for c in n.get("children", []):
                     if c["name"].startswith("trigger"):
                         t = o["trierPos"]
