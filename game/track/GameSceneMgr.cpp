@@ -1,0 +1,355 @@
+#include "game/track/GameSceneMgr.h"
+
+#include "engine/core/Log.h"
+#include "engine/scene/Scene.h"
+#include "game/anim/Laya.h"
+#include "game/ball/CameraFollower.h"
+#include "game/device/AssetManager.h"
+#include "game/track/LvlMgr.h"
+#include "game/track/RundleNodePoolManager.h"
+#include "game/track/SceneViewMgr.h"
+#include "game/track/WeatherMgr.h"
+#include "game/track/objects/CoinComponent.h"
+#include "game/track/objects/EndPointComponent.h"
+#include "game/track/objects/HillComponent.h"
+#include "game/track/objects/HoleComponent.h"
+#include "game/track/objects/ObstacleComponent.h"
+#include "game/track/objects/RampComponent.h"
+#include "game/track/objects/RillComponent.h"
+#include "game/track/objects/SceneObjComponent.h"
+#include "game/track/objects/SliderComponent.h"
+#include "game/track/objects/ToolRotateComponent.h"
+
+namespace {
+
+const std::string kEffBig = "eff_big";
+const std::string kEffHalf = "eff_half";
+const std::string kEffEnterScene = "eff_enterScene";
+const std::string kActor = "actor_1";
+
+template <class T>
+void addKind(Node& n) {
+    n.getOrAddComponent<T>();
+}
+
+// The entry and the game manager reach the play scene through IGameScene.
+const bool providesScene = (
+    IGameScene::provider = [] { return static_cast<IGameScene*>(&GameSceneMgr::inst()); }, true);
+
+}  // namespace
+
+GameSceneMgr::GameSceneMgr() = default;
+GameSceneMgr::~GameSceneMgr() = default;
+
+GameSceneMgr::Templates GameSceneMgr::takeTemplates(Node* group,
+                                                    const std::function<void(Node&)>& kind) {
+    Templates out;
+    if (!group) return out;
+    const size_t count = group->childCount();
+    for (size_t i = 0; i < count; ++i) {
+        Node* t = group->child(0);
+        if (!t) break;
+        t->setParent(srcPool.get(), true);
+        t->getOrAddComponent<SceneObjComponent>();
+        if (kind) kind(*t);
+        out.emplace_back(t);
+    }
+    // Placed pieces hang under the group with track coordinates.
+    group->setParent(scene.get());
+    group->setLocalPosition({0.f, 0.f, 0.f});
+    group->setLocalRotation({1.f, 0.f, 0.f, 0.f});
+    group->setLocalScale({1.f, 1.f, 1.f});
+    return out;
+}
+
+namespace {
+GameSceneMgr::Templates withEmptyFirst(GameSceneMgr::Templates list) {
+    list.insert(list.begin(), Ref<Node>());
+    return list;
+}
+}  // namespace
+
+void GameSceneMgr::Init(Node* sceneNode, Node* resources, Node* fog) {
+    if (isInit) return;
+    Scene& world = Scene::get();
+    if (!bownCoinPar) {
+        Node* n = world.createNode("bownCoinPar");
+        world.setPersistent(*n);
+        bownCoinPar = n;
+    }
+    WeatherMgr::inst().Init();
+    isInit = true;
+    fogGo = fog;
+
+    Node* pool = world.createNode("srcPool");
+    pool->setActive(false);
+    srcPool = pool;
+
+    if (Node* rig = world.findByName("camParent")) {
+        cameraParent = rig;
+        camera = rig->findChild("camera");
+        cameraStartPos = rig->position();
+        cameraStartRot = rig->eulerAngles();
+    } else {
+        Log::error("scene: no camParent; the camera is not reset between runs");
+    }
+
+    viewMgr = std::make_unique<SceneViewMgr>(*this);
+    scene = sceneNode;
+    if (!sceneNode) Log::error("scene: no node named scene; nothing can be placed");
+
+    auto group = [&](const char* path) -> Node* {
+        Node* g = resources ? resources->find(path) : nullptr;
+        if (!g) Log::error("scene: resources/{} is missing; its kind has no templates", path);
+        return g;
+    };
+
+    Node* actors = group("actors");
+    actorSrcs = withEmptyFirst(takeTemplates(actors, nullptr));
+    if (actorSrcs.size() > 1) startPos = actorSrcs[1]->position();
+
+    if (Node* effs = group("effs")) {
+        brokenBigEff = effs->findChild("FX_QZT_BlockDie_L");
+        brokenBigHalf = effs->findChild("FX_QZT_BlockDie_S");
+        smokenEnterScene = effs->findChild("FX_QZT_Smoke");
+        effs->setParent(scene.get(), true);
+        effs->setPosition({0.f, 0.f, 0.f});
+        effP = effs;
+        auto& pools = Rundle::NodePoolManager::inst();
+        const std::pair<Ref<Node>*, const std::string*> effects[] = {
+            {&brokenBigEff, &kEffBig},
+            {&brokenBigHalf, &kEffHalf},
+            {&smokenEnterScene, &kEffEnterScene}};
+        for (const auto& [node, token] : effects) {
+            if (Node* e = node->get())
+                pools.ReturnGoPool(e, *token);
+            else
+                Log::error("scene: effect for '{}' is missing under effs", *token);
+        }
+    }
+
+    Node* roads = group("scenes/roads");
+    roadP = roads;
+    roadSrcs = withEmptyFirst(takeTemplates(roads, nullptr));
+    initRoads(roads);
+
+    coinP = group("coins");
+    coinSrc = takeTemplates(coinP.get(), [](Node& n) {
+        CoinComponent* coin = n.getOrAddComponent<CoinComponent>();
+        n.getComponent<SceneObjComponent>()->coin = coin;
+    });
+
+    treeP = group("trees");
+    treeSrc = withEmptyFirst(takeTemplates(treeP.get(), nullptr));
+    obstacleP = group("obs");
+    obstacleSrc = withEmptyFirst(takeTemplates(obstacleP.get(), addKind<ObstacleComponent>));
+    dyobstacleP = group("dyobs");
+    dyobstacleSrc = withEmptyFirst(takeTemplates(dyobstacleP.get(), nullptr));
+    brokenP = group("brokens");
+    brokenSrc = withEmptyFirst(takeTemplates(brokenP.get(), nullptr));
+    toolP = group("tools");
+    toolSrc = withEmptyFirst(takeTemplates(toolP.get(), addKind<ToolRotateComponent>));
+    rampP = group("ramps");
+    rampSrc = withEmptyFirst(takeTemplates(rampP.get(), addKind<RampComponent>));
+    endP = group("endPoints");
+    endSrc = withEmptyFirst(takeTemplates(endP.get(), addKind<EndPointComponent>));
+    sliderP = group("sliders");
+    sliderSrc = withEmptyFirst(takeTemplates(sliderP.get(), addKind<SliderComponent>));
+    hillP = group("hills");
+    hillSrc = withEmptyFirst(takeTemplates(hillP.get(), addKind<HillComponent>));
+
+    coinComs.clear();
+    initSkinSlots();
+
+    if (resources) resources->setActive(false);
+    installSkinHandler();
+    viewMgr->prepareKeys();
+}
+
+void GameSceneMgr::initRoads(Node* roads) {
+    (void)roads;
+    // Every road but the first shows the first road's sides too.
+    Node* first = roadSrcs.size() > 1 ? roadSrcs[1].get() : nullptr;
+    Node* sideL = first ? first->findChild("sideL") : nullptr;
+    Node* sideR = first ? first->findChild("sideR") : nullptr;
+    Scene& world = Scene::get();
+    for (size_t j = 2; j < roadSrcs.size(); ++j) {
+        Node* road = roadSrcs[j].get();
+        if (!road) continue;
+        if (sideL) world.instantiate(*sideL, road);
+        if (sideR) world.instantiate(*sideR, road);
+    }
+    for (size_t j = 1; j < roadSrcs.size(); ++j) {
+        Node* road = roadSrcs[j].get();
+        if (!road) continue;
+        int32_t holes = 0;
+        for (const auto& child : road->children()) {
+            if (child->name() == "xiaoHeCol") {
+                child->getOrAddComponent<RillComponent>()->reset(nullptr);
+            } else if (child->name() == "holeData") {
+                child->getOrAddComponent<HoleComponent>()->init(static_cast<int32_t>(j), holes++);
+            }
+        }
+    }
+}
+
+Node* GameSceneMgr::ballNode() const {
+    if (actor) {
+        if (Node* n = actor->actorGo()) return n;
+    }
+    return ballNode_.get();
+}
+
+void GameSceneMgr::ResetDisplay(int32_t lvl, int32_t mode) {
+    if (!isInit) return;
+    if (!actor && makeActor) actor = makeActor();
+    Node* ball = ballNode();
+    if (ball) ball->setActive(true);
+    viewMgr->returnPool();
+    const int32_t look = currentSkinItemId(0);
+    const int32_t eff = currentSkinItemId(1);
+    if (!ball) {
+        ball = getActor(look, eff);
+        ballNode_ = ball;
+    }
+    if (ball) {
+        if (actor) actor->attach(ball);
+        ball->setPosition({0.f, 0.f, 0.f});
+    }
+    if (Node* rig = cameraParent.get()) {
+        CameraFollower* follower = rig->getOrAddComponent<CameraFollower>();
+        camFollower = follower;
+        rig->setPosition(cameraStartPos);
+        rig->setEulerAngles(cameraStartRot);
+        follower->Lock(scene.get());
+        follower->setEnabled(true);
+    }
+    resetScene(1, lvl, mode, false);
+    if (actor) actor->playStartAni();
+}
+
+void GameSceneMgr::resetScene(int32_t hard, int32_t lvl, int32_t mode, bool isRevive) {
+    if (!viewMgr) return;
+    LvlMgr::inst().ResetLvl(hard, lvl, mode, isRevive);
+    viewMgr->reset();
+}
+
+void GameSceneMgr::ToLoadEndModule(int32_t lvl) {
+    if (viewMgr) viewMgr->LoadEndModule(lvl);
+}
+
+Node* GameSceneMgr::getActorSrc(int32_t type) const {
+    if (type > 0) {
+        return static_cast<size_t>(type) < actorSrcs.size()
+                   ? actorSrcs[static_cast<size_t>(type)].get()
+                   : nullptr;
+    }
+    return actorSrcs.empty() ? nullptr : actorSrcs[0].get();
+}
+
+Node* GameSceneMgr::getRoadSrc(int32_t type) const {
+    if (type < 0 || static_cast<size_t>(type) >= roadSrcs.size()) return nullptr;
+    return roadSrcs[static_cast<size_t>(type)].get();
+}
+
+Node* GameSceneMgr::getActor(int32_t type, int32_t effType) {
+    Node* src = getActorSrc(1);
+    if (!src) {
+        Log::error("scene: no ball template under resources/actors");
+        return nullptr;
+    }
+    Node* node = Rundle::NodePoolManager::inst().GetGoFromPool(src, kActor, nullptr);
+    if (!node) return nullptr;
+    applyBallTexture(*node, type);
+    setActorEff(effType, node);
+    return node;
+}
+
+void GameSceneMgr::removeSelf(Node* tf) {
+    if (!tf || !exists()) return;
+    tf->setParent(inst().srcPool.get());
+}
+
+void GameSceneMgr::playEff(Node* src, const std::string& token, const glm::vec3& pos) {
+    if (!src) return;
+    auto& pools = Rundle::NodePoolManager::inst();
+    Node* node = pools.GetGoFromPool(src, token, scene.get());
+    if (!node) return;
+    node->setPosition(pos);
+    playEff(node);
+    Ref<Node> ref(node);
+    const std::string* key = &token;
+    Laya::timer().once(3000, node, [ref, key] {
+        if (Node* n = ref.get()) Rundle::NodePoolManager::inst().ReturnGoPool(n, *key);
+    });
+}
+
+void GameSceneMgr::playBrokenBigEff(const glm::vec3& pos) {
+    playEff(brokenBigEff.get(), kEffBig, pos + glm::vec3(0.f, 0.f, 0.8f));
+}
+
+void GameSceneMgr::playBrokenHalfEff(const glm::vec3& pos) {
+    playEff(brokenBigHalf.get(), kEffHalf, pos + glm::vec3(0.f, 0.f, 0.8f));
+}
+
+void GameSceneMgr::playEnterScene(const glm::vec3& pos) {
+    playEff(smokenEnterScene.get(), kEffEnterScene, pos);
+}
+
+Node* GameSceneMgr::loadTemplate(const std::string& path) {
+    // The loader keeps the template (inactive) and logs when there is none.
+    return AssetManager::inst().Load<Node>(path);
+}
+
+// ---- skins and looks ----
+
+void GameSceneMgr::onChangeSkin(int32_t type, int32_t id) {
+    const int32_t itemId = id + type * 1000 + 10000;
+    Log::info("change skin");
+    if (type == 1)
+        setActorEff(itemId, nullptr);
+    else if (type == 0)
+        setActorSkin(itemId);
+}
+
+void GameSceneMgr::setActorEff(int32_t type, Node* go) {
+    if (!go) go = ballNode();
+    if (!go) return;
+    Node* rot = go->findChild("eff_noRotation");
+    Node* model = go->child(0);
+    if (!model) return;
+    auto& pools = Rundle::NodePoolManager::inst();
+    auto giveBack = [&](Node* holder) {
+        if (!holder || holder->childCount() == 0) return;
+        Node* eff = holder->child(0);
+        pools.ReturnGoPool(eff, "eff_" + eff->name());
+    };
+    giveBack(model);
+    giveBack(rot);
+    if (type == 11000) return;
+    const int32_t ext = effectExtends(type);
+    if (ext < 0) return;
+    const std::string name = std::to_string(type);
+    Node* src = loadTemplate("effs/" + name);
+    if (!src) return;
+    Node* parent = ext == 1 && rot ? rot : model;
+    if (Node* eff = pools.GetGoFromPool(src, "eff_" + name, parent)) eff->setName(name);
+}
+
+int32_t GameSceneMgr::currentSkinItemId(int32_t type) const {
+    return 10000 + type * 1000;
+}
+int32_t GameSceneMgr::effectExtends(int32_t) const {
+    return -1;
+}
+void GameSceneMgr::initSkinSlots() {}
+void GameSceneMgr::installSkinHandler() {}
+void GameSceneMgr::applyBallTexture(Node&, int32_t) {}
+void GameSceneMgr::LoadSkins() {}
+void GameSceneMgr::setActorSkin(int32_t) {}
+bool GameSceneMgr::HasMateriaSlot(int32_t) const {
+    return false;
+}
+void GameSceneMgr::setFog(int32_t) {}
+void GameSceneMgr::setBlockColor(Node&, const glm::vec4&) {}
+void GameSceneMgr::playEff(Node*) {}

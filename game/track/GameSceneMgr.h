@@ -1,0 +1,108 @@
+#pragma once
+// Owns the play scene: at start-up it takes the authored scene apart into
+// template lists (one per kind of track piece), prepares the effect nodes and
+// the camera, and creates the track view builder; from then on it resets the
+// ball and the track for every run, applies ball skins and skin effects, and
+// plays the short block-break and smoke effects.
+#include <cstdint>
+#include <functional>
+#include <glm/vec3.hpp>
+#include <glm/vec4.hpp>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/scene/Ref.h"
+#include "game/frame/Single.h"
+#include "game/track/IGameScene.h"
+#include "game/track/TrackActor.h"
+
+class SceneViewMgr;
+class CoinComponent;
+class CameraFollower;
+
+class GameSceneMgr : public Single<GameSceneMgr>, public IGameScene {
+  public:
+    GameSceneMgr();
+    ~GameSceneMgr() override;
+
+    std::unique_ptr<SceneViewMgr> viewMgr;
+    bool isInit = false;
+    Ref<Node> scene;
+    Ref<Node> fogGo;
+    Ref<Node> srcPool;
+    glm::vec3 startPos{0.f};
+
+    // The ball controller; made by makeActor at the first reset when one is installed.
+    std::unique_ptr<TrackActor> actor;
+    std::function<std::unique_ptr<TrackActor>()> makeActor;
+
+    Ref<Node> effP, roadP, obstacleP, brokenP, coinP, treeP, toolP, rampP, endP, sliderP, hillP,
+        dyobstacleP;
+    Ref<Node> cameraParent;
+    Ref<Node> camera;
+    glm::vec3 cameraStartPos{0.f};
+    glm::vec3 cameraStartRot{0.f};
+    Ref<CameraFollower> camFollower;
+    // Every coin block ever placed, each once (the magnet scans it).
+    std::vector<Ref<CoinComponent>> coinComs;
+    Ref<Node> bownCoinPar;
+
+    // Entry 0 is empty; entry k is template k of its kind, as the level file counts.
+    using Templates = std::vector<Ref<Node>>;
+    Templates actorSrcs, roadSrcs, treeSrc, brokenSrc, obstacleSrc, dyobstacleSrc, toolSrc, rampSrc,
+        endSrc, sliderSrc, hillSrc;
+    // Coin templates by coin unit id (0-based, no empty entry).
+    Templates coinSrc;
+    Templates dyobSrc;  // never filled
+
+    Ref<Node> brokenBigEff, brokenBigHalf, smokenEnterScene;
+
+    // One-time set-up from the authored scene; later calls do nothing.
+    void Init(Node* sceneNode, Node* resources, Node* fog) override;
+    // Ball and track for a new run; nothing before Init.
+    void ResetDisplay(int32_t lvl, int32_t mode) override;
+    void resetScene(int32_t hard, int32_t lvl, int32_t mode, bool isRevive);
+    void ToLoadEndModule(int32_t lvl) override;
+
+    Node* getActor(int32_t type, int32_t effType);
+    Node* getActorSrc(int32_t type) const;
+    Node* getRoadSrc(int32_t type) const;
+    // The ball node that track pieces watch: the controller's, or the one this manager holds.
+    Node* ballNode() const;
+
+    void LoadSkins();
+    void setActorSkin(int32_t type);
+    void setActorEff(int32_t type, Node* go);
+    // Skin item ids known at start-up (a texture is present once loaded).
+    bool HasMateriaSlot(int32_t itemId) const;
+
+    static void removeSelf(Node* tf);
+    static void playEff(Node* effGo);
+    void playEff(Node* src, const std::string& token, const glm::vec3& pos);
+    void playBrokenBigEff(const glm::vec3& pos);
+    void playBrokenHalfEff(const glm::vec3& pos);
+    void playEnterScene(const glm::vec3& pos);
+
+    // Puts the fog material of variant `fog` (0 or 1) on the fog mesh.
+    void setFog(int32_t fog);
+    // Colours a coin block: the mesh renderer of its first child, without copying its material.
+    static void setBlockColor(Node& block, const glm::vec4& c);
+
+    // A template loaded from the resource folder once (the asset loader keeps it hidden).
+    Node* loadTemplate(const std::string& path);
+
+  private:
+    int32_t currentSkinItemId(int32_t type) const;
+    // The item's attach flag for an effect item; -1 when there is no such item.
+    int32_t effectExtends(int32_t itemId) const;
+    void initSkinSlots();
+    void installSkinHandler();
+    void applyBallTexture(Node& ball, int32_t type);
+    Templates takeTemplates(Node* group, const std::function<void(Node&)>& addKind);
+    void initRoads(Node* roads);
+    void onChangeSkin(int32_t type, int32_t id);
+
+    Ref<Node> ballNode_;
+};

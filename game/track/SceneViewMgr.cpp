@@ -1,0 +1,419 @@
+#include "game/track/SceneViewMgr.h"
+
+#include <cmath>
+
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/scene/Scene.h"
+#include "game/track/GameSceneMgr.h"
+#include "game/track/GlomerMgr.h"
+#include "game/track/LvlMgr.h"
+#include "game/track/ParkourDataMgr.h"
+#include "game/track/RundleNodePoolManager.h"
+#include "game/track/WeatherMgr.h"
+#include "game/track/objects/CoinComponent.h"
+#include "game/track/objects/DyObstaticComponent.h"
+#include "game/track/objects/HillComponent.h"
+#include "game/track/objects/HoleComponent.h"
+#include "game/track/objects/ObstacleComponent.h"
+#include "game/track/objects/RampComponent.h"
+#include "game/track/objects/RillComponent.h"
+#include "game/track/objects/SceneObjComponent.h"
+#include "game/track/objects/SliderComponent.h"
+
+namespace {
+const std::string kNoKey;
+}
+
+SceneViewMgr::SceneViewMgr(GameSceneMgr& owner) : scene(owner) {
+    reloadRoadCount = 2;
+    tempP = Scene::get().createNode("tempP_view");
+    kinds_[kRoad].token = "road";
+    kinds_[kObstacle].token = "ob";
+    kinds_[kDyObstacle].token = "dyob";
+    kinds_[kBroken].token = "broken";
+    kinds_[kTool].token = "tool";
+    kinds_[kRamp].token = "ramp";
+    kinds_[kDecorate].token = "decorate";
+    kinds_[kSlider].token = "slider";
+    kinds_[kHill].token = "hill";
+    kinds_[kEnd].token = "end";
+    kinds_[kCoin].token = "coin";
+}
+
+const std::vector<Ref<Node>>& SceneViewMgr::templates(Kind kind) const {
+    switch (kind) {
+        case kRoad:
+            return scene.roadSrcs;
+        case kObstacle:
+            return scene.obstacleSrc;
+        case kDyObstacle:
+            return scene.dyobstacleSrc;
+        case kBroken:
+            return scene.brokenSrc;
+        case kTool:
+            return scene.toolSrc;
+        case kRamp:
+            return scene.rampSrc;
+        case kDecorate:
+            return scene.treeSrc;
+        case kSlider:
+            return scene.sliderSrc;
+        case kHill:
+            return scene.hillSrc;
+        case kEnd:
+            return scene.endSrc;
+        default:
+            return scene.coinSrc;
+    }
+}
+
+void SceneViewMgr::prepareKeys() {
+    // Keys are made once, so that placing and recycling never build strings.
+    for (int k = 0; k < kKindCount; ++k) {
+        KindInfo& info = kinds_[k];
+        size_t count = templates(static_cast<Kind>(k)).size();
+        if (k == kCoin) count = std::max(count, GlomerMgr::inst().coinUnits.size());
+        info.keys.clear();
+        for (size_t i = 0; i < count; ++i) info.keys.push_back(info.token + std::to_string(i));
+    }
+}
+
+const std::string& SceneViewMgr::key(const std::string& kind, size_t index) const {
+    for (const KindInfo& info : kinds_) {
+        if (kind == info.token) return index < info.keys.size() ? info.keys[index] : kNoKey;
+    }
+    return kNoKey;
+}
+
+Node* SceneViewMgr::getGoFromPool(Node* source, const std::string& key, Node* parent) {
+    return Rundle::NodePoolManager::inst().GetGoFromPool(source, key, parent);
+}
+
+void SceneViewMgr::missing(const std::string& key, const char* what) {
+    if (reported_.insert(key).second)
+        Log::error("track: template of '{}' has no {}; such pieces are not placed", key, what);
+}
+
+void SceneViewMgr::reset() {
+    isNeedLoadEnd = false;
+    returnPool();
+    for (auto& so : objs) {
+        if (SceneObjComponent* s = so.get()) s->isAdded = false;
+    }
+    objs.clear();
+    curRoadLength = 0;
+    LvlMgr& lvls = LvlMgr::inst();
+    const int32_t n = lvls.getStartLvl();
+    showView(n, 0, 0);
+    lvls.prevLvl = n;
+    for (int32_t i = 0; i < reloadRoadCount; ++i) showView(lvls.getNextLvl(), 3 * i + 3, i + 1);
+    curRoadLength = 3 * reloadRoadCount;
+    roadIndex = reloadRoadCount;
+    setFog();
+    setWeather();
+}
+
+void SceneViewMgr::addNewRoad() {
+    if (const LvlMoudoul* m = ParkourDataMgr::inst().getLvlModoul(prevRoadId - 1))
+        curRoadLength += m->length;
+    returnRes(roadIndex - reloadRoadCount);
+    roadIndex += 1;
+    int32_t n;
+    if (isNeedLoadEnd) {
+        isNeedLoadEnd = false;
+        n = LvlMgr::inst().getEndLvl();
+    } else {
+        n = LvlMgr::inst().getNextLvl();
+    }
+    showView(n, curRoadLength, roadIndex);
+}
+
+void SceneViewMgr::LoadEndModule(int32_t) {
+    isNeedLoadEnd = true;
+}
+
+void SceneViewMgr::returnRes(int32_t roadindex) {
+    auto& pools = Rundle::NodePoolManager::inst();
+    for (const auto& ref : objs) {
+        SceneObjComponent* so = ref.get();
+        if (!so || so->roadIndex != roadindex) continue;
+        CoinComponent* coin = so->coin.get();
+        if (coin && coin->isAttach) continue;  // stuck to the ball: the ball gives it back
+        pools.ReturnGoPool(&so->node(), so->poolToken);
+    }
+}
+
+void SceneViewMgr::returnPool() {
+    auto& pools = Rundle::NodePoolManager::inst();
+    const size_t coinUnits = GlomerMgr::inst().coinUnits.size();
+    const auto& coinKeys = kinds_[kCoin].keys;
+    for (size_t i = 0; i < coinUnits && i < coinKeys.size(); ++i) pools.ReturnAllObjes(coinKeys[i]);
+    for (Kind k :
+         {kRoad, kSlider, kDecorate, kObstacle, kDyObstacle, kTool, kBroken, kRamp, kHill, kEnd}) {
+        for (const std::string& key : kinds_[k].keys) pools.ReturnAllObjes(key);
+    }
+}
+
+void SceneViewMgr::list(SceneObjComponent& so, const std::string& key, int32_t _roadIndex) {
+    so.poolToken = key;
+    if (!so.isAdded) {
+        so.isAdded = true;
+        objs.emplace_back(&so);
+    }
+    so.roadIndex = _roadIndex;
+}
+
+void SceneViewMgr::showView(int32_t lvl, int32_t roadstartLen, int32_t _roadIndex) {
+    Log::debug("加载关卡:{}", lvl);
+    const LvlMoudoul* m = ParkourDataMgr::inst().getLvlModoul(lvl - 1);
+    if (!m) return;
+    prevRoadId = lvl;
+    showData(m->obstacle, kObstacle, scene.obstacleP.get(), roadstartLen, _roadIndex);
+    showData(m->dyobstacle, kDyObstacle, scene.dyobstacleP.get(), roadstartLen, _roadIndex);
+    showData(m->brokens, kBroken, scene.brokenP.get(), roadstartLen, _roadIndex);
+    showData(m->tools, kTool, scene.toolP.get(), roadstartLen, _roadIndex);
+    showData(m->ramps, kRamp, scene.rampP.get(), roadstartLen, _roadIndex);
+    showData(m->decorate, kDecorate, scene.treeP.get(), roadstartLen, _roadIndex);
+    showData(m->sliders, kSlider, scene.sliderP.get(), roadstartLen, _roadIndex);
+    showData(m->hills, kHill, scene.hillP.get(), roadstartLen, _roadIndex);
+    if (m->hasEndPoint && m->hardLvl == static_cast<int32_t>(HardType::End)) {
+        listEndP.assign(1, m->endPoint);
+        showData(listEndP, kEnd, scene.endP.get(), roadstartLen, _roadIndex);
+    }
+    placeRoads(*m, roadstartLen, _roadIndex);
+    showCoins(*m, roadstartLen, _roadIndex);
+}
+
+void SceneViewMgr::placeRoads(const LvlMoudoul& m, int32_t roadstartLen, int32_t _roadIndex) {
+    Node* ball = scene.ballNode();
+    const auto& keys = kinds_[kRoad].keys;
+    for (size_t i = 0; i < m.roads.size(); ++i) {
+        const int32_t r = m.roads[i];
+        Node* src = scene.getRoadSrc(r);
+        if (!src || static_cast<size_t>(r - 1) >= keys.size()) continue;
+        const std::string& key = keys[static_cast<size_t>(r - 1)];
+        Node* go = getGoFromPool(src, key, scene.roadP.get());
+        if (!go) continue;
+        go->setLocalPosition(
+            {0.f, 0.f, ROAD_Z_LEN * static_cast<float>(roadstartLen + static_cast<int32_t>(i))});
+        if (auto* so = go->getOrAddComponent<SceneObjComponent>()) list(*so, key, _roadIndex);
+        int32_t k = 0;
+        for (const auto& child : go->children()) {
+            if (child->name() == "xiaoHeCol") {
+                if (auto* rill = child->getComponent<RillComponent>())
+                    rill->reset(ball);
+                else
+                    missing(key, "RillComponent on its xiaoHeCol");
+            } else if (child->name() == "holeData") {
+                if (auto* hole = child->getComponent<HoleComponent>()) {
+                    hole->init(r, k);
+                    hole->reset(ball);
+                } else {
+                    missing(key, "HoleComponent on its holeData");
+                }
+                ++k;
+            }
+        }
+    }
+}
+
+template <class T>
+void SceneViewMgr::showData(const std::vector<T>& records, Kind kind, Node* tfP,
+                            int32_t roadstartLen, int32_t _roadIndex) {
+    if (records.empty()) return;
+    const auto& srcs = templates(kind);
+    const auto& keys = kinds_[kind].keys;
+    Node* ball = scene.ballNode();
+    for (const T& rec : records) {
+        if (kind == kTool || kind == kDecorate) {
+            const float r = Random::value();
+            if (r * 100.f > static_cast<float>(rec.param)) continue;
+        }
+        if (rec.id < 1 || static_cast<size_t>(rec.id) >= srcs.size()) continue;
+        Node* src = srcs[static_cast<size_t>(rec.id)].get();
+        if (!src) continue;
+        const std::string& key = keys[static_cast<size_t>(rec.id - 1)];
+        // What the builder arms must be on the template; without it the piece is left out.
+        if (kind == kObstacle && !src->getComponent<ObstacleComponent>()) {
+            missing(key, "ObstacleComponent");
+            continue;
+        }
+        if (kind == kDyObstacle && !src->getComponent<DyObstaticComponent>()) {
+            missing(key, "DyObstaticComponent");
+            continue;
+        }
+        if (kind == kRamp && !src->getComponent<RampComponent>()) {
+            missing(key, "RampComponent");
+            continue;
+        }
+        if (kind == kHill && !src->getComponent<HillComponent>()) {
+            missing(key, "HillComponent");
+            continue;
+        }
+        if (kind == kSlider && !src->getComponent<SliderComponent>()) {
+            missing(key, "SliderComponent");
+            continue;
+        }
+        Node* go = getGoFromPool(src, key, tfP);
+        if (!go) continue;
+        go->setLocalPosition(
+            {rec.pos.x, rec.pos.y, rec.pos.z + ROAD_Z_LEN * static_cast<float>(roadstartLen)});
+        SceneObjComponent* so = go->getOrAddComponent<SceneObjComponent>();
+        list(*so, key, _roadIndex);
+        if constexpr (std::is_same_v<T, ObstacleData>) {
+            if (auto* ob = go->getComponent<ObstacleComponent>()) {
+                ob->setData(rec.speed, rec.id);
+                ob->play();
+            }
+        } else if constexpr (std::is_same_v<T, DyObstacleData>) {
+            if (auto* dy = go->getComponent<DyObstaticComponent>()) {
+                dy->setData(rec.trierPos.toGlm(), rec.sterPos.toGlm());
+                dy->ResetStatus();
+            }
+        } else if constexpr (std::is_same_v<T, Decorate>) {
+            go->setLocalScale({rec.scale, rec.scale, rec.scale});
+            go->setLocalEulerAngles(rec.rotation.toGlm());
+        } else {
+            if (kind == kRamp) {
+                if (auto* c = go->getComponent<RampComponent>()) c->reset(ball);
+            } else if (kind == kHill) {
+                if (auto* c = go->getComponent<HillComponent>()) c->reset(ball, rec.id);
+            } else if (kind == kSlider) {
+                if (auto* c = go->getComponent<SliderComponent>()) c->reset(ball, rec.id);
+            }
+        }
+    }
+}
+
+void SceneViewMgr::setFog() {
+    scene.setFog(LvlMgr::inst().fog);
+}
+
+void SceneViewMgr::setWeather() {
+    WeatherMgr::inst().RandomWeather();
+}
+
+// ---- coin layouts ----
+
+void SceneViewMgr::showCoins(const LvlMoudoul& m, int32_t roadstartLen, int32_t _roadIndex) {
+    for (const CoinUnitGroup& g : m.coinUnits) showCoins(g, roadstartLen, _roadIndex, false);
+    for (const CoinUnitGroup& g : m.coinGroups) showCoins(g, roadstartLen, _roadIndex, true);
+}
+
+glm::vec3 SceneViewMgr::getCoinCurPos(float curLen, const CoinUnitGroup& g, int32_t roadstartLen) {
+    const glm::vec3 sp = g.startPos.toGlm();
+    return {sp.x + std::sin(g.rateX * curLen) * g.xRange,
+            sp.y + g.maxY * 0.5f + std::sin(g.rateY * curLen + 1.5707964f) * g.maxY * 0.5f - 0.22f,
+            sp.z + curLen + ROAD_Z_LEN * static_cast<float>(roadstartLen)};
+}
+
+glm::vec3 SceneViewMgr::getLinePos(float curLen, const CoinUnitGroup& g, int32_t roadstartLen) {
+    const glm::vec3 sp = g.startPos.toGlm();
+    return {sp.x + g.rateX * curLen, sp.y - 0.22f,
+            sp.z + curLen + ROAD_Z_LEN * static_cast<float>(roadstartLen)};
+}
+
+void SceneViewMgr::showCoins(const CoinUnitGroup& group, int32_t roadstartLen, int32_t _roadIndex,
+                             bool isCombination) {
+    if (group.length <= 0) return;
+    const bool curve = group.formula == static_cast<int32_t>(Formula::Curve);
+    if (!curve && group.formula != static_cast<int32_t>(Formula::Line)) return;
+    Node* holder = tempP.get();
+    Node* coins = scene.coinP.get();
+    if (!holder || !coins) return;
+    auto path = [&](float len) {
+        return curve ? getCoinCurPos(len, group, roadstartLen)
+                     : getLinePos(len, group, roadstartLen);
+    };
+    const glm::vec3 origin = scene.scene ? scene.scene->position() : glm::vec3(0.f);
+    const GlomerMgr& data = GlomerMgr::inst();
+    layoutBlocks_ = 0;
+    layoutCut_ = false;
+    float len = 0;
+    int32_t copies = 0;
+    while (true) {
+        holder->setPosition(path(len) + origin);
+        if (group.lookAt != 0)
+            holder->setLocalEulerAngles({0.f, 0.f, 0.f});
+        else
+            holder->lookAt(path(len + group.space) + origin, {0.f, 1.f, 0.f});
+        if (isCombination) {
+            if (const CoinGroupCombination* com = data.GetCoinCombination(group.id - 1))
+                createCoinCombination(*com, holder, _roadIndex, group.isShuLiPix, group.spaceUnit);
+        } else if (const CoinUnit* unit = data.GetCoinUnit(group.id - 1)) {
+            const ColorData c = data.GetColorFromUnitGroup(group, len);
+            createCoinUnit(*unit, holder, c.toGlm(), _roadIndex, group.isShuLiPix, group.spaceUnit,
+                           0.f);
+        }
+        resetParent(holder, coins);
+        // A step that does not move forward would lay copies on one spot for ever.
+        if (!(group.space > 0) || layoutCut_) break;
+        len += group.space;
+        if (len >= static_cast<float>(group.length)) break;
+        if (++copies >= MAX_LAYOUT_BLOCKS) {
+            layoutCut_ = true;
+            break;
+        }
+    }
+    if (layoutCut_)
+        Log::error("track: coin layout {} at road offset {} is cut at {} blocks", group.id,
+                   roadstartLen, layoutBlocks_);
+}
+
+void SceneViewMgr::createCoinCombination(const CoinGroupCombination& com, Node* par,
+                                         int32_t _roadIndex, bool isShuLi, int32_t spaceUnit) {
+    const ParkourDataMgr& data = ParkourDataMgr::inst();
+    for (const CoinICP& member : com.units) {
+        if (const CoinUnit* unit = data.getCoinUnit(member.id - 1))
+            createCoinUnit(*unit, par, member.c.toGlm(), _roadIndex, isShuLi, spaceUnit, member.z);
+    }
+}
+
+void SceneViewMgr::createCoinUnit(const CoinUnit& unit, Node* par, const glm::vec4& c,
+                                  int32_t _roadIndex, bool isShuLi, int32_t spaceUnit, float z) {
+    if (unit.id < 0 || static_cast<size_t>(unit.id) >= scene.coinSrc.size()) return;
+    Node* src = scene.coinSrc[static_cast<size_t>(unit.id)].get();
+    const auto& keys = kinds_[kCoin].keys;
+    if (!src || static_cast<size_t>(unit.id) >= keys.size()) return;
+    const std::string& key = keys[static_cast<size_t>(unit.id)];
+    auto place = [&](const glm::vec3& p) {
+        placeBlock(p, src, key, par, c, _roadIndex, unit.id, z);
+    };
+    if (unit.isPixelImg) {
+        GlomerMgr::inst().PixelImgAction(unit, isShuLi, spaceUnit, place);
+    } else {
+        for (const Vector3Data& p : unit.poses) place(p.toGlm());
+    }
+}
+
+void SceneViewMgr::placeBlock(const glm::vec3& p, Node* src, const std::string& key, Node* par,
+                              const glm::vec4& c, int32_t _roadIndex, int32_t coinType, float z) {
+    if (layoutCut_) return;
+    if (layoutBlocks_ >= MAX_LAYOUT_BLOCKS) {
+        layoutCut_ = true;
+        return;
+    }
+    Node* go = getGoFromPool(src, key, par);
+    if (!go) return;
+    ++layoutBlocks_;
+    go->setLocalPosition({p.x, p.y + z, p.z});
+    go->setLocalEulerAngles({0.f, 0.f, 0.f});
+    GameSceneMgr::setBlockColor(*go, c);
+    SceneObjComponent* so = go->getOrAddComponent<SceneObjComponent>();
+    list(*so, key, _roadIndex);
+    CoinComponent* coin = go->getComponent<CoinComponent>();
+    if (coin) {
+        coin->reset(coinType, scene.ballNode());
+        if (!coin->isAdded) {
+            coin->isAdded = true;
+            scene.coinComs.emplace_back(coin);
+        }
+    }
+    so->coin = coin;
+}
+
+void SceneViewMgr::resetParent(Node* par1, Node* par2) {
+    if (!par1 || !par2 || par1 == par2) return;
+    while (par1->childCount() > 0) par1->child(0)->setParent(par2, true);
+}

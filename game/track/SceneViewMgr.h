@@ -1,0 +1,108 @@
+#pragma once
+// Turns level modules into scene nodes. At the start of a run it lays out the
+// start module and the next two; whenever the ball has rolled far enough it
+// adds one module ahead and gives back the pieces of the module two steps
+// behind. Every piece comes from the track pools, is positioned from its
+// record, tagged with the module that placed it and handed its initial state.
+// Track coordinates are those of the "scene" node, which slides towards -z as
+// the ball rolls: a record at p in a module that starts at road offset s lies
+// at (p.x, p.y, p.z + 10 s).
+#include <array>
+#include <cstdint>
+#include <glm/vec3.hpp>
+#include <glm/vec4.hpp>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/scene/Ref.h"
+#include "game/track/LvlMoudoul.h"
+
+class GameSceneMgr;
+class SceneObjComponent;
+struct CoinUnit;
+struct CoinGroupCombination;
+
+class SceneViewMgr {
+  public:
+    static constexpr float ROAD_Z_LEN = 10;
+    // Most coin blocks one layout may place; a layout that asks for more is cut.
+    static constexpr int32_t MAX_LAYOUT_BLOCKS = 1500;
+
+    explicit SceneViewMgr(GameSceneMgr& owner);
+
+    GameSceneMgr& scene;
+    Ref<Node> tempP;
+    std::vector<Ref<SceneObjComponent>> objs;
+    std::vector<EndPointData> listEndP;
+    int32_t curRoadLength = 0;
+    int32_t prevRoadId = 0;
+    int32_t roadIndex = 0;
+    bool isNeedLoadEnd = false;
+    int32_t reloadRoadCount = 2;
+
+    // Builds the pool keys of every kind from the template lists (after the scene manager's Init).
+    void prepareKeys();
+
+    void reset();
+    void addNewRoad();
+    void LoadEndModule(int32_t lvl);
+    void returnPool();
+    void returnRes(int32_t roadindex);
+    void showView(int32_t lvl, int32_t roadstartLen, int32_t _roadIndex);
+    Node* getGoFromPool(Node* source, const std::string& key, Node* parent);
+    void setFog();
+    void setWeather();
+
+    // Coin layouts.
+    void showCoins(const LvlMoudoul& m, int32_t roadstartLen, int32_t _roadIndex);
+    void showCoins(const CoinUnitGroup& group, int32_t roadstartLen, int32_t _roadIndex,
+                   bool isCombination);
+    static glm::vec3 getCoinCurPos(float curLen, const CoinUnitGroup& group, int32_t roadstartLen);
+    static glm::vec3 getLinePos(float curLen, const CoinUnitGroup& group, int32_t roadstartLen);
+    void createCoinCombination(const CoinGroupCombination& com, Node* par, int32_t _roadIndex,
+                               bool isShuLi, int32_t spaceUnit);
+    void createCoinUnit(const CoinUnit& unit, Node* par, const glm::vec4& c, int32_t _roadIndex,
+                        bool isShuLi, int32_t spaceUnit, float z);
+    static void resetParent(Node* par1, Node* par2);
+
+    // The key of template `index` (0-based) of a kind ("road", "ob", ..., "coin"); empty when
+    // unknown.
+    const std::string& key(const std::string& kind, size_t index) const;
+
+  private:
+    enum Kind {
+        kRoad,
+        kObstacle,
+        kDyObstacle,
+        kBroken,
+        kTool,
+        kRamp,
+        kDecorate,
+        kSlider,
+        kHill,
+        kEnd,
+        kCoin,
+        kKindCount
+    };
+    struct KindInfo {
+        const char* token;
+        std::vector<std::string> keys;
+    };
+
+    template <class T>
+    void showData(const std::vector<T>& list, Kind kind, Node* tfP, int32_t roadstartLen,
+                  int32_t _roadIndex);
+    const std::vector<Ref<Node>>& templates(Kind kind) const;
+    void list(SceneObjComponent& so, const std::string& key, int32_t _roadIndex);
+    void placeRoads(const LvlMoudoul& m, int32_t roadstartLen, int32_t _roadIndex);
+    void placeBlock(const glm::vec3& p, Node* src, const std::string& key, Node* par,
+                    const glm::vec4& c, int32_t _roadIndex, int32_t coinType, float z);
+    // Logs once per key that a template lacks what the builder arms on it.
+    void missing(const std::string& key, const char* what);
+
+    std::array<KindInfo, kKindCount> kinds_;
+    std::set<std::string> reported_;
+    int32_t layoutBlocks_ = 0;
+    bool layoutCut_ = false;
+};
