@@ -30,16 +30,23 @@ void Node::setParent(Node* p, bool keepWorld) {
     if (p && (p == this || p->isChildOf(this))) return;  // would make a cycle
     Scene& scene = Scene::get();
     const bool was = activeInHierarchy();
-    const glm::vec3 wp = position();
-    const glm::quat wr = rotation();
-    const glm::vec3 ws = lossyScale();
+    // The world pose is only needed to keep it.
+    glm::vec3 wp{0.f}, ws{1.f};
+    glm::quat wr{1.f, 0.f, 0.f, 0.f};
+    if (keepWorld) {
+        wp = position();
+        wr = rotation();
+        ws = lossyScale();
+    }
 
     std::unique_ptr<Node> self = scene.detach(*this);
     parent_ = p;
-    if (p)
+    if (p) {
+        siblingHint_ = p->children_.size();
         p->children_.push_back(std::move(self));
-    else
+    } else {
         scene.adoptRoot(std::move(self));
+    }
     if (keepWorld) {
         setPosition(wp);
         setRotation(wr);

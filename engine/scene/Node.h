@@ -113,6 +113,11 @@ private:
     bool persistent_ = false;
     int layer_ = 0;
     Node* parent_ = nullptr;
+    // Where this node was last appended among its siblings. Siblings only move
+    // towards the front as earlier ones leave, so detaching searches between the
+    // front and this hint: pooled nodes that come and go under a parent with
+    // thousands of children are found without scanning them all.
+    size_t siblingHint_ = 0;
     std::vector<std::unique_ptr<Node>> children_;
     std::vector<std::unique_ptr<Component>> components_;
 

@@ -14,8 +14,10 @@ Node* Scene::createNode(std::string name, Node* parent) {
     Node* raw = n.get();
     if (parent) {
         raw->parent_ = parent;
+        raw->siblingHint_ = parent->children_.size();
         parent->children_.push_back(std::move(n));
     } else {
+        raw->siblingHint_ = roots_.size();
         roots_.push_back(std::move(n));
     }
     return raw;
@@ -147,21 +149,37 @@ void Scene::componentEnabledChanged(Component& c) {
 
 std::unique_ptr<Node> Scene::detach(Node& n) {
     auto& list = n.parent_ ? n.parent_->children_ : roots_;
-    // From the back: pools take back the piece they were given last, so the
-    // node is usually at the end of a long child list.
-    for (size_t i = list.size(); i-- > 0;) {
-        if (list[i].get() == &n) {
-            std::unique_ptr<Node> self = std::move(list[i]);
-            list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
-            n.parent_ = nullptr;
-            return self;
+    const size_t size = list.size();
+    if (size == 0) return nullptr;
+    // Nodes only move towards the front after they were appended (earlier siblings
+    // leave), so the node lies between the front and its hint: search inwards from
+    // both ends. Pieces that come and go in order are found at once at either end.
+    const size_t hint = std::min(n.siblingHint_, size - 1);
+    size_t at = size;
+    for (size_t lo = 0, hi = hint; lo <= hi; ++lo, --hi) {
+        if (list[lo].get() == &n) {
+            at = lo;
+            break;
         }
+        if (list[hi].get() == &n) {
+            at = hi;
+            break;
+        }
+        if (hi == 0) break;
     }
-    return nullptr;
+    for (size_t i = hint + 1; at == size && i < size; ++i) {
+        if (list[i].get() == &n) at = i;  // moved back by setSiblingIndex
+    }
+    if (at == size) return nullptr;
+    std::unique_ptr<Node> self = std::move(list[at]);
+    list.erase(list.begin() + static_cast<std::ptrdiff_t>(at));
+    n.parent_ = nullptr;
+    return self;
 }
 
 void Scene::adoptRoot(std::unique_ptr<Node> n) {
     n->parent_ = nullptr;
+    n->siblingHint_ = roots_.size();
     roots_.push_back(std::move(n));
 }
 

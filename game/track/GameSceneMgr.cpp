@@ -164,6 +164,8 @@ void GameSceneMgr::Init(Node* sceneNode, Node* resources, Node* fog) {
     if (resources) resources->setActive(false);
     installSkinHandler();
     viewMgr->prepareKeys();
+    const size_t warmed = viewMgr->prewarm();
+    Log::info("track: {} pooled pieces made ahead of play", warmed);
 }
 
 void GameSceneMgr::initRoads(Node* roads) {

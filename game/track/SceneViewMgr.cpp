@@ -1,5 +1,7 @@
 #include "game/track/SceneViewMgr.h"
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include "engine/core/Log.h"
@@ -77,6 +79,137 @@ void SceneViewMgr::prepareKeys() {
         info.keys.clear();
         for (size_t i = 0; i < count; ++i) info.keys.push_back(info.token + std::to_string(i));
     }
+}
+
+namespace {
+int32_t blocksOf(const CoinUnit& unit) {
+    if (!unit.isPixelImg) return static_cast<int32_t>(unit.poses.size());
+    int32_t n = 0;
+    for (int32_t row : unit.pixelPos) n += std::popcount(static_cast<uint32_t>(row) & 0xFFFFu);
+    return n;
+}
+}  // namespace
+
+void SceneViewMgr::countBlocks(const CoinUnitGroup& group, bool isCombination,
+                               std::vector<int32_t>& perCoin) const {
+    if (group.length <= 0) return;
+    if (group.formula != static_cast<int32_t>(Formula::Curve) &&
+        group.formula != static_cast<int32_t>(Formula::Line))
+        return;
+    int64_t copies = 1;
+    if (group.space > 0)
+        copies = std::min<int64_t>(
+            static_cast<int64_t>(std::ceil(static_cast<double>(group.length) / group.space)),
+            MAX_LAYOUT_BLOCKS);
+    const GlomerMgr& data = GlomerMgr::inst();
+    std::vector<const CoinUnit*> units;
+    if (isCombination) {
+        if (const CoinGroupCombination* com = data.GetCoinCombination(group.id - 1)) {
+            for (const CoinICP& member : com->units) {
+                if (const CoinUnit* u = data.GetCoinUnit(member.id - 1)) units.push_back(u);
+            }
+        }
+    } else if (const CoinUnit* u = data.GetCoinUnit(group.id - 1)) {
+        units.push_back(u);
+    }
+    int64_t total = 0;
+    for (const CoinUnit* u : units) {
+        if (u->id < 0 || static_cast<size_t>(u->id) >= perCoin.size()) continue;
+        const int64_t n = std::min<int64_t>(copies * blocksOf(*u), MAX_LAYOUT_BLOCKS - total);
+        if (n <= 0) break;
+        perCoin[static_cast<size_t>(u->id)] += static_cast<int32_t>(n);
+        total += n;
+    }
+}
+
+std::vector<std::pair<const std::string*, int32_t>> SceneViewMgr::mostPerModule() const {
+    std::array<std::vector<int32_t>, kKindCount> most;
+    for (int k = 0; k < kKindCount; ++k) most[k].assign(kinds_[k].keys.size(), 0);
+    const auto& modules = GlomerMgr::inst().lvls;
+    std::array<std::vector<int32_t>, kKindCount> here;
+    for (const LvlMoudoul& m : modules) {
+        for (int k = 0; k < kKindCount; ++k) here[k].assign(kinds_[k].keys.size(), 0);
+        auto countIds = [&](Kind k, const auto& records, bool byChance) {
+            for (const auto& rec : records) {
+                if (byChance && rec.param <= 0) continue;
+                const size_t i = static_cast<size_t>(rec.id - 1);
+                if (rec.id >= 1 && i < here[k].size()) ++here[k][i];
+            }
+        };
+        countIds(kObstacle, m.obstacle, false);
+        countIds(kDyObstacle, m.dyobstacle, false);
+        countIds(kBroken, m.brokens, false);
+        countIds(kTool, m.tools, true);
+        countIds(kRamp, m.ramps, false);
+        countIds(kDecorate, m.decorate, true);
+        countIds(kSlider, m.sliders, false);
+        countIds(kHill, m.hills, false);
+        if (m.hasEndPoint && m.hardLvl == static_cast<int32_t>(HardType::End))
+            countIds(kEnd, std::vector<EndPointData>{m.endPoint}, false);
+        for (int32_t r : m.roads) {
+            const size_t i = static_cast<size_t>(r - 1);
+            if (r >= 1 && i < here[kRoad].size()) ++here[kRoad][i];
+        }
+        for (const CoinUnitGroup& g : m.coinUnits) countBlocks(g, false, here[kCoin]);
+        for (const CoinUnitGroup& g : m.coinGroups) countBlocks(g, true, here[kCoin]);
+        for (int k = 0; k < kKindCount; ++k) {
+            for (size_t i = 0; i < most[k].size(); ++i)
+                most[k][i] = std::max(most[k][i], here[k][i]);
+        }
+    }
+    std::vector<std::pair<const std::string*, int32_t>> out;
+    for (int k = 0; k < kKindCount; ++k) {
+        for (size_t i = 0; i < most[k].size(); ++i) {
+            if (most[k][i] > 0) out.emplace_back(&kinds_[k].keys[i], most[k][i]);
+        }
+    }
+    return out;
+}
+
+const char* SceneViewMgr::lacking(Kind kind, const Node& src) {
+    switch (kind) {
+        case kObstacle:
+            return src.getComponent<ObstacleComponent>() ? nullptr : "ObstacleComponent";
+        case kDyObstacle:
+            return src.getComponent<DyObstaticComponent>() ? nullptr : "DyObstaticComponent";
+        case kRamp:
+            return src.getComponent<RampComponent>() ? nullptr : "RampComponent";
+        case kHill:
+            return src.getComponent<HillComponent>() ? nullptr : "HillComponent";
+        case kSlider:
+            return src.getComponent<SliderComponent>() ? nullptr : "SliderComponent";
+        default:
+            return nullptr;
+    }
+}
+
+size_t SceneViewMgr::prewarm() {
+    auto& pools = Rundle::NodePoolManager::inst();
+    size_t made = 0;
+    for (const auto& [keyp, most] : mostPerModule()) {
+        const std::string& key = *keyp;
+        Node* src = nullptr;
+        for (int k = 0; k < kKindCount && !src; ++k) {
+            const auto& keys = kinds_[k].keys;
+            for (size_t i = 0; i < keys.size(); ++i) {
+                if (&keys[i] != keyp) continue;
+                const auto& srcs = templates(static_cast<Kind>(k));
+                const size_t t = k == kCoin ? i : i + 1;
+                if (t < srcs.size()) src = srcs[t].get();
+                if (src && lacking(static_cast<Kind>(k), *src)) src = nullptr;
+                break;
+            }
+        }
+        if (!src) continue;
+        const size_t want = static_cast<size_t>(most) * static_cast<size_t>(reloadRoadCount + 1);
+        const size_t have = pools.freeCount(key) + pools.usedCount(key);
+        for (size_t n = have; n < want; ++n) {
+            if (!pools.GetGoFromPool(src, key, nullptr)) break;
+            ++made;
+        }
+        pools.ReturnAllObjes(key);
+    }
+    return made;
 }
 
 const std::string& SceneViewMgr::key(const std::string& kind, size_t index) const {
@@ -235,24 +368,8 @@ void SceneViewMgr::showData(const std::vector<T>& records, Kind kind, Node* tfP,
         if (!src) continue;
         const std::string& key = keys[static_cast<size_t>(rec.id - 1)];
         // What the builder arms must be on the template; without it the piece is left out.
-        if (kind == kObstacle && !src->getComponent<ObstacleComponent>()) {
-            missing(key, "ObstacleComponent");
-            continue;
-        }
-        if (kind == kDyObstacle && !src->getComponent<DyObstaticComponent>()) {
-            missing(key, "DyObstaticComponent");
-            continue;
-        }
-        if (kind == kRamp && !src->getComponent<RampComponent>()) {
-            missing(key, "RampComponent");
-            continue;
-        }
-        if (kind == kHill && !src->getComponent<HillComponent>()) {
-            missing(key, "HillComponent");
-            continue;
-        }
-        if (kind == kSlider && !src->getComponent<SliderComponent>()) {
-            missing(key, "SliderComponent");
+        if (const char* lack = lacking(kind, *src)) {
+            missing(key, lack);
             continue;
         }
         Node* go = getGoFromPool(src, key, tfP);

@@ -43,6 +43,12 @@ class SceneViewMgr {
 
     // Builds the pool keys of every kind from the template lists (after the scene manager's Init).
     void prepareKeys();
+    // Fills every track pool with as many nodes as the view can ever hold at once of its key:
+    // (reloadRoadCount + 1) modules, each the level file's most demanding module for that key.
+    // Play then never instantiates a piece. Returns the number of nodes made.
+    size_t prewarm();
+    // What the level file's modules need at most of each key, one module at a time.
+    std::vector<std::pair<const std::string*, int32_t>> mostPerModule() const;
 
     void reset();
     void addNewRoad();
@@ -98,6 +104,11 @@ class SceneViewMgr {
     void placeRoads(const LvlMoudoul& m, int32_t roadstartLen, int32_t _roadIndex);
     void placeBlock(const glm::vec3& p, Node* src, const std::string& key, Node* par,
                     const glm::vec4& c, int32_t _roadIndex, int32_t coinType, float z);
+    // Blocks one layout places, by coin template number.
+    void countBlocks(const CoinUnitGroup& group, bool isCombination,
+                     std::vector<int32_t>& perCoin) const;
+    // The component a template of `kind` lacks for the builder to arm it, or null.
+    static const char* lacking(Kind kind, const Node& src);
     // Logs once per key that a template lacks what the builder arms on it.
     void missing(const std::string& key, const char* what);
 

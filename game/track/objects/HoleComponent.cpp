@@ -16,11 +16,11 @@ void HoleComponent::describe(Fields& f) {
 void HoleComponent::init(int32_t type, int32_t ind) {
     holeType = type;
     selfWidth = type >= 0 && type < static_cast<int32_t>(HillWidth.size()) ? HillWidth[type] : 0.f;
-    auto edges = [&](float _l, float _r, std::vector<float> z) {
+    auto edges = [&](float _l, float _r, std::initializer_list<float> z) {
         l = _l;
         r = _r;
         width = l - r;
-        zLimit = std::move(z);
+        zLimit.assign(z);  // reuses the list: holes are armed at every placement
     };
     switch (type) {
         case 2:

@@ -1,7 +1,6 @@
 #include "game/track/objects/MoveStarterComponent.h"
 
 #include "engine/scene/ComponentRegistry.h"
-#include "game/track/objects/MoveStaterData.h"
 
 GLOMER_REGISTER_COMPONENT(MoveStarterComponent)
 
@@ -19,15 +18,13 @@ void MoveStarterComponent::ResetStatus() {
     node().setActive(true);
 }
 
-void MoveStarterComponent::SetData(const std::any& _data) {
-    data = _data;
-    const auto* d = std::any_cast<MoveStaterData>(&data);
-    if (!d) return;
-    if (d->isLocalPos)
-        node().setLocalPosition(d->pos);
+void MoveStarterComponent::SetData(const MoveStaterData& _data) {
+    StarterComponent::SetData(_data);
+    if (_data.isLocalPos)
+        node().setLocalPosition(_data.pos);
     else
-        node().setPosition(d->pos);
-    if (d->isChildSetPos) {
-        if (StarterComponent* c = child.get()) c->SetData(data);
+        node().setPosition(_data.pos);
+    if (_data.isChildSetPos) {
+        if (StarterComponent* c = child.get()) c->SetData(_data);
     }
 }

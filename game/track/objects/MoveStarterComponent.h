@@ -19,5 +19,5 @@ class MoveStarterComponent : public StarterComponent {
     void describe(Fields& f) override;
 
     void ResetStatus() override;
-    void SetData(const std::any& _data) override;
+    void SetData(const MoveStaterData& _data) override;
 };

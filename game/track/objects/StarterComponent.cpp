@@ -16,6 +16,7 @@ void StarterComponent::StartPlay() {
     if (StarterComponent* c = child.get()) c->StartPlay();
 }
 
-void StarterComponent::SetData(const std::any& _data) {
+void StarterComponent::SetData(const MoveStaterData& _data) {
     data = _data;
+    hasData = true;
 }

@@ -7,7 +7,9 @@
 #include <map>
 #include <set>
 
+#include "engine/core/Assets.h"
 #include "engine/core/Random.h"
+#include "game/device/AssetManager.h"
 #include "game/track/ParkourDataMgr.h"
 #include "game/track/objects/CoinComponent.h"
 #include "game/track/objects/HoleComponent.h"
@@ -163,20 +165,16 @@ TEST_F(SceneViewMgrTest, ThreeHundredModulesComeAndGoWithoutNewNodesOncePoolsAre
     GameSceneMgr& mgr = init();
     mgr.ResetDisplay(1, kLvlMode);
     SceneViewMgr& v = view();
-    // Start, 5 Easy, 6 Normal, then the Hard deck of 3 cycles: 20 modules see every combination.
-    size_t warm = 0;
+    // The pools were filled ahead of play for the most demanding modules: no piece is made.
+    const size_t nodes = Scene::get().nodeCount();
     size_t mostObjs = 0;
     for (int i = 0; i < 300; ++i) {
         tf::rollToNextTrigger(mgr);
         v.addNewRoad();
-        if (i == 20) warm = Scene::get().nodeCount();
-        if (i > 20) {
-            EXPECT_EQ(Scene::get().nodeCount(), warm) << "module " << i;
-            if (Scene::get().nodeCount() != warm) break;
-        }
+        ASSERT_EQ(Scene::get().nodeCount(), nodes) << "module " << i;
         mostObjs = std::max(mostObjs, v.objs.size());
         // The view holds the ball's module and the two after it.
-        EXPECT_EQ(roadsByModule().size(), 3u);
+        ASSERT_EQ(roadsByModule().size(), 3u);
     }
     EXPECT_EQ(v.roadIndex, 302);
     EXPECT_LT(mostObjs, 200u);
@@ -331,6 +329,60 @@ TEST_F(SceneViewMgrTest, AModuleNumberWithoutAModulePlacesNothing) {
     v.showView(999, 12, 7);
     EXPECT_EQ(v.prevRoadId, shown);
     EXPECT_EQ(v.objs.size(), listed);
+}
+
+}  // namespace
+
+namespace {
+
+// The shipped scene and levels: the main scene without its entry, the real level file.
+class MainSceneTrackTest : public WorldTest {
+  protected:
+    void SetUp() override {
+        WorldTest::SetUp();
+        Laya::Init();
+        tf::resetManagers();
+        GlomerMgr::Replace(nullptr);
+        if (AssetManager::exists()) AssetManager::inst().Dispose();
+        auto text = Assets::readText("scenes/main");
+        ASSERT_TRUE(text);
+        nlohmann::json roots = nlohmann::json::parse(*text);
+        nlohmann::json world = nlohmann::json::array();
+        for (const auto& r : roots) {
+            if (r.value("name", "") != "GlomerEntry") world.push_back(r);
+        }
+        Scene::get().buildFromJson(world, nullptr, "scenes/main");
+        Node* fog = Scene::get().find("camParent/fog");
+        GameSceneMgr::inst().Init(Scene::get().findByName("scene"),
+                                  Scene::get().findByName("resources"), fog);
+    }
+    void TearDown() override {
+        tf::resetManagers();
+        GlomerMgr::Replace(nullptr);
+        WorldTest::TearDown();
+    }
+};
+
+TEST_F(MainSceneTrackTest, ThreeHundredModulesOfTheShippedLevels) {
+    Random::seed(1);
+    GameSceneMgr& mgr = GameSceneMgr::inst();
+    mgr.ResetDisplay(1, kLvlMode);
+    SceneViewMgr& v = *mgr.viewMgr;
+    // The pools were filled ahead of play: from the first run on, no piece is ever made.
+    const size_t nodes = Scene::get().nodeCount();
+    for (int i = 0; i < 300; ++i) {
+        tf::rollToNextTrigger(mgr);
+        v.addNewRoad();
+        ASSERT_EQ(Scene::get().nodeCount(), nodes) << "module " << i;
+    }
+    EXPECT_LT(v.objs.size(), 2000u);
+    v.returnPool();
+    for (const auto& [key, units] : Pools::dics) {
+        if (key.rfind("eff_", 0) == 0 || key == "actor_1" || key == "snow") continue;
+        EXPECT_EQ(Pools::inst().usedCount(key), 0u) << key;
+        EXPECT_EQ(Pools::inst().freeCount(key), units.size()) << key;
+    }
+    EXPECT_EQ(Log::errorCount(), 0u) << Log::errors().front();
 }
 
 }  // namespace

@@ -150,7 +150,7 @@ TEST_F(TrackObjectsTest, HazardPlacesItsStarterAndTriggerAndResetsTheChain) {
     EXPECT_EQ(zone->localPosition(), glm::vec3(0.f, 0.f, -4.f));
     EXPECT_EQ(moving->localPosition(), glm::vec3(0.3f, 0.f, 1.f));
     // The data goes to the first starter only.
-    EXPECT_FALSE(second->data.has_value());
+    EXPECT_FALSE(second->hasData);
 
     dy->ResetStatus();
     EXPECT_TRUE(zone->activeSelf());
