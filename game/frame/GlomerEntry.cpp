@@ -19,6 +19,9 @@
 #include "game/net/HttpTool.h"
 #include "game/net/LoginManager.h"
 #include "game/net/SVCommon.h"
+#include "game/track/GlomerMgr.h"
+#include "game/track/GameSceneMgr.h"
+#include "game/track/IGameScene.h"
 #include "game/net/SVErrorCode.h"
 #include "game/net/SVLogin.h"
 #include "game/net/SVRank.h"
@@ -189,6 +192,8 @@ void GlomerEntry::start() {
     SoundManager::inst().PlayBgm(0);
     // Until the loading screen exists, the login it starts on its first frame starts here.
     if (!LoginManager::inst().isLogin) LoginManager::inst().Login();
+    // The loading screen preloads the ball looks when it is done; until it exists, here.
+    if (GameSceneMgr::exists() && GameSceneMgr::inst().isInit) GameSceneMgr::inst().LoadSkins();
 }
 
 void GlomerEntry::onDestroy() {

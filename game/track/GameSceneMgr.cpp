@@ -1,10 +1,14 @@
 #include "game/track/GameSceneMgr.h"
 
 #include "engine/core/Log.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/scene/Scene.h"
 #include "game/anim/Laya.h"
 #include "game/ball/CameraFollower.h"
 #include "game/device/AssetManager.h"
+#include "game/progress/ItemManager.h"
+#include "game/progress/SkinManager.h"
 #include "game/track/LvlMgr.h"
 #include "game/track/RundleNodePoolManager.h"
 #include "game/track/SceneViewMgr.h"
@@ -80,6 +84,7 @@ void GameSceneMgr::Init(Node* sceneNode, Node* resources, Node* fog) {
     WeatherMgr::inst().Init();
     isInit = true;
     fogGo = fog;
+    fogRender = fog ? fog->getComponent<MeshRenderer>() : nullptr;
 
     Node* pool = world.createNode("srcPool");
     pool->setActive(false);
@@ -208,8 +213,8 @@ void GameSceneMgr::ResetDisplay(int32_t lvl, int32_t mode) {
     Node* ball = ballNode();
     if (ball) ball->setActive(true);
     viewMgr->returnPool();
-    const int32_t look = currentSkinItemId(0);
-    const int32_t eff = currentSkinItemId(1);
+    const int32_t look = currentSkinItemId(SkinType::None);
+    const int32_t eff = currentSkinItemId(SkinType::Eff);
     if (!ball) {
         ball = getActor(look, eff);
         ballNode_ = ball;
@@ -262,7 +267,7 @@ Node* GameSceneMgr::getActor(int32_t type, int32_t effType) {
     }
     Node* node = Rundle::NodePoolManager::inst().GetGoFromPool(src, kActor, nullptr);
     if (!node) return nullptr;
-    applyBallTexture(*node, type);
+    applyBallTexture(*node, lookTexture(type));
     setActorEff(effType, node);
     return node;
 }
@@ -305,12 +310,12 @@ Node* GameSceneMgr::loadTemplate(const std::string& path) {
 
 // ---- skins and looks ----
 
-void GameSceneMgr::onChangeSkin(int32_t type, int32_t id) {
-    const int32_t itemId = id + type * 1000 + 10000;
+void GameSceneMgr::onChangeSkin(SkinType type, int32_t id) {
+    const int32_t itemId = SkinManager::GetSkinItemId(type, id);
     Log::info("change skin");
-    if (type == 1)
+    if (type == SkinType::Eff)
         setActorEff(itemId, nullptr);
-    else if (type == 0)
+    else if (type == SkinType::None)
         setActorSkin(itemId);
 }
 
@@ -327,31 +332,76 @@ void GameSceneMgr::setActorEff(int32_t type, Node* go) {
         pools.ReturnGoPool(eff, "eff_" + eff->name());
     };
     giveBack(model);
-    giveBack(rot);
+    if (rot != model) giveBack(rot);
     if (type == 11000) return;
-    const int32_t ext = effectExtends(type);
-    if (ext < 0) return;
+    const Item* item = ItemManager::inst().GetItem(type);
+    if (!item) return;
     const std::string name = std::to_string(type);
     Node* src = loadTemplate("effs/" + name);
     if (!src) return;
-    Node* parent = ext == 1 && rot ? rot : model;
+    Node* parent = item->extends == 1 && rot ? rot : model;
     if (Node* eff = pools.GetGoFromPool(src, "eff_" + name, parent)) eff->setName(name);
 }
 
-int32_t GameSceneMgr::currentSkinItemId(int32_t type) const {
-    return 10000 + type * 1000;
+int32_t GameSceneMgr::currentSkinItemId(SkinType type) const {
+    return SkinManager::inst().GetCurSkinItemId(type);
 }
-int32_t GameSceneMgr::effectExtends(int32_t) const {
-    return -1;
+
+void GameSceneMgr::initSkinSlots() {
+    acotrMaterials.clear();
+    for (int32_t id : ItemManager::inst().GetItemIdsByType(ItemManager::ItemType::Skin))
+        acotrMaterials[id] = nullptr;
 }
-void GameSceneMgr::initSkinSlots() {}
-void GameSceneMgr::installSkinHandler() {}
-void GameSceneMgr::applyBallTexture(Node&, int32_t) {}
-void GameSceneMgr::LoadSkins() {}
-void GameSceneMgr::setActorSkin(int32_t) {}
-bool GameSceneMgr::HasMateriaSlot(int32_t) const {
-    return false;
+
+void GameSceneMgr::installSkinHandler() {
+    SkinManager::inst().OnChangeSkin =
+        Callback<void(SkinType, int32_t)>(this, &GameSceneMgr::onChangeSkin);
 }
-void GameSceneMgr::setFog(int32_t) {}
-void GameSceneMgr::setBlockColor(Node&, const glm::vec4&) {}
-void GameSceneMgr::playEff(Node*) {}
+
+std::shared_ptr<Texture> GameSceneMgr::lookTexture(int32_t itemId) {
+    std::shared_ptr<Texture>& slot = acotrMaterials[itemId];
+    if (!slot) slot = AssetManager::inst().Load<Texture>("mat/" + std::to_string(itemId));
+    return slot;
+}
+
+void GameSceneMgr::applyBallTexture(Node& ball, const std::shared_ptr<Texture>& tex) {
+    Node* model = ball.child(0);
+    if (MeshRenderer* r = model ? model->getComponent<MeshRenderer>() : nullptr)
+        r->setMainTexture(tex);
+}
+
+void GameSceneMgr::LoadSkins() {
+    const ItemManager& items = ItemManager::inst();
+    for (int32_t id : items.GetItemIdsByType(ItemManager::ItemType::Skin)) {
+        if (id > 11000) continue;
+        const Item* item = items.GetItem(id);
+        if (!item || item->isShow != 1) continue;
+        if (SkinManager::GetItemSkinType(id) != static_cast<int32_t>(SkinType::None)) continue;
+        acotrMaterials[id] = AssetManager::inst().Load<Texture>("mat/" + std::to_string(id));
+    }
+}
+
+void GameSceneMgr::setActorSkin(int32_t type) {
+    if (Node* ball = ballNode()) applyBallTexture(*ball, lookTexture(type));
+}
+
+std::shared_ptr<Texture> GameSceneMgr::GetMateria(int32_t itemId) const {
+    auto it = acotrMaterials.find(itemId);
+    return it == acotrMaterials.end() ? nullptr : it->second;
+}
+
+void GameSceneMgr::setFog(int32_t fog) {
+    MeshRenderer* r = fogRender.get();
+    if (!r) return;
+    if (auto m = AssetManager::inst().Load<Material>("fog" + std::to_string(fog)))
+        r->setMaterial(m);
+}
+
+void GameSceneMgr::setBlockColor(Node& block, const glm::vec4& c) {
+    Node* first = block.child(0);
+    if (MeshRenderer* r = first ? first->getComponent<MeshRenderer>() : nullptr) r->setColor(c);
+}
+
+void GameSceneMgr::playEff(Node* effGo) {
+    if (effGo) ParticleSystem::playOn(*effGo);
+}

@@ -15,12 +15,15 @@
 
 #include "engine/scene/Ref.h"
 #include "game/frame/Single.h"
+#include "game/progress/SkinClassify.h"
 #include "game/track/IGameScene.h"
 #include "game/track/TrackActor.h"
 
 class SceneViewMgr;
 class CoinComponent;
 class CameraFollower;
+class MeshRenderer;
+class Texture;
 
 class GameSceneMgr : public Single<GameSceneMgr>, public IGameScene {
   public:
@@ -31,6 +34,7 @@ class GameSceneMgr : public Single<GameSceneMgr>, public IGameScene {
     bool isInit = false;
     Ref<Node> scene;
     Ref<Node> fogGo;
+    Ref<MeshRenderer> fogRender;
     Ref<Node> srcPool;
     glm::vec3 startPos{0.f};
 
@@ -58,6 +62,9 @@ class GameSceneMgr : public Single<GameSceneMgr>, public IGameScene {
     Templates dyobSrc;  // never filled
 
     Ref<Node> brokenBigEff, brokenBigHalf, smokenEnterScene;
+    // Ball look textures by skin item id: every skin item id has a slot from start-up,
+    // empty until its texture is loaded.
+    std::map<int32_t, std::shared_ptr<Texture>> acotrMaterials;
 
     // One-time set-up from the authored scene; later calls do nothing.
     void Init(Node* sceneNode, Node* resources, Node* fog) override;
@@ -75,8 +82,8 @@ class GameSceneMgr : public Single<GameSceneMgr>, public IGameScene {
     void LoadSkins();
     void setActorSkin(int32_t type);
     void setActorEff(int32_t type, Node* go);
-    // Skin item ids known at start-up (a texture is present once loaded).
-    bool HasMateriaSlot(int32_t itemId) const;
+    // The loaded texture of a skin item, or null.
+    std::shared_ptr<Texture> GetMateria(int32_t itemId) const;
 
     static void removeSelf(Node* tf);
     static void playEff(Node* effGo);
@@ -94,15 +101,15 @@ class GameSceneMgr : public Single<GameSceneMgr>, public IGameScene {
     Node* loadTemplate(const std::string& path);
 
   private:
-    int32_t currentSkinItemId(int32_t type) const;
-    // The item's attach flag for an effect item; -1 when there is no such item.
-    int32_t effectExtends(int32_t itemId) const;
+    int32_t currentSkinItemId(SkinType type) const;
     void initSkinSlots();
     void installSkinHandler();
-    void applyBallTexture(Node& ball, int32_t type);
+    // The texture of a look, loaded into its slot when it has none yet.
+    std::shared_ptr<Texture> lookTexture(int32_t itemId);
+    static void applyBallTexture(Node& ball, const std::shared_ptr<Texture>& tex);
     Templates takeTemplates(Node* group, const std::function<void(Node&)>& addKind);
     void initRoads(Node* roads);
-    void onChangeSkin(int32_t type, int32_t id);
+    void onChangeSkin(SkinType type, int32_t id);
 
     Ref<Node> ballNode_;
 };
