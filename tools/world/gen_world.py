@@ -182,8 +182,8 @@ MATERIALS = {
 
 FOGS = {
     # Day: pale sky blue; dusk: soft pink. Backdrop and scene fog share the colour.
-    "fog0": {"color": "#bfe7ff", "start": 14, "end": 52},
-    "fog1": {"color": "#ffd9ea", "start": 13, "end": 48},
+    "fog0": {"color": "#bfe7ff", "start": 18, "end": 74},
+    "fog1": {"color": "#ffd9ea", "start": 17, "end": 68},
 }
 
 
