@@ -8,7 +8,7 @@
 
 class ColorList : public Component {
     GLOMER_COMPONENT(ColorList)
-  public:
+public:
     std::vector<glm::vec4> colors;
 
     void describe(Fields& f) override;

@@ -26,7 +26,7 @@ class MeshRenderer;
 class Texture;
 
 class GameSceneMgr : public Single<GameSceneMgr>, public IGameScene {
-  public:
+public:
     GameSceneMgr();
     ~GameSceneMgr() override;
 
@@ -100,7 +100,7 @@ class GameSceneMgr : public Single<GameSceneMgr>, public IGameScene {
     // A template loaded from the resource folder once (the asset loader keeps it hidden).
     Node* loadTemplate(const std::string& path);
 
-  private:
+private:
     int32_t currentSkinItemId(SkinType type) const;
     void initSkinSlots();
     void installSkinHandler();

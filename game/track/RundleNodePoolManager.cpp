@@ -41,9 +41,10 @@ Node* NodePoolManager::nodeOf(std::string_view key, int32_t id) {
     return &u->second->node();
 }
 
-void NodePoolManager::park(Node& n) {
+void NodePoolManager::park(Node& n, Pool& p, std::string_view key) {
     n.setActive(false);
-    n.setParent(pooltF());
+    if (!p.shelf) p.shelf = Scene::get().createNode(std::string(key), pooltF());
+    n.setParent(p.shelf.get());
 }
 
 Node* NodePoolManager::GetGoFromPool(Node* source, std::string_view key, Node* parent) {
@@ -83,7 +84,7 @@ void NodePoolManager::ReturnGoPool(Node* obj, std::string_view key) {
     if (!p.free.contains(u->id)) p.free.push(u->id);
     auto it = std::find(p.used.begin(), p.used.end(), u->id);
     if (it != p.used.end()) p.used.erase(it);
-    park(*obj);
+    park(*obj, p, key);
 }
 
 void NodePoolManager::ReturnAllObjes(std::string_view key) {
@@ -97,7 +98,7 @@ void NodePoolManager::ReturnAllObjes(std::string_view key) {
     for (int32_t id : p.used) {
         if (p.free.contains(id)) continue;
         p.free.push(id);
-        if (Node* n = nodeOf(key, id)) park(*n);
+        if (Node* n = nodeOf(key, id)) park(*n, p, key);
     }
     p.used.clear();
 }

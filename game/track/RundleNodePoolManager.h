@@ -1,8 +1,8 @@
 #pragma once
 // The pools of everything on the track: nodes are taken and given back under a
 // string key (a kind word and a template number: "road0", "coin3", "eff_big")
-// and never destroyed during play. Free nodes are inactive children of the
-// "pools" node; each pooled node carries a NodePoolUnit whose id is the node's
+// and never destroyed during play. Free nodes are inactive, under the "pools"
+// node (in one child per key); each pooled node carries a NodePoolUnit whose id is the node's
 // handle in the pool.
 #include <cstdint>
 #include <string>
@@ -72,10 +72,13 @@ class NodePoolManager : public Single<NodePoolManager> {
     struct Pool {
         IdQueue free;
         std::vector<int32_t> used;
+        // The free nodes of the key, under pooltF: one short child list per key, so
+        // that taking a node never shifts the thousands of free nodes of other keys.
+        Ref<Node> shelf;
     };
     Pool& pool(std::string_view key);
     static Node* nodeOf(std::string_view key, int32_t id);
-    void park(Node& n);
+    void park(Node& n, Pool& p, std::string_view key);
 
     KeyMap<Pool> pools;
     Ref<Node> pooltF_;

@@ -6,6 +6,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/scene/Scene.h"
 #include "game/track/GameSceneMgr.h"
 #include "game/track/GlomerMgr.h"
@@ -455,6 +456,9 @@ void SceneViewMgr::showCoins(const CoinUnitGroup& group, int32_t roadstartLen, i
             holder->setLocalEulerAngles({0.f, 0.f, 0.f});
         else
             holder->lookAt(path(len + group.space) + origin, {0.f, 1.f, 0.f});
+        copyTarget_ = coins;
+        copyToTarget_ = glm::inverse(coins->worldMatrix()) * holder->worldMatrix();
+        copyRotation_ = glm::inverse(coins->rotation()) * holder->rotation();
         if (isCombination) {
             if (const CoinGroupCombination* com = data.GetCoinCombination(group.id - 1))
                 createCoinCombination(*com, holder, _roadIndex, group.isShuLiPix, group.spaceUnit);
@@ -463,6 +467,7 @@ void SceneViewMgr::showCoins(const CoinUnitGroup& group, int32_t roadstartLen, i
             createCoinUnit(*unit, holder, c.toGlm(), _roadIndex, group.isShuLiPix, group.spaceUnit,
                            0.f);
         }
+        copyTarget_ = nullptr;
         resetParent(holder, coins);
         // A step that does not move forward would lay copies on one spot for ever.
         if (!(group.space > 0) || layoutCut_) break;
@@ -511,15 +516,31 @@ void SceneViewMgr::placeBlock(const glm::vec3& p, Node* src, const std::string& 
         layoutCut_ = true;
         return;
     }
-    Node* go = getGoFromPool(src, key, par);
+    const glm::vec3 local{p.x, p.y + z, p.z};
+    // A block built under the layout holder ends under the coin group with the same
+    // world pose; it is put there straight away rather than moved after.
+    const bool direct = par == tempP.get() && copyTarget_;
+    Node* go = getGoFromPool(src, key, direct ? copyTarget_ : par);
     if (!go) return;
     ++layoutBlocks_;
-    go->setLocalPosition({p.x, p.y + z, p.z});
-    go->setLocalEulerAngles({0.f, 0.f, 0.f});
-    GameSceneMgr::setBlockColor(*go, c);
+    if (direct) {
+        go->setLocalPosition(glm::vec3(copyToTarget_ * glm::vec4(local, 1.f)));
+        go->setLocalRotation(copyRotation_);
+    } else {
+        go->setLocalPosition(local);
+        go->setLocalRotation({1.f, 0.f, 0.f, 0.f});
+    }
     SceneObjComponent* so = go->getOrAddComponent<SceneObjComponent>();
+    // The block's renderer and coin component are looked up once per node.
+    if (!so->resolved) {
+        so->resolved = true;
+        Node* first = go->child(0);
+        so->blockRenderer = first ? first->getComponent<MeshRenderer>() : nullptr;
+        if (!so->coin) so->coin = go->getComponent<CoinComponent>();
+    }
+    if (MeshRenderer* r = so->blockRenderer.get()) r->setColor(c);
     list(*so, key, _roadIndex);
-    CoinComponent* coin = go->getComponent<CoinComponent>();
+    CoinComponent* coin = so->coin.get();
     if (coin) {
         coin->reset(coinType, scene.ballNode());
         if (!coin->isAdded) {
@@ -527,7 +548,6 @@ void SceneViewMgr::placeBlock(const glm::vec3& p, Node* src, const std::string& 
             scene.coinComs.emplace_back(coin);
         }
     }
-    so->coin = coin;
 }
 
 void SceneViewMgr::resetParent(Node* par1, Node* par2) {

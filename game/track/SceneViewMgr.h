@@ -9,6 +9,8 @@
 // at (p.x, p.y, p.z + 10 s).
 #include <array>
 #include <cstdint>
+#include <glm/gtc/quaternion.hpp>
+#include <glm/mat4x4.hpp>
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 #include <set>
@@ -24,7 +26,7 @@ struct CoinUnit;
 struct CoinGroupCombination;
 
 class SceneViewMgr {
-  public:
+public:
     static constexpr float ROAD_Z_LEN = 10;
     // Most coin blocks one layout may place; a layout that asks for more is cut.
     static constexpr int32_t MAX_LAYOUT_BLOCKS = 1500;
@@ -76,7 +78,7 @@ class SceneViewMgr {
     // unknown.
     const std::string& key(const std::string& kind, size_t index) const;
 
-  private:
+private:
     enum Kind {
         kRoad,
         kObstacle,
@@ -114,6 +116,10 @@ class SceneViewMgr {
 
     std::array<KindInfo, kKindCount> kinds_;
     std::set<std::string> reported_;
+    // Where the blocks of the copy being laid out go, and the holder's pose seen from there.
+    Node* copyTarget_ = nullptr;
+    glm::mat4 copyToTarget_{1.f};
+    glm::quat copyRotation_{1.f, 0.f, 0.f, 0.f};
     int32_t layoutBlocks_ = 0;
     bool layoutCut_ = false;
 };

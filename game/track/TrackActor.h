@@ -5,7 +5,7 @@
 class Node;
 
 class TrackActor {
-  public:
+public:
     virtual ~TrackActor() = default;
     // The ball's node, or null when the controller holds none (after a death).
     virtual Node* actorGo() const = 0;

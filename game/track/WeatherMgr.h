@@ -8,7 +8,7 @@
 enum class WeatherType : int32_t { None = 0, Snow = 1 };
 
 class WeatherMgr : public Single<WeatherMgr> {
-  public:
+public:
     static constexpr const char* SNOW = "snow";
 
     Ref<Node> weather;

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "engine/render/MeshRenderer.h"
 #include "engine/scene/Scene.h"
 #include "game/track/GameSceneMgr.h"
 #include "game/track/GlomerMgr.h"
@@ -66,7 +67,9 @@ inline AuthoredScene buildScene() {
         }
     }
     Node* coins = make("coins", s.resources);
-    for (int c = 0; c < 3; ++c) make("cube", make(("coin" + std::to_string(c)).c_str(), coins));
+    for (int c = 0; c < 3; ++c)
+        make("cube", make(("coin" + std::to_string(c)).c_str(), coins))
+            ->addComponent<MeshRenderer>();
 
     auto group = [&](const char* name, int count, const char* prefix) {
         Node* g = make(name, s.resources);

@@ -4,7 +4,7 @@
 
 class BeCrashFlyComponent : public Component {
     GLOMER_COMPONENT(BeCrashFlyComponent)
-  public:
+public:
     float duration = 1;
     bool hasRotation = false;
 

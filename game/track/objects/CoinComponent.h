@@ -9,7 +9,7 @@
 
 class CoinComponent : public Component {
     GLOMER_COMPONENT(CoinComponent)
-  public:
+public:
     static constexpr int32_t ROTATE_SPEED = 0;
     static constexpr float COL_SIZE_HALF = 0.05f;
     static constexpr float COL_SIZE_HALF2 = 0.038f;

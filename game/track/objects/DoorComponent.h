@@ -5,7 +5,7 @@
 
 class DoorComponent : public MoveStarterComponent {
     GLOMER_COMPONENT(DoorComponent)
-  public:
+public:
     float reCloseTime = -1;
 
     void describe(Fields& f) override;

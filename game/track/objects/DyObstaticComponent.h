@@ -9,7 +9,7 @@
 
 class DyObstaticComponent : public Component {
     GLOMER_COMPONENT(DyObstaticComponent)
-  public:
+public:
     Ref<TriggerComponent> trigger;
     Ref<StarterComponent> starter;
     int32_t triggerDistance = 0;

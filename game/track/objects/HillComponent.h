@@ -6,7 +6,7 @@
 
 class HillComponent : public TerrainComponent {
     GLOMER_COMPONENT(HillComponent)
-  public:
+public:
     // A type without dimensions logs and keeps the previous ones.
     void init(int32_t type);
     void reset(Node* _targetTf, int32_t type);

@@ -10,7 +10,7 @@
 
 class HoleComponent : public Component {
     GLOMER_COMPONENT(HoleComponent)
-  public:
+public:
     // Width a ball must stay under to fall in, by road type 0..7.
     static constexpr std::array<float, 8> HillWidth{0.f, 0.f, 2.0f, 0.f, 2.0f, 1.5f, 1.8f, 100.f};
 

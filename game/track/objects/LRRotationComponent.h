@@ -7,7 +7,7 @@
 
 class LRRotationComponent : public Component {
     GLOMER_COMPONENT(LRRotationComponent)
-  public:
+public:
     glm::vec3 lrot{0.f};
     glm::vec3 rrot{0.f};
     bool isGlobelPos = true;

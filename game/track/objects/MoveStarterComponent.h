@@ -8,7 +8,7 @@
 
 class MoveStarterComponent : public StarterComponent {
     GLOMER_COMPONENT(MoveStarterComponent)
-  public:
+public:
     glm::vec3 originPos{0.f};
     glm::vec3 targetPos{0.f};
     float duration = 1;

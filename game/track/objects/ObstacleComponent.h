@@ -10,7 +10,7 @@
 
 class ObstacleComponent : public Component {
     GLOMER_COMPONENT(ObstacleComponent)
-  public:
+public:
     static constexpr glm::vec3 MIN_X_DYNAMIC{0.f, 0.f, 0.f};
     static constexpr glm::vec3 MAX_X_DYNAMIC{0.8f, 0.f, 0.f};
 

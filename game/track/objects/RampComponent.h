@@ -4,7 +4,7 @@
 
 class RampComponent : public TerrainComponent {
     GLOMER_COMPONENT(RampComponent)
-  public:
+public:
     void init();
     void reset(Node* _targetTf);
 };

@@ -7,7 +7,7 @@
 
 class RillComponent : public Component {
     GLOMER_COMPONENT(RillComponent)
-  public:
+public:
     static constexpr float MAX_HEIGHT = 1.8f;
     static constexpr float LENGTH = 3.4f;
 

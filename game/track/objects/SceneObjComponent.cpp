@@ -1,5 +1,6 @@
 #include "game/track/objects/SceneObjComponent.h"
 
+#include "engine/render/MeshRenderer.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "game/track/objects/CoinComponent.h"
 

@@ -7,14 +7,18 @@
 #include "engine/scene/Ref.h"
 
 class CoinComponent;
+class MeshRenderer;
 
 class SceneObjComponent : public Component {
     GLOMER_COMPONENT(SceneObjComponent)
-  public:
+public:
     Ref<CoinComponent> coin;
     int32_t roadIndex = 0;
     std::string poolToken;
     bool isAdded = false;
+    // A coin block's renderer (on its first child), found at its first placement.
+    Ref<MeshRenderer> blockRenderer;
+    bool resolved = false;
 
     void describe(Fields& f) override;
 };

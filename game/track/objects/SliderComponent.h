@@ -7,7 +7,7 @@
 
 class SliderComponent : public TerrainComponent {
     GLOMER_COMPONENT(SliderComponent)
-  public:
+public:
     static constexpr float CollideSize = 1.9f;
     static constexpr float MAX_HEIGHT = 0.65f;
     static constexpr std::array<float, 11> hs{0.f,  0.3f, 0.5f, 0.7f, 0.9f, 1.0f,

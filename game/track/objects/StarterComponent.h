@@ -6,7 +6,7 @@
 
 class StarterComponent : public Component {
     GLOMER_COMPONENT(StarterComponent)
-  public:
+public:
     // The last data handed over (hasData false until then).
     MoveStaterData data;
     bool hasData = false;

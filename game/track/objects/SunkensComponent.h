@@ -5,7 +5,7 @@
 
 class SunkensComponent : public MoveStarterComponent {
     GLOMER_COMPONENT(SunkensComponent)
-  public:
+public:
     float stopTime = 0;
     bool isLoop = false;
     bool isUnStartHide = false;

@@ -4,7 +4,7 @@
 #include "engine/scene/Ref.h"
 
 class TerrainComponent : public Component {
-  public:
+public:
     float w = 0;
     float wHalf = 0;
     float l = 0;
@@ -18,7 +18,7 @@ class TerrainComponent : public Component {
     bool canCheck = false;
     bool displayLeave = false;
 
-  protected:
+protected:
     void setSize(float _w, float _h, float _l, float _dl);
     // Watching `target` afresh from the piece's start.
     void arm(Node* target);

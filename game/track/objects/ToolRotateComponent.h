@@ -4,7 +4,7 @@
 
 class ToolRotateComponent : public Component {
     GLOMER_COMPONENT(ToolRotateComponent)
-  public:
+public:
     static constexpr float ROTATE_SPEED = 4;  // degrees per frame
 
     void update() override;

@@ -7,7 +7,7 @@
 
 class TriggerComponent : public Component {
     GLOMER_COMPONENT(TriggerComponent)
-  public:
+public:
     Ref<StarterComponent> starter;
     std::function<void()> BeTriggerEvent;
     bool isTriggerHide = false;

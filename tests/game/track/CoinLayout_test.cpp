@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "engine/core/Random.h"
+#include "engine/render/MeshRenderer.h"
 #include "game/track/objects/CoinComponent.h"
 #include "game/track/objects/SceneObjComponent.h"
 #include "support/Fixture.h"
@@ -16,7 +17,7 @@ using nlohmann::json;
 namespace {
 
 class CoinLayoutTest : public WorldTest {
-  protected:
+protected:
     tf::AuthoredScene world;
     GameSceneMgr* mgr = nullptr;
 
@@ -217,6 +218,37 @@ TEST_F(CoinLayoutTest, ALayoutThatWouldNeverEndIsCutAndLogged) {
     // An ordinary layout right after is whole again.
     clear();
     EXPECT_EQ(lay(line(1, {0.f, 0.f, 0.f}, 0.f, 1.f, 10)).size(), 10u);
+}
+
+TEST_F(CoinLayoutTest, BlocksTakeTheLayoutsColourBlendedAlongAGradualPath) {
+    CoinUnitGroup g = line(1, {0.f, 0.22f, 0.f}, 0.f, 5.f, 10);
+    g.color = {1.f, 0.f, 0.f, 1.f};
+    g.colorEnd = {0.f, 0.f, 1.f, 1.f};
+    auto colours = [&] {
+        std::vector<glm::vec4> out;
+        SceneViewMgr& v = *mgr->viewMgr;
+        const size_t before = v.objs.size();
+        v.showCoins(g, 0, 0, false);
+        for (size_t i = before; i < v.objs.size(); ++i)
+            out.push_back(v.objs[i]->node().child(0)->getComponent<MeshRenderer>()->color());
+        return out;
+    };
+    auto plain = colours();
+    ASSERT_EQ(plain.size(), 2u);
+    EXPECT_EQ(plain[1], glm::vec4(1.f, 0.f, 0.f, 1.f));
+    clear();
+    g.isGradual = true;
+    auto blended = colours();
+    ASSERT_EQ(blended.size(), 2u);
+    EXPECT_EQ(blended[0], glm::vec4(1.f, 0.f, 0.f, 1.f));
+    EXPECT_NEAR(blended[1].r, 0.5f, 1e-5f);
+    EXPECT_NEAR(blended[1].b, 0.5f, 1e-5f);
+    // Combination members keep their own colour.
+    clear();
+    SceneViewMgr& v = *mgr->viewMgr;
+    v.showCoins(line(1, {0.f, 0.22f, 0.f}, 0.f, 1.f, 1), 0, 0, true);
+    EXPECT_EQ(v.objs.back()->node().child(0)->getComponent<MeshRenderer>()->color(),
+              glm::vec4(0.f, 0.f, 1.f, 1.f));
 }
 
 }  // namespace

@@ -8,8 +8,11 @@
 
 #include "engine/core/Assets.h"
 #include "engine/core/Random.h"
+#include "engine/render/MeshRenderer.h"
 #include "game/ball/CameraFollower.h"
 #include "game/device/AssetManager.h"
+#include "game/progress/ItemManager.h"
+#include "game/progress/SkinManager.h"
 #include "support/Fixture.h"
 #include "support/Run.h"
 #include "support/TrackFixture.h"
@@ -22,7 +25,7 @@ namespace {
 
 // Records what the scene manager asks of the ball controller.
 class FakeBallController : public TrackActor {
-  public:
+public:
     explicit FakeBallController(std::vector<std::string>& calls) : calls_(calls) {}
     Node* actorGo() const override { return go_.get(); }
     void attach(Node* go) override {
@@ -32,13 +35,13 @@ class FakeBallController : public TrackActor {
     void playStartAni() override { calls_.push_back("start"); }
     void drop() { go_ = nullptr; }
 
-  private:
+private:
     std::vector<std::string>& calls_;
     Ref<Node> go_;
 };
 
 class GameSceneMgrTest : public WorldTest {
-  protected:
+protected:
     tf::AuthoredScene world;
     fs::path assetsBefore;
     fs::path dir;
@@ -188,6 +191,78 @@ TEST_F(GameSceneMgrTest, SnowStaysTheSameNodeWhileTheWeatherDoesNotChange) {
     }
     EXPECT_GT(snowy, 60);
     EXPECT_LT(snowy, 140);
+}
+
+// Looks and effects of the shipped item table on the fixture's ball.
+class BallLookTest : public WorldTest {
+protected:
+    tf::AuthoredScene world;
+    void SetUp() override {
+        WorldTest::SetUp();
+        Laya::Init();
+        tf::resetManagers();
+        if (AssetManager::exists()) AssetManager::inst().Dispose();
+        if (SkinManager::exists()) SkinManager::inst().Dispose();
+        if (ItemManager::exists()) ItemManager::inst().Dispose();
+        ItemManager::inst().Init();
+        SkinManager::inst().Init();
+        tf::useLevels(tf::levelFile().dump());
+        world = tf::buildScene();
+        world.resources->find("actors/actor_1/model")->addComponent<MeshRenderer>();
+        GameSceneMgr::inst().Init(world.scene, world.resources, world.fog);
+    }
+    void TearDown() override {
+        tf::resetManagers();
+        if (SkinManager::exists()) SkinManager::inst().Dispose();
+        if (ItemManager::exists()) ItemManager::inst().Dispose();
+        GlomerMgr::Replace(nullptr);
+        WorldTest::TearDown();
+    }
+};
+
+TEST_F(BallLookTest, ChangingTheEffectTwiceLeavesOneAndReusesTheNodeGivenBack) {
+    GameSceneMgr& mgr = GameSceneMgr::inst();
+    mgr.ResetDisplay(1, 1);
+    Node* ball = mgr.ballNode();
+    Node* model = ball->child(0);
+    Node* still = ball->findChild("eff_noRotation");
+    // 11003 rides on the turning model, 11001 on the still child.
+    mgr.setActorEff(11003, nullptr);
+    ASSERT_EQ(model->childCount(), 1u);
+    Node* heart = model->child(0);
+    EXPECT_EQ(heart->name(), "11003");
+    mgr.setActorEff(11001, nullptr);
+    EXPECT_EQ(model->childCount(), 0u);
+    ASSERT_EQ(still->childCount(), 1u);
+    EXPECT_EQ(still->child(0)->name(), "11001");
+    mgr.setActorEff(11003, nullptr);
+    ASSERT_EQ(model->childCount(), 1u);
+    EXPECT_EQ(model->child(0), heart);
+    EXPECT_EQ(still->childCount(), 0u);
+    // No effect, and an item that does not exist: nothing stays on the ball.
+    mgr.setActorEff(11000, nullptr);
+    mgr.setActorEff(11999, nullptr);
+    EXPECT_EQ(model->childCount(), 0u);
+    EXPECT_EQ(still->childCount(), 0u);
+    EXPECT_EQ(Log::errorCount(), 0u);
+}
+
+TEST_F(BallLookTest, LooksAreLoadedAtStartAndFollowTheSkinSelection) {
+    GameSceneMgr& mgr = GameSceneMgr::inst();
+    // Every skin item has a slot from the start; only shown looks get their texture.
+    EXPECT_EQ(mgr.acotrMaterials.count(11001), 1u);
+    EXPECT_EQ(mgr.GetMateria(10001), nullptr);
+    mgr.LoadSkins();
+    ASSERT_NE(mgr.GetMateria(10001), nullptr);
+    EXPECT_EQ(mgr.GetMateria(11001), nullptr);
+    mgr.ResetDisplay(1, 1);
+    MeshRenderer* look = mgr.ballNode()->child(0)->getComponent<MeshRenderer>();
+    EXPECT_EQ(look->mainTexture(), mgr.GetMateria(10000));
+    // Selecting a skin reaches the ball through the skin manager's handler.
+    SkinManager::inst().SetCurSkin(SkinType::None, 2, false);
+    EXPECT_EQ(look->mainTexture(), mgr.GetMateria(10002));
+    SkinManager::inst().SetCurSkin(SkinType::Eff, 3, false);
+    EXPECT_EQ(mgr.ballNode()->child(0)->child(0)->name(), "11003");
 }
 
 }  // namespace

@@ -43,7 +43,7 @@ std::string levelFile(const std::vector<std::pair<int, int>>& counts,
 const std::vector<std::pair<int, int>> kUsual = {{6, 2}, {0, 8}, {1, 8}, {2, 8}, {5, 2}};
 
 class LvlMgrTest : public WorldTest {
-  protected:
+protected:
     std::vector<int32_t> hardChanges;
     EventBroader::Listener onHard{this, &LvlMgrTest::onHardChange};
 

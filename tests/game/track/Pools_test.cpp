@@ -13,7 +13,7 @@ using Track = Rundle::NodePoolManager;
 namespace {
 
 class PoolTest : public WorldTest {
-  protected:
+protected:
     Node* tmpl = nullptr;
     Node* parent = nullptr;
 
@@ -57,7 +57,8 @@ TEST_F(PoolTest, TakenNodesComeBackAndAreReused) {
     pools.ReturnGoPool(a, "road0");  // twice: still queued once
     EXPECT_EQ(pools.freeCount("road0"), 1u);
     EXPECT_EQ(pools.usedCount("road0"), 0u);
-    EXPECT_EQ(a->parent(), pools.pooltF());
+    EXPECT_TRUE(a->isChildOf(pools.pooltF()));
+    EXPECT_FALSE(a->activeInHierarchy());
     EXPECT_EQ(pools.pooltF()->name(), "pools");
     EXPECT_FALSE(a->activeSelf());
 

@@ -27,7 +27,7 @@ namespace {
 constexpr int32_t kLvlMode = 1;
 
 class SceneViewMgrTest : public WorldTest {
-  protected:
+protected:
     tf::AuthoredScene world;
 
     void SetUp() override {
@@ -337,7 +337,7 @@ namespace {
 
 // The shipped scene and levels: the main scene without its entry, the real level file.
 class MainSceneTrackTest : public WorldTest {
-  protected:
+protected:
     void SetUp() override {
         WorldTest::SetUp();
         Laya::Init();
