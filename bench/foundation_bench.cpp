@@ -31,8 +31,9 @@ static void BM_LayaTimerPass1000Timers100Owners(benchmark::State& state) {
     int fired = 0;
     for (int o = 0; o < 100; ++o) {
         for (int k = 0; k < 10; ++k) {
-            Laya::timer().loop(1000 + k, &owners[o],
-                               LayaTimer::Action(&owners[o], static_cast<uint64_t>(k), [&] { ++fired; }));
+            Laya::timer().loop(
+                1000 + k, &owners[o],
+                LayaTimer::Action(&owners[o], static_cast<uint64_t>(k), [&] { ++fired; }));
         }
     }
     for (auto _ : state) {

@@ -14,7 +14,7 @@
 #include "server/RateLimiter.h"
 
 class GameServer {
-  public:
+public:
     static constexpr size_t kMaxBody = 64 * 1024;
     static constexpr int32_t kPageSize = 50;
 
@@ -34,7 +34,7 @@ class GameServer {
     // An ErrorCode envelope; `hpCode` is the HTTP status the fault stands for.
     static std::string fault(Protocol::Fault code, int32_t hpCode, const std::string& message);
 
-  private:
+private:
     std::string login(const Protocol::MsgData& msg);
     std::string rank(const Protocol::MsgData& msg, const PlayerStore::Player& player);
     std::string submitScore(const Protocol::MsgData& msg, const PlayerStore::Player& player);

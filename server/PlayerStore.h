@@ -14,7 +14,7 @@
 #include <vector>
 
 class PlayerStore {
-  public:
+public:
     struct Player {
         int32_t id = 0;
         std::string name;
@@ -56,7 +56,7 @@ class PlayerStore {
     // The player's place (from 1), or 0 when it has no score yet.
     int32_t rankOf(int32_t playerId);
 
-  private:
+private:
     void close();
     sqlite3_stmt* prepare(const char* sql);
     void exec(const char* sql);

@@ -8,7 +8,7 @@
 #include <unordered_map>
 
 class RateLimiter {
-  public:
+public:
     using Clock = std::chrono::steady_clock;
 
     explicit RateLimiter(double perSecond);
@@ -16,7 +16,7 @@ class RateLimiter {
     // Takes one token for `client`; false when its bucket is empty.
     bool allow(const std::string& client, Clock::time_point now = Clock::now());
 
-  private:
+private:
     struct Bucket {
         double tokens = 0;
         Clock::time_point last;

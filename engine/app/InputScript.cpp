@@ -22,7 +22,8 @@ std::optional<InputScript> InputScript::parse(const std::string& text, std::stri
         std::string frameText, word;
         if (!(ls >> frameText)) continue;  // blank or comment
         const auto bad = [&](const std::string& why) {
-            error = "input script line " + std::to_string(lineNo) + ": " + why + " ('" + line + "')";
+            error =
+                "input script line " + std::to_string(lineNo) + ": " + why + " ('" + line + "')";
             return std::nullopt;
         };
         Event e;
@@ -56,7 +57,8 @@ std::optional<InputScript> InputScript::parse(const std::string& text, std::stri
             e.kind = Kind::Event;
             if (!(ls >> e.path)) return bad("event needs a name");
             std::getline(ls >> std::ws, e.text);
-            while (!e.text.empty() && std::isspace(static_cast<unsigned char>(e.text.back()))) e.text.pop_back();
+            while (!e.text.empty() && std::isspace(static_cast<unsigned char>(e.text.back())))
+                e.text.pop_back();
         } else {
             return bad("unknown event '" + word + "'");
         }
@@ -90,8 +92,9 @@ bool InputScript::deliver(int64_t frame) {
                 Input::feedPointer(Input::PointerPhase::Move, {e.x, e.y});
                 break;
             case Kind::Up:
-                Input::feedPointer(Input::PointerPhase::Up,
-                                   std::isnan(e.x) ? Input::pointerPosition() : glm::vec2{e.x, e.y});
+                Input::feedPointer(Input::PointerPhase::Up, std::isnan(e.x)
+                                                                ? Input::pointerPosition()
+                                                                : glm::vec2{e.x, e.y});
                 break;
             case Kind::Back:
                 Input::feedBack();

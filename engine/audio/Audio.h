@@ -9,7 +9,7 @@
 #include "engine/audio/AudioBackend.h"
 
 class Audio {
-  public:
+public:
     struct Options {
         bool headless = false;  // never open a device
         std::string driver;     // SDL audio driver to ask for; empty = SDL's choice
@@ -39,6 +39,6 @@ class Audio {
     // Forgets every clip (after the asset folder changes).
     static void clearClips();
 
-  private:
+private:
     static std::unordered_map<std::string, ClipPtr>& clips();
 };

@@ -35,7 +35,7 @@ struct Pcm {
 };
 
 class AudioBackend {
-  public:
+public:
     virtual ~AudioBackend() = default;
 
     virtual std::string name() const = 0;

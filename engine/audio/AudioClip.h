@@ -6,14 +6,14 @@
 #include <string>
 
 class AudioClip {
-  public:
+public:
     AudioClip(std::string name, std::string file)
         : name_(std::move(name)), file_(std::move(file)) {}
 
     const std::string& name() const { return name_; }
     const std::string& file() const { return file_; }
 
-  private:
+private:
     std::string name_;
     std::string file_;
 };

@@ -10,7 +10,7 @@
 class AudioSource : public Component {
     GLOMER_COMPONENT(AudioSource)
 
-  public:
+public:
     // Scene files may name the clip ("se/go"); code sets it with setClip.
     void describe(Fields& f) override;
     void onDisable() override { stop(); }
@@ -28,7 +28,7 @@ class AudioSource : public Component {
     void stop();
     bool isPlaying() const;
 
-  private:
+private:
     std::string clipName_;
     mutable ClipPtr clip_;
     mutable bool resolved_ = true;

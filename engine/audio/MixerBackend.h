@@ -12,7 +12,7 @@ struct Mix_Chunk;
 struct _Mix_Music;
 
 class MixerBackend : public AudioBackend {
-  public:
+public:
     struct Spec {
         std::string driver;  // SDL audio driver; empty = SDL's choice (or SDL_AUDIODRIVER)
         int frequency = 44100;
@@ -42,7 +42,7 @@ class MixerBackend : public AudioBackend {
     // Music sits under the effects so that feedback sounds stay clear.
     static constexpr float kMusicLevel = 0.6f;
 
-  private:
+private:
     MixerBackend() = default;
     Mix_Chunk* chunk(const AudioClip& clip);
     _Mix_Music* music(const AudioClip& clip);

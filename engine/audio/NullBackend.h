@@ -4,7 +4,7 @@
 #include "engine/audio/AudioBackend.h"
 
 class NullBackend : public AudioBackend {
-  public:
+public:
     std::string name() const override { return "null"; }
     bool audible() const override { return false; }
 
@@ -15,6 +15,6 @@ class NullBackend : public AudioBackend {
     void stopAll() override {}
     std::optional<Pcm> decode(const AudioClip&) override { return std::nullopt; }
 
-  private:
+private:
     uint32_t serial_ = 0;
 };

@@ -22,7 +22,9 @@ std::unordered_map<std::string, std::string>& cache() {
 }
 }  // namespace
 
-const fs::path& Assets::root() { return rootRef(); }
+const fs::path& Assets::root() {
+    return rootRef();
+}
 
 void Assets::setRoot(const fs::path& dir) {
     rootRef() = dir;
@@ -87,4 +89,6 @@ std::optional<std::string> Assets::readText(std::string_view path,
     return text;
 }
 
-void Assets::clearCache() { cache().clear(); }
+void Assets::clearCache() {
+    cache().clear();
+}

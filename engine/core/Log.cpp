@@ -42,7 +42,9 @@ void Log::errorText(const std::string& text) {
     logger().error("{}", text);
 }
 
-const std::vector<std::string>& Log::errors() { return g_errors; }
+const std::vector<std::string>& Log::errors() {
+    return g_errors;
+}
 
 size_t Log::errorCount() {
     std::lock_guard<std::mutex> lock(g_errorsMutex);

@@ -18,9 +18,13 @@ Settings& Settings::get() {
     return s;
 }
 
-Settings::Settings() { open(":memory:"); }
+Settings::Settings() {
+    open(":memory:");
+}
 
-Settings::~Settings() { close(); }
+Settings::~Settings() {
+    close();
+}
 
 bool Settings::exec(const char* sql) {
     char* err = nullptr;
@@ -93,10 +97,11 @@ bool Settings::open(const std::string& file) {
 }
 
 bool Settings::prepare() {
-    return sqlite3_prepare_v2(db_,
-                              "INSERT INTO kv(key, kind, ival, fval, sval) VALUES(?1, ?2, ?3, ?4, ?5)"
-                              " ON CONFLICT(key) DO UPDATE SET kind=?2, ival=?3, fval=?4, sval=?5",
-                              -1, &upsert_, nullptr) == SQLITE_OK &&
+    return sqlite3_prepare_v2(
+               db_,
+               "INSERT INTO kv(key, kind, ival, fval, sval) VALUES(?1, ?2, ?3, ?4, ?5)"
+               " ON CONFLICT(key) DO UPDATE SET kind=?2, ival=?3, fval=?4, sval=?5",
+               -1, &upsert_, nullptr) == SQLITE_OK &&
            sqlite3_prepare_v2(db_, "DELETE FROM kv WHERE key=?1", -1, &delete_, nullptr) ==
                SQLITE_OK;
 }
@@ -164,7 +169,9 @@ std::string Settings::getString(const std::string& key, const std::string& def) 
     return v ? *v : def;
 }
 
-bool Settings::has(const std::string& key) const { return values_.count(key) != 0; }
+bool Settings::has(const std::string& key) const {
+    return values_.count(key) != 0;
+}
 
 void Settings::write(const std::string& key, const Value& v) {
     values_[key] = v;
@@ -181,9 +188,15 @@ void Settings::write(const std::string& key, const Value& v) {
     sqlite3_reset(upsert_);
 }
 
-void Settings::setInt(const std::string& key, int32_t v) { write(key, v); }
-void Settings::setFloat(const std::string& key, float v) { write(key, v); }
-void Settings::setString(const std::string& key, const std::string& v) { write(key, v); }
+void Settings::setInt(const std::string& key, int32_t v) {
+    write(key, v);
+}
+void Settings::setFloat(const std::string& key, float v) {
+    write(key, v);
+}
+void Settings::setString(const std::string& key, const std::string& v) {
+    write(key, v);
+}
 
 void Settings::remove(const std::string& key) {
     values_.erase(key);

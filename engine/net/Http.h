@@ -15,7 +15,7 @@
 #include <vector>
 
 class Http {
-  public:
+public:
     static constexpr size_t kMaxReplyBytes = 1024 * 1024;
     static constexpr long kMaxRedirects = 3;
     static constexpr int32_t kDefaultTimeoutMs = 10000;
@@ -67,7 +67,7 @@ class Http {
     // The time-out of a request that does not set its own.
     static int32_t timeoutMs();
 
-  private:
+private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

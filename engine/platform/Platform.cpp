@@ -72,7 +72,8 @@ std::string Platform::deviceUniqueIdentifier() {
     const fs::path file = fs::path(dataFolder()) / "device-id";
     std::string id;
     if (std::ifstream in(file); in) std::getline(in, id);
-    const bool valid = id.size() == 36 && id.find_first_not_of("0123456789abcdef-") == std::string::npos;
+    const bool valid =
+        id.size() == 36 && id.find_first_not_of("0123456789abcdef-") == std::string::npos;
     if (!valid) {
         id = makeUuid();
         std::ofstream out(file, std::ios::trunc);
@@ -84,14 +85,17 @@ std::string Platform::deviceUniqueIdentifier() {
     return id;
 }
 
-std::string Platform::graphicsDeviceId() { return "0"; }
+std::string Platform::graphicsDeviceId() {
+    return "0";
+}
 
 std::string Platform::systemLanguage() {
     for (const char* var : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"}) {
         const char* v = std::getenv(var);
         if (v && std::isalpha(static_cast<unsigned char>(v[0])) &&
             std::isalpha(static_cast<unsigned char>(v[1]))) {
-            std::string code{static_cast<char>(std::tolower(v[0])), static_cast<char>(std::tolower(v[1]))};
+            std::string code{static_cast<char>(std::tolower(v[0])),
+                             static_cast<char>(std::tolower(v[1]))};
             if (code != "c" && code != "po") return code;  // "C", "POSIX"
         }
     }

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 class Vibration {
-  public:
+public:
     // Looks for a rumble device; headless never opens one.
     static void init(bool headless);
     static void shutdown();
@@ -25,7 +25,7 @@ class Vibration {
     // Longest single vibration; longer requests are shortened to this.
     static constexpr int64_t kMaxMillis = 5000;
 
-  private:
+private:
     static inline int64_t requests_ = 0;
     static inline int64_t lastMillis_ = 0;
 };

@@ -8,7 +8,8 @@
 bool Window::open(int width, int height, const std::string& title) {
     // Without a display (CI, a server) SDL's offscreen driver still gives a GL
     // context, on Mesa's llvmpipe through EGL; frames are drawn but not shown.
-    if (!SDL_getenv("SDL_VIDEODRIVER") && !SDL_getenv("DISPLAY") && !SDL_getenv("WAYLAND_DISPLAY")) {
+    if (!SDL_getenv("SDL_VIDEODRIVER") && !SDL_getenv("DISPLAY") &&
+        !SDL_getenv("WAYLAND_DISPLAY")) {
         SDL_setenv("SDL_VIDEODRIVER", "offscreen", 1);
     }
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
@@ -50,7 +51,8 @@ Window::Events Window::pollEvents() {
     int w = 1, h = 1;
     SDL_GetWindowSize(window_, &w, &h);
     const auto toRef = [&](int x, int y) {
-        return glm::vec2{x * Input::kRefWidth / std::max(w, 1), y * Input::kRefHeight / std::max(h, 1)};
+        return glm::vec2{x * Input::kRefWidth / std::max(w, 1),
+                         y * Input::kRefHeight / std::max(h, 1)};
     };
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
@@ -92,6 +94,10 @@ Window::Events Window::pollEvents() {
     return out;
 }
 
-void Window::drawableSize(int& w, int& h) const { SDL_GL_GetDrawableSize(window_, &w, &h); }
+void Window::drawableSize(int& w, int& h) const {
+    SDL_GL_GetDrawableSize(window_, &w, &h);
+}
 
-void Window::present() { SDL_GL_SwapWindow(window_); }
+void Window::present() {
+    SDL_GL_SwapWindow(window_);
+}

@@ -15,7 +15,7 @@
 
 class Animation : public Component {
     GLOMER_COMPONENT(Animation)
-  public:
+public:
     std::string clips;         // asset name of the clip set ("anims/gate")
     std::string defaultState;  // played on awake; "" = the first state
     bool playOnAwake = true;
@@ -41,7 +41,7 @@ class Animation : public Component {
     void setClips(std::shared_ptr<AnimationSet> set);
     const std::shared_ptr<AnimationSet>& clipSet() const { return set_; }
 
-  private:
+private:
     void apply(float time);
     std::shared_ptr<AnimationSet> set_;
     int state_ = -1;

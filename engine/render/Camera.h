@@ -7,7 +7,7 @@
 
 class Camera : public Component {
     GLOMER_COMPONENT(Camera)
-  public:
+public:
     enum ClearMode : int32_t { ClearColorAndDepth = 0, ClearDepthOnly = 1, ClearNothing = 2 };
 
     float fieldOfView = 60.0f;  // vertical, degrees

@@ -86,7 +86,7 @@ struct OverlayBatch {
 };
 
 class DrawList {
-  public:
+public:
     // Keeps the allocated memory for the next frame.
     void clear();
 
@@ -106,7 +106,7 @@ class DrawList {
     // overlay batch), its instances and triangles.
     RenderStats stats() const;
 
-  private:
+private:
     std::vector<RenderPass> passes_;
     size_t passCount_ = 0;
     std::vector<OverlayQuad> overlay_;

@@ -12,7 +12,7 @@ class MeshRenderer;
 
 class FogMesh : public Component {
     GLOMER_COMPONENT(FogMesh)
-  public:
+public:
     bool fogOn = true;
     glm::vec4 fogColor{0.85f, 0.92f, 1.0f, 1.0f};
     float fogStart = 30.0f;

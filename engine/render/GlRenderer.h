@@ -13,7 +13,7 @@
 #include "engine/render/Shaders.h"
 
 class GlRenderer : public Renderer {
-  public:
+public:
     // Null (with the reason in the log) when the shaders do not build.
     static std::unique_ptr<GlRenderer> create(bool es);
     ~GlRenderer() override;
@@ -22,7 +22,7 @@ class GlRenderer : public Renderer {
     void render(DrawList& list, glm::ivec2 drawable, glm::vec2 logical) override;
     Image readPixels() override;
 
-  private:
+private:
     GlRenderer() = default;
     struct Program {
         GLuint id = 0;

@@ -7,7 +7,7 @@
 
 class Light : public Component {
     GLOMER_COMPONENT(Light)
-  public:
+public:
     glm::vec4 color{1.0f, 0.97f, 0.92f, 1.0f};
     float intensity = 0.75f;
     glm::vec4 skyAmbient{0.55f, 0.58f, 0.66f, 1.0f};

@@ -25,7 +25,7 @@
 enum class ShaderKind : uint8_t { Lit = 0, Unlit = 1 };
 
 class Material {
-  public:
+public:
     explicit Material(std::string name = "material");
 
     const std::string& name() const { return name_; }
@@ -59,7 +59,7 @@ class Material {
     // "#rrggbb" / "#rrggbbaa" to a colour; false when malformed.
     static bool parseHexColor(const std::string& text, glm::vec4& out);
 
-  private:
+private:
     std::string name_;
     uint32_t id_;
 };

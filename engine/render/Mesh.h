@@ -16,7 +16,7 @@ struct Vertex {
 };
 
 class Mesh {
-  public:
+public:
     Mesh(std::string name, std::vector<Vertex> vertices, std::vector<uint32_t> indices);
 
     const std::string& name() const { return name_; }
@@ -39,7 +39,7 @@ class Mesh {
     // is out of range.
     static std::shared_ptr<Mesh> fromJsonText(const std::string& text, const std::string& name);
 
-  private:
+private:
     std::string name_;
     uint32_t id_;
     std::vector<Vertex> vertices_;

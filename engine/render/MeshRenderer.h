@@ -18,7 +18,7 @@
 
 class MeshRenderer : public Component, public ColorTarget {
     GLOMER_COMPONENT(MeshRenderer)
-  public:
+public:
     ~MeshRenderer() override;
     void describe(Fields& f) override;
     void awake() override;
@@ -50,7 +50,7 @@ class MeshRenderer : public Component, public ColorTarget {
     // Index in the render system's list (kept by the system).
     size_t registryIndex = SIZE_MAX;
 
-  private:
+private:
     void resolve();
     std::string meshName_ = "box";
     std::string materialName_;

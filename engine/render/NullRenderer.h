@@ -2,7 +2,7 @@
 #include "engine/render/Renderer.h"
 
 class NullRenderer : public Renderer {
-  public:
+public:
     const char* backendName() const override { return "null"; }
     void render(DrawList& list, glm::ivec2 drawable, glm::vec2 logical) override;
     Image readPixels() override { return {}; }

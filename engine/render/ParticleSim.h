@@ -39,7 +39,7 @@ struct Particle {
 };
 
 class ParticleSim {
-  public:
+public:
     ParticleSettings settings;
 
     explicit ParticleSim(uint32_t seed = 1) : rng_(seed ? seed : 1) {}
@@ -58,7 +58,7 @@ class ParticleSim {
     glm::vec4 colorOf(const Particle& p) const;
     float sizeOf(const Particle& p) const;
 
-  private:
+private:
     void emit(int count, const glm::mat4& emitter);
     float random01();
     float range(float a, float b) { return a + (b - a) * random01(); }

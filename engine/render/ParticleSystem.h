@@ -16,7 +16,7 @@
 
 class ParticleSystem : public Component {
     GLOMER_COMPONENT(ParticleSystem)
-  public:
+public:
     ParticleSystem();
 
     bool playOnAwake = false;
@@ -51,7 +51,7 @@ class ParticleSystem : public Component {
 
     size_t registryIndex = SIZE_MAX;
 
-  private:
+private:
     ParticleSim sim_;
     std::shared_ptr<Mesh> mesh_;
     std::shared_ptr<Material> material_;

@@ -19,7 +19,7 @@
 #include "engine/render/Texture.h"
 
 class RenderAssets {
-  public:
+public:
     static RenderAssets& instance();
 
     std::shared_ptr<Mesh> mesh(const std::string& name);
@@ -42,7 +42,7 @@ class RenderAssets {
     // Forgets everything loaded (tests; a change of the asset folder).
     void clear();
 
-  private:
+private:
     RenderAssets() = default;
     std::map<std::string, std::shared_ptr<Mesh>> meshes_;
     std::map<std::string, std::shared_ptr<Material>> materials_;

@@ -20,7 +20,7 @@ class WorldBend;
 class FogMesh;
 
 class RenderSystem {
-  public:
+public:
     static RenderSystem& get();
 
     void setRenderer(std::unique_ptr<Renderer> r) { renderer_ = std::move(r); }
@@ -60,7 +60,7 @@ class RenderSystem {
     Light* light() const { return lights_.empty() ? nullptr : lights_.front(); }
     size_t rendererCount() const { return renderers_.size(); }
 
-  private:
+private:
     std::unique_ptr<Renderer> renderer_;
     std::vector<Camera*> cameras_;
     std::vector<MeshRenderer*> renderers_;

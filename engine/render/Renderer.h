@@ -10,7 +10,7 @@
 #include "engine/render/RenderTypes.h"
 
 class Renderer {
-  public:
+public:
     virtual ~Renderer() = default;
 
     virtual const char* backendName() const = 0;
@@ -27,7 +27,7 @@ class Renderer {
     const RenderStats& stats() const { return stats_; }
     uint64_t framesRendered() const { return frames_; }
 
-  protected:
+protected:
     RenderStats stats_;
     uint64_t frames_ = 0;
 };

@@ -9,7 +9,7 @@
 #include "engine/render/Image.h"
 
 class Texture {
-  public:
+public:
     static std::shared_ptr<Texture> fromFile(const std::string& path, const std::string& name);
     static std::shared_ptr<Texture> fromImage(Image image, const std::string& name);
     // 1 x 1 opaque white: the texture of materials without one.
@@ -29,7 +29,7 @@ class Texture {
     bool nearest = false;
     bool clamp = false;
 
-  private:
+private:
     Texture(std::string name, std::string path);
     std::string name_;
     std::string path_;

@@ -10,7 +10,7 @@
 
 class WorldBend : public Component {
     GLOMER_COMPONENT(WorldBend)
-  public:
+public:
     float bendX = 0.0f;  // sideways
     float bendY = 0.0f;  // vertical
     float bendStart = 0.0f;

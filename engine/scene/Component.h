@@ -61,9 +61,11 @@ private:
 };
 
 // In the class body of every component: GLOMER_COMPONENT(ClassName)
-#define GLOMER_COMPONENT(T)                               \
-public:                                                   \
-    static constexpr const char* kTypeName = #T;         \
-    const char* typeName() const override { return #T; } \
-                                                          \
+#define GLOMER_COMPONENT(T)                      \
+public:                                          \
+    static constexpr const char* kTypeName = #T; \
+    const char* typeName() const override {      \
+        return #T;                               \
+    }                                            \
+                                                 \
 private:

@@ -7,7 +7,9 @@ std::map<std::string, ComponentRegistry::Factory>& ComponentRegistry::table() {
     return t;
 }
 
-void ComponentRegistry::add(const std::string& name, Factory f) { table()[name] = std::move(f); }
+void ComponentRegistry::add(const std::string& name, Factory f) {
+    table()[name] = std::move(f);
+}
 
 std::unique_ptr<Component> ComponentRegistry::create(const std::string& name) {
     auto it = table().find(name);
@@ -15,4 +17,6 @@ std::unique_ptr<Component> ComponentRegistry::create(const std::string& name) {
     return it->second();
 }
 
-bool ComponentRegistry::has(const std::string& name) { return table().count(name) != 0; }
+bool ComponentRegistry::has(const std::string& name) {
+    return table().count(name) != 0;
+}

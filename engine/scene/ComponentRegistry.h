@@ -20,9 +20,8 @@ private:
     static std::map<std::string, Factory>& table();
 };
 
-#define GLOMER_REGISTER_COMPONENT(T)                                                     \
-    namespace {                                                                          \
-    const bool registered_##T = (ComponentRegistry::add(                                 \
-                                     #T, [] { return std::unique_ptr<Component>(new T); }), \
-                                 true);                                                  \
+#define GLOMER_REGISTER_COMPONENT(T)                                                          \
+    namespace {                                                                               \
+    const bool registered_##T =                                                               \
+        (ComponentRegistry::add(#T, [] { return std::unique_ptr<Component>(new T); }), true); \
     }

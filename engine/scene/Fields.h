@@ -50,7 +50,8 @@ public:
     void field(const char* name, std::vector<R>& refs) requires std::is_base_of_v<RefBase, R> {
         size_t n = refs.size();
         refList(
-            name, n, [](void* l, size_t i) -> RefBase& { return (*static_cast<std::vector<R>*>(l))[i]; },
+            name, n,
+            [](void* l, size_t i) -> RefBase& { return (*static_cast<std::vector<R>*>(l))[i]; },
             [](void* l, size_t k) { static_cast<std::vector<R>*>(l)->resize(k); }, &refs);
     }
 };

@@ -135,9 +135,13 @@ void Node::setLocalScale(const glm::vec3& s) {
     markDirty();
 }
 
-glm::vec3 Node::localEulerAngles() const { return glm::degrees(glm::eulerAngles(rot_)); }
+glm::vec3 Node::localEulerAngles() const {
+    return glm::degrees(glm::eulerAngles(rot_));
+}
 
-void Node::setLocalEulerAngles(const glm::vec3& deg) { setLocalRotation(glm::quat(glm::radians(deg))); }
+void Node::setLocalEulerAngles(const glm::vec3& deg) {
+    setLocalRotation(glm::quat(glm::radians(deg)));
+}
 
 const glm::mat4& Node::worldMatrix() const {
     if (dirty_) {
@@ -149,7 +153,9 @@ const glm::mat4& Node::worldMatrix() const {
     return world_;
 }
 
-glm::vec3 Node::position() const { return glm::vec3(worldMatrix()[3]); }
+glm::vec3 Node::position() const {
+    return glm::vec3(worldMatrix()[3]);
+}
 
 void Node::setPosition(const glm::vec3& world) {
     if (!parent_) {
@@ -159,17 +165,25 @@ void Node::setPosition(const glm::vec3& world) {
     setLocalPosition(glm::vec3(glm::inverse(parent_->worldMatrix()) * glm::vec4(world, 1.f)));
 }
 
-glm::quat Node::rotation() const { return parent_ ? parent_->rotation() * rot_ : rot_; }
+glm::quat Node::rotation() const {
+    return parent_ ? parent_->rotation() * rot_ : rot_;
+}
 
 void Node::setRotation(const glm::quat& world) {
     setLocalRotation(parent_ ? glm::inverse(parent_->rotation()) * world : world);
 }
 
-glm::vec3 Node::eulerAngles() const { return glm::degrees(glm::eulerAngles(rotation())); }
+glm::vec3 Node::eulerAngles() const {
+    return glm::degrees(glm::eulerAngles(rotation()));
+}
 
-void Node::setEulerAngles(const glm::vec3& deg) { setRotation(glm::quat(glm::radians(deg))); }
+void Node::setEulerAngles(const glm::vec3& deg) {
+    setRotation(glm::quat(glm::radians(deg)));
+}
 
-glm::vec3 Node::lossyScale() const { return parent_ ? parent_->lossyScale() * scale_ : scale_; }
+glm::vec3 Node::lossyScale() const {
+    return parent_ ? parent_->lossyScale() * scale_ : scale_;
+}
 
 glm::vec3 Node::transformPoint(const glm::vec3& local) const {
     return glm::vec3(worldMatrix() * glm::vec4(local, 1.f));
@@ -179,9 +193,15 @@ glm::vec3 Node::inverseTransformPoint(const glm::vec3& world) const {
     return glm::vec3(glm::inverse(worldMatrix()) * glm::vec4(world, 1.f));
 }
 
-glm::vec3 Node::forward() const { return rotation() * glm::vec3(0.f, 0.f, 1.f); }
-glm::vec3 Node::right() const { return rotation() * glm::vec3(1.f, 0.f, 0.f); }
-glm::vec3 Node::up() const { return rotation() * glm::vec3(0.f, 1.f, 0.f); }
+glm::vec3 Node::forward() const {
+    return rotation() * glm::vec3(0.f, 0.f, 1.f);
+}
+glm::vec3 Node::right() const {
+    return rotation() * glm::vec3(1.f, 0.f, 0.f);
+}
+glm::vec3 Node::up() const {
+    return rotation() * glm::vec3(0.f, 1.f, 0.f);
+}
 
 void Node::lookAt(const glm::vec3& target, const glm::vec3& worldUp) {
     const glm::vec3 dir = target - position();
@@ -201,7 +221,9 @@ Component* Node::addComponent(std::unique_ptr<Component> c) {
     return raw;
 }
 
-void Node::destroy() { Scene::get().destroy(*this); }
+void Node::destroy() {
+    Scene::get().destroy(*this);
+}
 
 void Node::collectActive(std::vector<Node*>& out) {
     out.push_back(this);

@@ -347,4 +347,6 @@ bool Component::isActiveAndEnabled() const {
     return enabled_ && !destroying_ && node_ && node_->activeInHierarchy();
 }
 
-void Component::destroy() { Scene::get().destroy(*this); }
+void Component::destroy() {
+    Scene::get().destroy(*this);
+}

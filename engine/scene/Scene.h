@@ -47,7 +47,8 @@ public:
     // Loads a prefab file under `parent`; null on a bad file.
     Node* loadPrefab(const std::string& assetPath, Node* parent = nullptr);
     // Builds nodes from already parsed JSON (an object or an array of objects).
-    std::vector<Node*> buildFromJson(const nlohmann::json& j, Node* parent, const std::string& where);
+    std::vector<Node*> buildFromJson(const nlohmann::json& j, Node* parent,
+                                     const std::string& where);
 
     // Removes everything now, persistent nodes included (tests and shutdown).
     void clear();

@@ -8,7 +8,9 @@
 namespace SceneDump {
 
 namespace {
-nlohmann::ordered_json vec(const glm::vec3& v) { return {v.x, v.y, v.z}; }
+nlohmann::ordered_json vec(const glm::vec3& v) {
+    return {v.x, v.y, v.z};
+}
 }  // namespace
 
 nlohmann::ordered_json node(const Node& n) {

@@ -102,8 +102,8 @@ public:
         if (!j->is_string()) return bad(n, *j);
         ctx_.refs.push_back({&v, j->get<std::string>(), &owner_, where_ + "." + n});
     }
-    void refList(const char* n, size_t&, RefBase& (*at)(void*, size_t), void (*resize)(void*, size_t),
-                 void* list) override {
+    void refList(const char* n, size_t&, RefBase& (*at)(void*, size_t),
+                 void (*resize)(void*, size_t), void* list) override {
         const json* j = get(n);
         if (!j) return;
         if (!j->is_array()) return bad(n, *j);
@@ -259,7 +259,8 @@ Node* buildPrefab(const json& j, Node* parent, LoadContext& ctx, const std::stri
     if (!n) return nullptr;
     inner.fileRoots.push_back(n);
     resolveRefs(inner);
-    if (auto it = j.find("name"); it != j.end() && it->is_string()) n->setName(it->get<std::string>());
+    if (auto it = j.find("name"); it != j.end() && it->is_string())
+        n->setName(it->get<std::string>());
     applyTransform(j, *n, where);
     return n;
 }
@@ -278,10 +279,9 @@ Node* buildNode(const json& j, Node* parent, LoadContext& ctx, const std::string
     if (auto it = j.find("components"); it != j.end()) {
         if (!it->is_array()) Log::error("scene: {}.components must be an array", here);
         for (const json& cj : it->is_array() ? *it : json::array()) {
-            const std::string type =
-                cj.is_object() && cj.contains("type") && cj["type"].is_string()
-                    ? cj["type"].get<std::string>()
-                    : "";
+            const std::string type = cj.is_object() && cj.contains("type") && cj["type"].is_string()
+                                         ? cj["type"].get<std::string>()
+                                         : "";
             std::unique_ptr<Component> c = ComponentRegistry::create(type);
             if (!c) {
                 Log::error("scene: {} names unknown component type '{}'; skipped", here, type);

@@ -6,6 +6,10 @@
 
 GLOMER_REGISTER_COMPONENT(GameTweenPos)
 
-float GameTweenPos::rate() { return GameMgr::GAME_UPDATE_RATE; }
+float GameTweenPos::rate() {
+    return GameMgr::GAME_UPDATE_RATE;
+}
 
-void GameTweenPos::update() { TweenUpdate(Time::deltaTime() * rate()); }
+void GameTweenPos::update() {
+    TweenUpdate(Time::deltaTime() * rate());
+}

@@ -15,7 +15,9 @@ std::unique_ptr<LayaTimer>& timerRef() {
 
 ::MathUtil Laya::MathUtil;
 
-LayaTimer::LayaTimer() { ensureNode(); }
+LayaTimer::LayaTimer() {
+    ensureNode();
+}
 
 void LayaTimer::ensureNode() {
     if (node_) return;
@@ -50,8 +52,12 @@ void LayaTimer::clearAll(const void* obj) {
     if (it != cds.end() && it->second) it->second->clear();
 }
 
-float LayaTimer::scale() const { return Time::timeScale(); }
-void LayaTimer::setScale(float s) { Time::setTimeScale(s); }
+float LayaTimer::scale() const {
+    return Time::timeScale();
+}
+void LayaTimer::setScale(float s) {
+    Time::setTimeScale(s);
+}
 
 float MathUtil::lerp(float n1, float n2, float step) {
     return n1 + (n2 - n1) * std::clamp(step, 0.f, 1.f);
@@ -77,4 +83,6 @@ LayaTimer& Laya::timer() {
     return *timerRef();
 }
 
-void Laya::Reset() { timerRef().reset(); }
+void Laya::Reset() {
+    timerRef().reset();
+}

@@ -32,19 +32,27 @@ void LayaTimerUtil::addParam(std::vector<WithParam>& table, const ActionP& a, in
     table.push_back({a, {TempTO{time, interval, std::move(param), false}}, false});
 }
 
-void LayaTimerUtil::once(int32_t ms, const Action& a) { addPlain(OnceCall, a, ms, ms); }
+void LayaTimerUtil::once(int32_t ms, const Action& a) {
+    addPlain(OnceCall, a, ms, ms);
+}
 void LayaTimerUtil::once(int32_t ms, const ActionP& a, std::any p) {
     addParam(OnceCall2, a, ms, ms, std::move(p));
 }
-void LayaTimerUtil::loop(int32_t ms, const Action& a) { addPlain(LoopCall, a, ms, ms); }
+void LayaTimerUtil::loop(int32_t ms, const Action& a) {
+    addPlain(LoopCall, a, ms, ms);
+}
 void LayaTimerUtil::loop(int32_t ms, const ActionP& a, std::any p) {
     addParam(LoopCall2, a, ms, ms, std::move(p));
 }
-void LayaTimerUtil::onceFrame(int32_t f, const Action& a) { addPlain(FrameOnceCall, a, f, f); }
+void LayaTimerUtil::onceFrame(int32_t f, const Action& a) {
+    addPlain(FrameOnceCall, a, f, f);
+}
 void LayaTimerUtil::onceFrame(int32_t f, const ActionP& a, std::any p) {
     addParam(FrameOnceCall2, a, f, f, std::move(p));
 }
-void LayaTimerUtil::loopFrame(int32_t f, const Action& a) { addPlain(FrameLoopCall, a, f, f); }
+void LayaTimerUtil::loopFrame(int32_t f, const Action& a) {
+    addPlain(FrameLoopCall, a, f, f);
+}
 void LayaTimerUtil::loopFrame(int32_t f, const ActionP& a, std::any p) {
     addParam(FrameLoopCall2, a, f, f, std::move(p));
 }
@@ -67,11 +75,14 @@ size_t LayaTimerUtil::pendingCount() const {
     return n;
 }
 
-bool LayaTimerUtil::empty() const { return pendingCount() == 0; }
+bool LayaTimerUtil::empty() const {
+    return pendingCount() == 0;
+}
 
 void LayaTimerUtil::compact() {
     for (auto* t : {&OnceCall, &LoopCall, &FrameOnceCall, &FrameLoopCall})
-        t->erase(std::remove_if(t->begin(), t->end(), [](const Plain& p) { return p.dead; }), t->end());
+        t->erase(std::remove_if(t->begin(), t->end(), [](const Plain& p) { return p.dead; }),
+                 t->end());
     for (auto* t : {&OnceCall2, &LoopCall2, &FrameOnceCall2, &FrameLoopCall2})
         t->erase(std::remove_if(t->begin(), t->end(), [](const WithParam& w) { return w.dead; }),
                  t->end());
@@ -131,9 +142,9 @@ void LayaTimerUtil::passParam(std::vector<WithParam>& table, bool loop, bool fra
             if (ownerGone()) return;
         }
         WithParam& w = table[i];
-        w.calls.erase(std::remove_if(w.calls.begin(), w.calls.end(),
-                                     [](const TempTO& c) { return c.done; }),
-                      w.calls.end());
+        w.calls.erase(
+            std::remove_if(w.calls.begin(), w.calls.end(), [](const TempTO& c) { return c.done; }),
+            w.calls.end());
         if (w.calls.empty()) w.dead = true;
     }
 }
@@ -160,4 +171,6 @@ void LayaTimerUtil::pass(int32_t msStep) {
     if (passing_ == 0) compact();
 }
 
-void LayaTimerUtil::update() { pass(static_cast<int32_t>(Time::deltaTime() * 1000.f)); }
+void LayaTimerUtil::update() {
+    pass(static_cast<int32_t>(Time::deltaTime() * 1000.f));
+}

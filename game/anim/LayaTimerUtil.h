@@ -64,7 +64,8 @@ private:
         bool dead = false;
     };
 
-    static void addPlain(std::vector<Plain>& table, const Action& a, int32_t time, int32_t interval);
+    static void addPlain(std::vector<Plain>& table, const Action& a, int32_t time,
+                         int32_t interval);
     static void addParam(std::vector<WithParam>& table, const ActionP& a, int32_t time,
                          int32_t interval, std::any param);
     void passPlain(std::vector<Plain>& table, bool loop, bool frames, int32_t msStep);

@@ -10,7 +10,7 @@ class Node;
 
 class CameraFollower : public Component {
     GLOMER_COMPONENT(CameraFollower)
-  public:
+public:
     glm::vec3 Origin{0.0f};
     bool isInit = false;
 

@@ -11,7 +11,7 @@ class WorldBend;
 
 class CurveMgr : public Component {
     GLOMER_COMPONENT(CurveMgr)
-  public:
+public:
     static inline CurveMgr* inst = nullptr;
 
     glm::vec2 curveX{-2.0f, -2.0f};  // range of the target sideways bend
@@ -28,6 +28,6 @@ class CurveMgr : public Component {
 
     void setCurve();
 
-  private:
+private:
     static WorldBend* controller();
 };

@@ -25,7 +25,7 @@
 #include "game/frame/Single.h"
 
 class AssetManager : public Single<AssetManager> {
-  public:
+public:
     // The file extension of bundle files in the override folder.
     static constexpr const char* abSuffix = ".ab";
 
@@ -68,7 +68,7 @@ class AssetManager : public Single<AssetManager> {
 
     void DoInit() override;
 
-  private:
+private:
     struct Entry {
         std::type_index type = std::type_index(typeid(void));
         std::shared_ptr<void> asset;

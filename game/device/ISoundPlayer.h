@@ -5,7 +5,7 @@
 #include "engine/audio/AudioClip.h"
 
 class ISoundPlayer {
-  public:
+public:
     virtual ~ISoundPlayer() = default;
     virtual ClipPtr GetSound(int32_t id) = 0;
     virtual ClipPtr GetBGM(int32_t id) = 0;

@@ -6,7 +6,7 @@
 #include "game/frame/Single.h"
 
 class ShakeManager : public Single<ShakeManager> {
-  public:
+public:
     void Init(bool defaultShake);
 
     bool IsOpenShake() const { return isOpenShake; }

@@ -18,7 +18,7 @@
 class SoundManager : public GoSingle<SoundManager> {
     GLOMER_COMPONENT(SoundManager)
 
-  public:
+public:
     void Init(std::shared_ptr<ISoundPlayer> player = nullptr, bool isOneToggle = true);
     void attach(std::shared_ptr<ISoundPlayer> player);
 
@@ -72,7 +72,7 @@ class SoundManager : public GoSingle<SoundManager> {
     std::vector<Ref<AudioSource>> ses;
     int32_t _type = 0;
 
-  private:
+private:
     AudioSource* freeSource();
     void onTestPlaySe(const std::any& param);
     void onTestSeSwitch(const std::any& param);

@@ -4,7 +4,7 @@
 #include <vector>
 
 class UtilsFile {
-  public:
+public:
     // Paths found to exist so far; only positive answers are remembered.
     static inline std::vector<std::string> existsFiles;
 

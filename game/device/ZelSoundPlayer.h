@@ -3,7 +3,7 @@
 #include "game/device/ISoundPlayer.h"
 
 class ZelSoundPlayer : public ISoundPlayer {
-  public:
+public:
     ClipPtr GetSound(int32_t id) override;
     ClipPtr GetBGM(int32_t id) override;
     bool IsCannotDelaySe(int32_t) override { return false; }

@@ -38,7 +38,9 @@ void BaseProjectEntry::awake() {
     }
 }
 
-void BaseProjectEntry::start() { Scene::get().setPersistent(node()); }
+void BaseProjectEntry::start() {
+    Scene::get().setPersistent(node());
+}
 
 void BaseProjectEntry::update() {
     DoUpdate();

@@ -6,7 +6,8 @@ void EventBroader::AddEvent(std::string_view key, const Listener& eve) {
     if (!eve) return;
     std::lock_guard<std::recursive_mutex> lock(locker);
     auto it = events.find(key);
-    if (it == events.end()) it = events.emplace(std::string(key), std::make_shared<std::vector<Listener>>()).first;
+    if (it == events.end())
+        it = events.emplace(std::string(key), std::make_shared<std::vector<Listener>>()).first;
     const auto& cur = *it->second;
     if (std::find(cur.begin(), cur.end(), eve) != cur.end()) return;
     auto next = std::make_shared<std::vector<Listener>>(cur);

@@ -10,7 +10,7 @@
 #include "game/progress/UserData.h"
 
 class GameMgr {
-  public:
+public:
     enum class ModeType : int32_t { Endless = 0, Lvl = 1 };
 
     static inline float GAME_UPDATE_RATE = 1.0f;
@@ -50,6 +50,6 @@ class GameMgr {
     // Level progress for a score, as the in-game screen shows it (0.04 .. 0.99).
     static float Progress(int32_t scoreOwn, int32_t targetScore);
 
-  private:
+private:
     void OnGameOverHandler(const std::any& win);
 };

@@ -19,9 +19,6 @@
 #include "game/net/HttpTool.h"
 #include "game/net/LoginManager.h"
 #include "game/net/SVCommon.h"
-#include "game/track/GlomerMgr.h"
-#include "game/track/GameSceneMgr.h"
-#include "game/track/IGameScene.h"
 #include "game/net/SVErrorCode.h"
 #include "game/net/SVLogin.h"
 #include "game/net/SVRank.h"
@@ -33,6 +30,7 @@
 #include "game/progress/ItemManager.h"
 #include "game/progress/MoneyMananger.h"
 #include "game/progress/SkinManager.h"
+#include "game/track/GameSceneMgr.h"
 #include "game/track/GlomerMgr.h"
 #include "game/track/IGameScene.h"
 
@@ -94,7 +92,8 @@ void GlomerEntry::DoInit() {
         if (IGameScene* sceneMgr = IGameScene::get()) sceneMgr->Init(scene_, resources_, fog);
     }
     // 13. the game-end handlers
-    EventBroader::inst().AddEvent("OnDead", EventBroader::Listener(this, &GlomerEntry::OnActorDead));
+    EventBroader::inst().AddEvent("OnDead",
+                                  EventBroader::Listener(this, &GlomerEntry::OnActorDead));
     EventBroader::inst().AddEvent("OnEndPoint",
                                   EventBroader::Listener(this, &GlomerEntry::OnActorEndPoint));
     // 14. screens
@@ -197,7 +196,8 @@ void GlomerEntry::start() {
 }
 
 void GlomerEntry::onDestroy() {
-    EventBroader::inst().RemoveEvent("OnDead", EventBroader::Listener(this, &GlomerEntry::OnActorDead));
+    EventBroader::inst().RemoveEvent("OnDead",
+                                     EventBroader::Listener(this, &GlomerEntry::OnActorDead));
     EventBroader::inst().RemoveEvent("OnEndPoint",
                                      EventBroader::Listener(this, &GlomerEntry::OnActorEndPoint));
     if (gameMgr && inst == this) gameMgr->GetLvlTargetScore = nullptr;
@@ -338,7 +338,9 @@ void GlomerEntry::excuteMsg(const std::optional<MsgData>& msg) {
     }
 }
 
-void GlomerEntry::StopGame() { EventBroader::inst().BroadEvent("TEST_STOP"); }
+void GlomerEntry::StopGame() {
+    EventBroader::inst().BroadEvent("TEST_STOP");
+}
 
 void GlomerEntry::UnLockSkins() {
     auto tx = Settings::get().transaction();
@@ -349,16 +351,22 @@ void GlomerEntry::UnLockSkins() {
     tx.commit();
 }
 
-void GlomerEntry::AddMoney() { MoneyMananger::inst().AddMoney(100000, 1, true); }
+void GlomerEntry::AddMoney() {
+    MoneyMananger::inst().AddMoney(100000, 1, true);
+}
 
 void GlomerEntry::ResetMoney() {
     MoneyMananger::inst().SetMoney(1, 0);
     MoneyMananger::inst().Save();
 }
 
-void GlomerEntry::ResetItem() { ItemManager::inst().ResetItems(); }
+void GlomerEntry::ResetItem() {
+    ItemManager::inst().ResetItems();
+}
 
-void GlomerEntry::ResetGift() { GiftWrap::ResetGift(); }
+void GlomerEntry::ResetGift() {
+    GiftWrap::ResetGift();
+}
 
 void GlomerEntry::ResetLvl() {
     if (!gameMgr) return;
@@ -375,9 +383,13 @@ void GlomerEntry::GrantGift(const std::optional<GiftTableData>& gift) {
     }
 }
 
-void GlomerEntry::OnActorDead(const std::any&) { EndGame(false); }
+void GlomerEntry::OnActorDead(const std::any&) {
+    EndGame(false);
+}
 
-void GlomerEntry::OnActorEndPoint(const std::any&) { EndGame(true); }
+void GlomerEntry::OnActorEndPoint(const std::any&) {
+    EndGame(true);
+}
 
 void GlomerEntry::EndGame(bool win) {
     if (gameMgr) gameMgr->isPlay = false;

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 class IScoreServer {
-  public:
+public:
     virtual ~IScoreServer() = default;
     // Whether the guest identity is logged in.
     virtual bool IsLogin() const = 0;

@@ -6,7 +6,7 @@
 #include <string>
 
 class APIKey {
-  public:
+public:
     static constexpr const char* kKeySetting = "APIKey.Key";
     static constexpr const char* kModulusSetting = "APIKey.Modulus";
 

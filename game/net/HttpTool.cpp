@@ -17,7 +17,8 @@ HttpTool::~HttpTool() {
 
 bool HttpTool::WaitIdle(int32_t limitMs) const {
     std::unique_lock lock(mutex_);
-    return idle_.wait_for(lock, std::chrono::milliseconds(limitMs), [this] { return inFlight_.empty(); });
+    return idle_.wait_for(lock, std::chrono::milliseconds(limitMs),
+                          [this] { return inFlight_.empty(); });
 }
 
 size_t HttpTool::InFlight() const {

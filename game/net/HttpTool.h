@@ -6,9 +6,9 @@
 // request, reported on the caller's thread before Post returns), so they must
 // only hand their outcome over to the main thread. Destroying the tool
 // forgets its requests in flight: no callback runs after the destructor.
+#include <condition_variable>
 #include <functional>
 #include <memory>
-#include <condition_variable>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -17,7 +17,7 @@
 #include "engine/net/Http.h"
 
 class HttpTool {
-  public:
+public:
     // A failure after the request left: no reply, time-out, error status,
     // a reply over the size cap.
     std::function<void(const std::string& error)> OnWriteError;
@@ -43,7 +43,7 @@ class HttpTool {
     // true when none is left.
     bool WaitIdle(int32_t limitMs) const;
 
-  private:
+private:
     void Complete(const std::shared_ptr<Http::Id>& id, Http::Reply&& reply);
 
     mutable std::mutex mutex_;

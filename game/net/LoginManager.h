@@ -11,7 +11,7 @@
 #include "game/frame/Single.h"
 
 class LoginManager : public Single<LoginManager> {
-  public:
+public:
     bool isNetGame = false;
     std::function<void()> LoginLogic;
     bool isLogin = false;

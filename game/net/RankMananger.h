@@ -13,7 +13,7 @@
 #include "game/net/SVRank.h"
 
 class RankMananger : public Single<RankMananger> {
-  public:
+public:
     static constexpr const char* EVENT_GET_RANK = "EVENT_GET_RANK";
 
     std::function<void(int32_t kind, const std::any& data, std::vector<RankInfo>& list)>
@@ -43,6 +43,6 @@ class RankMananger : public Single<RankMananger> {
     // (or no place), one built from the confirmed best score.
     static SVRankData SelfEntry(const SVRankRet& ret);
 
-  private:
+private:
     std::string eventKey_;
 };

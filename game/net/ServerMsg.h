@@ -9,7 +9,7 @@
 #include "game/net/MsgData.h"
 
 class ServerMsg {
-  public:
+public:
     // The server address that keeps the game offline (the tests' runs use it).
     static constexpr const char* kOffline = "off";
 

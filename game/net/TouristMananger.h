@@ -11,7 +11,7 @@
 #include "game/progress/UtilsTableData.h"
 
 class TouristMananger : public Single<TouristMananger> {
-  public:
+public:
     std::string touristCacheKey = "touristCacheKey";
     int32_t iconCount = 10;
     std::optional<Tourist> tourist;

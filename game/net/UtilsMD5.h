@@ -5,7 +5,7 @@
 #include <string>
 
 class UtilsMD5 {
-  public:
+public:
     // Throws std::runtime_error carrying the inner error when the digest fails.
     static std::string GetMd5(const std::string& str);
 };

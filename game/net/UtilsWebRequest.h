@@ -17,7 +17,7 @@ struct WebBody {
 };
 
 class UtilsWebRequest {
-  public:
+public:
     // ok, the error text (none on success), the body (none when nothing came back).
     using CallBack =
         std::function<void(bool ok, const std::optional<std::string>& error, const WebBody* body)>;
@@ -36,6 +36,6 @@ class UtilsWebRequest {
 
     static std::string EncodeForm(const Form& form);
 
-  private:
+private:
     static void Send(Http::Request request, CallBack callBack, FrontCall requestFrontCall);
 };

@@ -15,7 +15,7 @@
 #include "game/net/ZelServerUserData.h"
 
 class ZelServerDataMgr : public Single<ZelServerDataMgr>, public IScoreServer {
-  public:
+public:
     // The settings key of `user` (it holds no token, whatever its name says).
     static constexpr const char* tokenStr = "ZelServerUserData";
 

@@ -11,7 +11,7 @@
 #include "game/progress/GiftTableData.h"
 
 class GiftManager : public Single<GiftManager> {
-  public:
+public:
     static constexpr const char* GIFT_PROGRESS = "GIFT_PROGRESS";
     static constexpr const char* GIFT_STRING = "GIFT_STRING";
 
@@ -29,6 +29,6 @@ class GiftManager : public Single<GiftManager> {
     std::optional<GiftTableData> GetGiftTableData(int32_t giftId) const;
     void ResetGift(const GiftData& gift);
 
-  private:
+private:
     bool inited_ = false;
 };

@@ -17,7 +17,7 @@
 #include "game/frame/Single.h"
 
 class GiftPool : public Single<GiftPool> {
-  public:
+public:
     static constexpr const char* Cache_Geted = "GIFT_POOL_GETED";
     static constexpr const char* Cache_Current = "GIFT_POOL_CURRENT";
     static constexpr const char* Cache_FIRST = "GIFT_POOL__FIRST";
@@ -46,7 +46,7 @@ class GiftPool : public Single<GiftPool> {
     // Every gift back into the pool, dealt afresh.
     void ResetGetedDatas();
 
-  private:
+private:
     void Reconcile();
     void resetCurrent();
     void SavePool();

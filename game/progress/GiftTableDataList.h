@@ -8,7 +8,7 @@
 #include "game/progress/GiftTableData.h"
 
 class GiftTableDataList {
-  public:
+public:
     static constexpr const char* ASSET = "table/GiftTableData";
 
     static const std::vector<GiftTableData>& list();

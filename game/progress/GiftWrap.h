@@ -8,7 +8,7 @@
 #include "game/progress/GiftTableData.h"
 
 class GiftWrap {
-  public:
+public:
     // The completed gift to offer; none when every gift has been taken.
     static inline Callback<void(const std::optional<GiftTableData>&)> OnProgressComplected;
     static inline Callback<void(float)> OnProgressChange;

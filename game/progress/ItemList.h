@@ -7,7 +7,7 @@
 #include "game/progress/Item.h"
 
 class ItemList {
-  public:
+public:
     static constexpr const char* ASSET = "table/Item";
 
     static const std::vector<Item>& list();

@@ -21,7 +21,7 @@
 #include "game/progress/OrderedMap.h"
 
 class ItemManager : public Single<ItemManager> {
-  public:
+public:
     enum class ItemType : int32_t { Normal = 10000, Skin = 20000, Money = 30000 };
 
     static constexpr const char* Event_OnItemCountChange = "Event_OnItemCountChange";
@@ -56,7 +56,7 @@ class ItemManager : public Single<ItemManager> {
     // Deletes the stored counts and reloads: every count reads 0.
     void ResetItems();
 
-  private:
+private:
     // Counts are int32; a change that would leave that range stops at its edge (logged).
     static int32_t Clamped(int64_t v, int32_t id);
 };

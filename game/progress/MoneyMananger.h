@@ -16,7 +16,7 @@
 #include "game/progress/OrderedMap.h"
 
 class MoneyMananger : public Single<MoneyMananger> {
-  public:
+public:
     static constexpr const char* CACHE_KEY = "PlayerMoney";
 
     Callback<void(int32_t type, int64_t delta)> OnMoneyChange;
@@ -42,6 +42,6 @@ class MoneyMananger : public Single<MoneyMananger> {
         return {std::any(type), std::any(delta)};
     }
 
-  private:
+private:
     void Announce(int32_t type, int64_t delta);
 };

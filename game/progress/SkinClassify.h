@@ -5,7 +5,7 @@
 
 namespace Zel::Extends {
 class SkinClassify {
-  public:
+public:
     enum class SkinType : int32_t {
         None = 0,  // ball look, items 10000..10999
         Eff = 1,   // ball effect, items 11000..11999

@@ -13,7 +13,7 @@
 #include "game/progress/SkinClassify.h"
 
 class SkinManager : public Single<SkinManager> {
-  public:
+public:
     // Set by the scene manager, which applies the look or effect to the ball.
     Callback<void(SkinType type, int32_t index)> OnChangeSkin;
     std::string CacheName;
@@ -51,7 +51,7 @@ class SkinManager : public Single<SkinManager> {
     // already, or the balance is short.
     bool BuySkin(int32_t itemId);
 
-  private:
+private:
     static constexpr int32_t kKinds = static_cast<int32_t>(SkinType::Max);
     static bool ValidKind(int32_t kind) { return kind >= 0 && kind < kKinds; }
 };

@@ -8,7 +8,9 @@ UserData UserData::GetFromCache() {
     return d;
 }
 
-void UserData::Save() const { UtilsTableData::SaveData(this, USER_DATA_KEY); }
+void UserData::Save() const {
+    UtilsTableData::SaveData(this, USER_DATA_KEY);
+}
 
 void UserData::ResetLvl() {
     lvl = 1;

@@ -17,7 +17,9 @@ std::vector<std::string_view> UtilsTableData::Pieces(std::string_view stored) {
 
 template <class I>
 I UtilsTableData::ParseInt(std::string_view piece) {
-    const auto isSpace = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; };
+    const auto isSpace = [](char c) {
+        return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+    };
     while (!piece.empty() && isSpace(piece.front())) piece.remove_prefix(1);
     while (!piece.empty() && isSpace(piece.back())) piece.remove_suffix(1);
     if (!piece.empty() && piece.front() == '+') piece.remove_prefix(1);
@@ -84,7 +86,8 @@ OrderedMap<int32_t, int64_t> UtilsTableData::GetIntLongDatasFromCache(const std:
     return readDict<int32_t, int64_t>(key, ParseInt<int32_t>, ParseInt<int64_t>);
 }
 
-OrderedMap<int32_t, std::string> UtilsTableData::GetIntStringDatasFromCache(const std::string& key) {
+OrderedMap<int32_t, std::string> UtilsTableData::GetIntStringDatasFromCache(
+    const std::string& key) {
     return readDict<int32_t, std::string>(key, ParseInt<int32_t>,
                                           [](std::string_view v) { return std::string(v); });
 }

@@ -72,7 +72,8 @@ public:
     static OrderedMap<int32_t, int32_t> GetIntIntDatasFromCache(const std::string& key);
     static OrderedMap<int32_t, int64_t> GetIntLongDatasFromCache(const std::string& key);
     static OrderedMap<int32_t, std::string> GetIntStringDatasFromCache(const std::string& key);
-    static OrderedMap<std::string, std::string> GetStringStringDatasFromCache(const std::string& key);
+    static OrderedMap<std::string, std::string> GetStringStringDatasFromCache(
+        const std::string& key);
 
     // Decoding helpers (public for the tests).
     static std::vector<std::string_view> Pieces(std::string_view stored);

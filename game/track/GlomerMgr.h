@@ -12,7 +12,7 @@
 #include "game/track/LvlModoulDatas.h"
 
 class GlomerMgr {
-  public:
+public:
     // The one loader of the run: made on first access, which loads "Datas/datas"
     // through the asset loader and initialises ParkourDataMgr.
     static GlomerMgr& inst();
@@ -70,7 +70,7 @@ class GlomerMgr {
     // What the last Load found wrong, one line per fault (also in the log).
     std::vector<std::string> faults;
 
-  private:
+private:
     void fault(const std::string& where, const std::string& what);
     void checkCoinUnits();
     void checkCombinations();

@@ -7,7 +7,7 @@
 class Node;
 
 class IGameScene {
-  public:
+public:
     virtual ~IGameScene() = default;
     // One-time set-up from the authored scene (after the level data is loaded).
     virtual void Init(Node* scene, Node* resources, Node* fogGo) = 0;

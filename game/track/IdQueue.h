@@ -5,7 +5,7 @@
 #include <vector>
 
 class IdQueue {
-  public:
+public:
     bool empty() const { return count_ == 0; }
     size_t size() const { return count_; }
     void push(int32_t id) {
@@ -27,7 +27,7 @@ class IdQueue {
     }
     int32_t at(size_t i) const { return buf_[(head_ + i) % buf_.size()]; }
 
-  private:
+private:
     void grow() {
         std::vector<int32_t> next(buf_.empty() ? 8 : buf_.size() * 2);
         for (size_t i = 0; i < count_; ++i) next[i] = at(i);

@@ -13,7 +13,7 @@
 #include "game/frame/Single.h"
 
 class LvlMgr : public Single<LvlMgr> {
-  public:
+public:
     // Entry 0 is unused; entry h + 1 is the deck of class h (7 = Start, 6 = End).
     using DeckSet = std::vector<std::vector<int32_t>>;
 
@@ -50,7 +50,7 @@ class LvlMgr : public Single<LvlMgr> {
     std::shared_ptr<DeckSet> record_lvlInt = std::make_shared<DeckSet>();
     std::shared_ptr<DeckSet> endless_lvlInt;
 
-  private:
+private:
     void _resetLvls(bool save);
     void getPrevLvls();
     int32_t _getNextLvl();

@@ -11,7 +11,7 @@
 #include "game/frame/Single.h"
 
 class NodePoolManager : public Single<NodePoolManager> {
-  public:
+public:
     Node* GetGoFromPool(Node* source, std::string_view key, Node* parent);
     void ReturnGoPool(Node* obj, std::string_view key);
     // Gives back every node handed out under `key` that still exists.
@@ -43,7 +43,7 @@ class NodePoolManager : public Single<NodePoolManager> {
     size_t freeCount(std::string_view key) const;
     size_t usedCount(std::string_view key) const;
 
-  private:
+private:
     struct Hash {
         using is_transparent = void;
         size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }

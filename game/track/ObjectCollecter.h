@@ -6,7 +6,7 @@
 #include <unordered_map>
 
 class ObjectCollecter {
-  public:
+public:
     // Stores or replaces; an empty key is ignored.
     template <class T>
     void AddObj(const std::string& key, T obj) {

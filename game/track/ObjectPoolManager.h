@@ -12,7 +12,7 @@
 #include "game/frame/Single.h"
 
 class ObjectPoolManager : public Single<ObjectPoolManager> {
-  public:
+public:
     // The oldest free T, or a new one; recorded as handed out.
     template <class T>
     std::shared_ptr<T> GetFromPool() {
@@ -75,7 +75,7 @@ class ObjectPoolManager : public Single<ObjectPoolManager> {
         return it == pools.end() ? 0 : it->second.free.size();
     }
 
-  private:
+private:
     struct Pool {
         std::deque<std::shared_ptr<void>> free;
         std::vector<std::shared_ptr<void>> used;

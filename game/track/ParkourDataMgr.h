@@ -8,7 +8,7 @@
 #include "game/track/LvlModoulDatas.h"
 
 class ParkourDataMgr : public Single<ParkourDataMgr> {
-  public:
+public:
     // First call only: takes the records and the class groups from the loader.
     void Init();
 

@@ -18,7 +18,7 @@
 namespace Rundle {
 
 class NodePoolManager : public Single<NodePoolManager> {
-  public:
+public:
     // An active node for `key` under `parent`: a free one, or a clone of `source`.
     Node* GetGoFromPool(Node* source, std::string_view key, Node* parent);
     // Gives a node back; the key must be the one it was taken with.
@@ -68,7 +68,7 @@ class NodePoolManager : public Single<NodePoolManager> {
     static inline KeyMap<std::unordered_map<int32_t, Ref<NodePoolUnit>>> dics;
     static inline int32_t uidCurrent = 0;
 
-  private:
+private:
     struct Pool {
         IdQueue free;
         std::vector<int32_t> used;

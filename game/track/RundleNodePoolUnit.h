@@ -8,7 +8,7 @@ namespace Rundle {
 
 class NodePoolUnit : public Component {
     GLOMER_COMPONENT(NodePoolUnit)
-  public:
+public:
     // -1 until the node is registered under a key. Not a described field on purpose:
     // a clone of a pooled node must never share its source's id.
     int32_t id = -1;

@@ -9,7 +9,7 @@
 class Node;
 
 class Utils {
-  public:
+public:
     static constexpr char token = ',';
 
     // "x,y,z": missing parts read 0, parts that are not numbers read 0, extra parts are ignored.

@@ -41,8 +41,8 @@ TEST(Startup, BackKeyFromTheScriptRaisesOnPauseKey) {
 TEST(Startup, ABadScriptLineStopsTheRunNamingTheLine) {
     const fs::path work = freshDir("badscript");
     std::ofstream(work / "input.txt") << "10 back\n20 fly away\n";
-    RunResult r = runGame(work, "--data-dir " + (work / "d").string() + " --script " +
-                                    (work / "input.txt").string());
+    RunResult r = runGame(
+        work, "--data-dir " + (work / "d").string() + " --script " + (work / "input.txt").string());
     EXPECT_NE(r.exitCode, 0);
     EXPECT_NE(r.log.find("line 2"), std::string::npos) << r.log;
     fs::remove_all(work);

@@ -18,7 +18,7 @@ int32_t code(Fault f) {
 }
 
 class GlomerServerTest : public ::testing::Test {
-  protected:
+protected:
     TempDir dir;
     std::unique_ptr<ServerProcess> server =
         std::make_unique<ServerProcess>(dir.path(), std::vector<std::string>{"--rate-limit", "0"});

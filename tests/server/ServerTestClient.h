@@ -12,7 +12,7 @@
 #include "server/ProtocolDefaults.h"
 
 class ServerTestClient {
-  public:
+public:
     explicit ServerTestClient(int port, std::string key = ProtocolDefaults::kApiKey,
                               int32_t modulus = ProtocolDefaults::kChecksumModulus)
         : http_("127.0.0.1", port), keyDigest_(Checksum::digestText(key)), modulus_(modulus) {
@@ -73,7 +73,7 @@ class ServerTestClient {
 
     int lastStatus = 0;
 
-  private:
+private:
     httplib::Client http_;
     std::string keyDigest_;
     int32_t modulus_;

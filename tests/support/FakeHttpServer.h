@@ -12,7 +12,7 @@
 #include <thread>
 
 class FakeHttpServer {
-  public:
+public:
     FakeHttpServer() = default;
     ~FakeHttpServer() { stop(); }
     FakeHttpServer(const FakeHttpServer&) = delete;
@@ -37,7 +37,7 @@ class FakeHttpServer {
         return "http://127.0.0.1:" + std::to_string(port_) + path;
     }
 
-  private:
+private:
     httplib::Server server_;
     std::thread thread_;
     int port_ = 0;
@@ -46,7 +46,7 @@ class FakeHttpServer {
 // A loopback port that accepts connections (the kernel completes them) but
 // never answers: a server that hangs.
 class SilentPort {
-  public:
+public:
     SilentPort() {
         fd_ = socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in a{};
@@ -63,7 +63,7 @@ class SilentPort {
     SilentPort& operator=(const SilentPort&) = delete;
     std::string url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/"; }
 
-  private:
+private:
     int fd_ = -1;
     int port_ = 0;
 };

@@ -6,7 +6,7 @@
 #include <string>
 
 class GlTestContext {
-  public:
+public:
     // es: ask for GLES 3.0 instead of GL 3.3 core.
     GlTestContext(int width, int height, bool es = false) {
         if (!SDL_getenv("DISPLAY") && !SDL_getenv("WAYLAND_DISPLAY")) {
@@ -39,7 +39,7 @@ class GlTestContext {
     bool ok() const { return context_ != nullptr; }
     const std::string& error() const { return error_; }
 
-  private:
+private:
     SDL_Window* window_ = nullptr;
     SDL_GLContext context_ = nullptr;
     std::string error_;

@@ -40,7 +40,8 @@ inline RunResult runGame(const std::filesystem::path& work, const std::string& a
     r.log = readAll(log);
     if (std::filesystem::exists(report))
         r.report = nlohmann::json::parse(readAll(report), nullptr, false);
-    if (std::filesystem::exists(dump)) r.scene = nlohmann::json::parse(readAll(dump), nullptr, false);
+    if (std::filesystem::exists(dump))
+        r.scene = nlohmann::json::parse(readAll(dump), nullptr, false);
     return r;
 }
 

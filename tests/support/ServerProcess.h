@@ -26,7 +26,7 @@
 
 // A fresh folder under the system's temporary folder, removed with everything in it.
 class TempDir {
-  public:
+public:
     TempDir() {
         std::string tmpl = (std::filesystem::temp_directory_path() / "glomer-test-XXXXXX").string();
         if (!mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp failed");
@@ -40,12 +40,12 @@ class TempDir {
     TempDir& operator=(const TempDir&) = delete;
     const std::string& path() const { return path_; }
 
-  private:
+private:
     std::string path_;
 };
 
 class ServerProcess {
-  public:
+public:
     // `dataDir` must exist; `extra` are further flags (--rate-limit 0 and so on).
     ServerProcess(const std::string& dataDir, const std::vector<std::string>& extra = {})
         : dataDir_(dataDir) {
@@ -128,7 +128,7 @@ class ServerProcess {
         return exitStatus_;
     }
 
-  private:
+private:
     std::string dataDir_;
     pid_t pid_ = -1;
     int port_ = 0;

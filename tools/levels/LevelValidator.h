@@ -13,7 +13,7 @@ class GlomerMgr;
 struct LvlMoudoul;
 
 class LevelValidator {
-  public:
+public:
     // `footprintText`: tools/levels/footprints.json.
     explicit LevelValidator(const std::string& footprintText);
 
@@ -23,7 +23,7 @@ class LevelValidator {
 
     static std::string join(const std::vector<std::string>& problems);
 
-  private:
+private:
     struct Box {
         float x0, x1, z0, z1;
     };

@@ -7,7 +7,7 @@
 
 class ZelRotationExcuter : public Component {
     GLOMER_COMPONENT(ZelRotationExcuter)
-  public:
+public:
     glm::vec3 rotate{0.f, 0.f, 1.f};
     bool autoPlay = true;
     bool isPlaying = false;

@@ -6,9 +6,10 @@
 
 TEST(InputScript, DeliversEventsOfAFrameInFileOrder) {
     std::string err;
-    auto s = InputScript::parse("# drag\n60 down 270 800\n60 move 300 800  # same frame\n90 up\n"
-                                "200 back\n300 tap GameUI/home/btnSkin\n900 quit\n",
-                                err);
+    auto s = InputScript::parse(
+        "# drag\n60 down 270 800\n60 move 300 800  # same frame\n90 up\n"
+        "200 back\n300 tap GameUI/home/btnSkin\n900 quit\n",
+        err);
     ASSERT_TRUE(s) << err;
     Input::reset();
     EXPECT_FALSE(s->deliver(59));
@@ -47,7 +48,8 @@ TEST(InputScript, AnUnreadableLineIsNamed) {
 
 TEST(InputScript, EventsCarryANameAndTheRestOfTheLine) {
     std::string err;
-    auto s = InputScript::parse("5 event TEST_STOP\n5 event TEST_PLAY_SE se/game over  # comment\n", err);
+    auto s = InputScript::parse("5 event TEST_STOP\n5 event TEST_PLAY_SE se/game over  # comment\n",
+                                err);
     ASSERT_TRUE(s) << err;
     Input::reset();
     s->deliver(5);

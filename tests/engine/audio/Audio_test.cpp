@@ -22,7 +22,7 @@ void useAssets(const fs::path& dir) {
 
 // Restores the shipped asset folder and the silent backend after each test.
 class AudioTest : public ::testing::Test {
-  protected:
+protected:
     void TearDown() override {
         Audio::shutdown();
         useAssets(GLOMER_SOURCE_DIR "/assets");

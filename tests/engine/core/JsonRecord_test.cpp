@@ -43,10 +43,10 @@ TEST(JsonRecord, ReadingIgnoresUnknownKeepsMissingAndDefaultsWrongTypes) {
     Outer o;
     ASSERT_TRUE(JsonRecord::fromText(
         R"({"zzz":1,"lvl":"seven","b":true,"inner":{"a":2147483648},"inners":[{"a":4}]})", o));
-    EXPECT_EQ(o.lvl, 5);         // wrong type: default kept
-    EXPECT_TRUE(o.b);            // read
-    EXPECT_EQ(o.inner.a, 1);     // does not fit int32: default kept
-    EXPECT_EQ(o.inner.s, "x");   // missing: default kept
+    EXPECT_EQ(o.lvl, 5);        // wrong type: default kept
+    EXPECT_TRUE(o.b);           // read
+    EXPECT_EQ(o.inner.a, 1);    // does not fit int32: default kept
+    EXPECT_EQ(o.inner.s, "x");  // missing: default kept
     ASSERT_EQ(o.inners.size(), 1u);
     EXPECT_EQ(o.inners[0].a, 4);
     EXPECT_EQ(Log::errorCount(), 2u);

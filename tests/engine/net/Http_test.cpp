@@ -39,7 +39,7 @@ Http::Request post(const std::string& url, const std::string& body) {
 }
 
 class HttpTest : public ::testing::Test {
-  protected:
+protected:
     FakeHttpServer server;
 };
 

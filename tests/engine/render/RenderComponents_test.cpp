@@ -15,7 +15,7 @@
 namespace {
 
 class RenderScene : public WorldTest {
-  protected:
+protected:
     Scene& scene = Scene::get();
     std::shared_ptr<Material> coin = std::make_shared<Material>("test/coin");
 

@@ -9,7 +9,7 @@ std::vector<std::string> g_seen;
 
 class Switcher : public Component {
     GLOMER_COMPONENT(Switcher)
-  public:
+public:
     std::string tag;
     Ref<Node> turnOn, turnOff;
     void onEnable() override {

@@ -9,7 +9,7 @@
 
 namespace {
 class CameraCurve : public WorldTest {
-  protected:
+protected:
     void TearDown() override {
         GlomerEntry::curveCtrl = nullptr;
         WorldTest::TearDown();

@@ -23,7 +23,7 @@ bool logged(const std::string& what) {
 }
 
 class AssetManagerTest : public WorldTest {
-  protected:
+protected:
     fs::path dir = freshDir("assets");
     fs::path oldRoot = Assets::root();
     std::string oldData = Platform::dataFolder();

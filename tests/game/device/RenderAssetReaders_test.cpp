@@ -7,7 +7,7 @@
 
 namespace {
 class RenderAssetReaders : public WorldTest {
-  protected:
+protected:
     void SetUp() override {
         WorldTest::SetUp();
         if (AssetManager::exists()) AssetManager::inst().Dispose();

@@ -14,7 +14,7 @@ namespace {
 
 // A device whose voices play until the test lets them finish.
 class ScriptedBackend : public AudioBackend {
-  public:
+public:
     struct Play {
         std::string name;
         bool loop;
@@ -50,7 +50,7 @@ class ScriptedBackend : public AudioBackend {
         return n;
     }
 
-  private:
+private:
     Voice start(const AudioClip& c, bool loop, bool music, int channel) {
         plays.push_back({c.name(), loop, music, ++serial_});
         live_.insert(serial_);
@@ -64,7 +64,7 @@ class ScriptedBackend : public AudioBackend {
 }  // namespace
 
 class SoundManagerTest : public WorldTest {
-  protected:
+protected:
     void SetUp() override {
         WorldTest::SetUp();
         auto fake = std::make_unique<ScriptedBackend>();

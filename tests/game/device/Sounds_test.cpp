@@ -30,7 +30,7 @@ const std::vector<SoundCase> kSounds = {
 
 // Decoding at the files' own rate and layout keeps the samples as they were written.
 class SoundsTest : public ::testing::TestWithParam<SoundCase> {
-  protected:
+protected:
     static void SetUpTestSuite() {
         Audio::Options o;
         o.driver = "dummy";

@@ -10,7 +10,8 @@ struct Listener {
     std::vector<std::string>* log;
     std::string name;
     void on(const std::any& p) {
-        log->push_back(name + (p.has_value() ? ":" + std::to_string(std::any_cast<int32_t>(p)) : ""));
+        log->push_back(name +
+                       (p.has_value() ? ":" + std::to_string(std::any_cast<int32_t>(p)) : ""));
     }
 };
 using L = EventBroader::Listener;
@@ -41,9 +42,9 @@ TEST_F(EventBroaderTest, NestedBroadcastCompletesBeforeTheOuterGoesOn) {
     std::vector<std::string> log;
     auto& eb = EventBroader::inst();
     eb.AddEvent("outer", L([&](const std::any&) {
-        log.push_back("o1");
-        eb.BroadEvent("inner");
-    }));
+                    log.push_back("o1");
+                    eb.BroadEvent("inner");
+                }));
     eb.AddEvent("outer", L([&](const std::any&) { log.push_back("o2"); }));
     eb.AddEvent("inner", L([&](const std::any&) { log.push_back("i"); }));
     eb.BroadEvent("outer");
@@ -97,8 +98,8 @@ TEST_F(EventBroaderTest, UpdateCheckerStepsEveryCheckTimeFramesAndRestartsOnOpen
         int32_t checkTime;
         std::vector<int64_t> expected;  // frames of doUpdate within 8 frames after open
     };
-    for (const Case& c : {Case{4, {5, 9}}, Case{1, {2, 3, 4, 5, 6, 7, 8, 9}}, Case{0, {2, 3, 4, 5, 6, 7, 8, 9}},
-                          Case{-3, {2, 3, 4, 5, 6, 7, 8, 9}}}) {
+    for (const Case& c : {Case{4, {5, 9}}, Case{1, {2, 3, 4, 5, 6, 7, 8, 9}},
+                          Case{0, {2, 3, 4, 5, 6, 7, 8, 9}}, Case{-3, {2, 3, 4, 5, 6, 7, 8, 9}}}) {
         resetWorld();
         auto* u = Scene::get().createNode("u")->addComponent<CountingChecker>();
         u->checkTime = c.checkTime;

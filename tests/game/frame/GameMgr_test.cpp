@@ -34,7 +34,7 @@ FakeScene* gScene = nullptr;
 FakeServer* gServer = nullptr;
 
 class GameMgrTest : public WorldTest {
-  protected:
+protected:
     FakeScene scene;
     FakeServer server;
     std::vector<std::any> changes;

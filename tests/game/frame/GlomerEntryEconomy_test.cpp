@@ -6,7 +6,7 @@
 #include "game/frame/GlomerEntry.h"
 
 class EntryEconomyTest : public EconomyTest {
-  protected:
+protected:
     void SetUp() override {
         EconomyTest::SetUp();
         useTables(

@@ -122,7 +122,7 @@ TEST(HttpTool, ByteToStringKeepsValidUtf8AndReplacesTheRest) {
 }
 
 class UtilsWebRequestTest : public WorldTest {
-  protected:
+protected:
     // Steps frames until `done` (the callback runs inside a frame).
     template <class F>
     bool stepUntil(F done) {

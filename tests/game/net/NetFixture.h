@@ -7,7 +7,7 @@
 #include "support/Fixture.h"
 
 class NetTest : public WorldTest {
-  protected:
+protected:
     void SetUp() override {
         WorldTest::SetUp();
         disposeManagers();

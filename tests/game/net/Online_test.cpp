@@ -27,7 +27,7 @@ namespace {
 using namespace std::chrono_literals;
 
 class OnlineTest : public NetTest {
-  protected:
+protected:
     TempDir data;
     TempDir serverData;
     std::unique_ptr<ServerProcess> server;

@@ -9,7 +9,7 @@
 namespace {
 
 class RankManangerTest : public NetTest {
-  protected:
+protected:
     int sends = 0;
     int shows = 0;
     void init(RankMananger& r) {

@@ -20,7 +20,7 @@
 #include "support/Run.h"
 
 class EconomyTest : public WorldTest {
-  protected:
+protected:
     void SetUp() override {
         WorldTest::SetUp();
         realAssets_ = Assets::root();
@@ -79,7 +79,7 @@ class EconomyTest : public WorldTest {
           {"id":20001,"name":"Coins","isShow":0}]})";
     }
 
-  private:
+private:
     std::filesystem::path realAssets_;
     std::filesystem::path tables_;
     static inline int counter_ = 0;

@@ -29,7 +29,7 @@ std::vector<int32_t> sorted(std::vector<int32_t> v) {
 }  // namespace
 
 class GiftTest : public EconomyTest {
-  protected:
+protected:
     // One launch of the gift part of the start-up.
     void launch(const std::vector<int32_t>& ids) {
         resetEconomy();

@@ -7,7 +7,7 @@
 #include "EconomyTest.h"
 
 class SkinTest : public EconomyTest {
-  protected:
+protected:
     void SetUp() override {
         EconomyTest::SetUp();
         useTables(smallItems(), "");

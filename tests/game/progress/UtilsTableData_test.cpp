@@ -27,15 +27,14 @@ TEST_F(TableDataTest, ListDecodingIsForgiving) {
         const char* stored;
         std::vector<int32_t> list;
     };
-    for (const Case& c : {Case{"1|2", {1}}, Case{"|", {0}}, Case{"||", {0, 0}}, Case{"", {}},
-                          Case{"a|5|", {0, 5}}, Case{" 7 |-3|", {7, -3}},
-                          Case{"2147483648|-2147483649|4|", {0, 0, 4}}}) {
+    for (const Case& c :
+         {Case{"1|2", {1}}, Case{"|", {0}}, Case{"||", {0, 0}}, Case{"", {}}, Case{"a|5|", {0, 5}},
+          Case{" 7 |-3|", {7, -3}}, Case{"2147483648|-2147483649|4|", {0, 0, 4}}}) {
         Settings::get().setString("k", c.stored);
         EXPECT_EQ(UtilsTableData::GetIntListFromCache("k", false).value(), c.list) << c.stored;
     }
     Settings::get().setString("big", "9223372036854775807|9223372036854775808|");
-    EXPECT_EQ(UtilsTableData::GetLongListFromCache("big"),
-              (std::vector<int64_t>{INT64_MAX, 0}));
+    EXPECT_EQ(UtilsTableData::GetLongListFromCache("big"), (std::vector<int64_t>{INT64_MAX, 0}));
     EXPECT_FALSE(UtilsTableData::GetIntListFromCache("absent", true).has_value());
     EXPECT_TRUE(UtilsTableData::GetIntListFromCache("absent", false)->empty());
     EXPECT_FALSE(UtilsTableData::GetIntListFromCache("", true).has_value());
