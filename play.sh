@@ -6,7 +6,7 @@ set -euo pipefail
 cd "$(dirname "$0")"
 ./scripts/deps.sh
 cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build build/release -j "${GLOMER_JOBS:-2}"
+cmake --build build/release -j "${GLOMER_JOBS:-$(nproc)}"
 
 server_given=0
 server_data=()

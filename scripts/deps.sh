@@ -12,7 +12,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-noto-core fonts-wqy-microhei libfontconfig-dev
   libgl1-mesa-dri libegl1 xvfb
-  vorbis-tools
+  vorbis-tools ccache
 )
 
 missing=()
