@@ -38,6 +38,20 @@ size_t sequenceLength(std::string_view s, size_t i) {
     return n;
 }
 
+// C0 and C1 control characters (DEL included) and the bidirectional
+// embeddings, overrides and isolates, which would reorder or hide the text
+// shown around a name.
+bool isUnwanted(std::string_view cp) {
+    const auto b = [&](size_t k) { return static_cast<unsigned char>(cp[k]); };
+    if (cp.size() == 1) return b(0) < 0x20 || b(0) == 0x7F;
+    if (cp.size() == 2) return b(0) == 0xC2 && b(1) >= 0x80 && b(1) <= 0x9F;
+    if (cp.size() == 3 && b(0) == 0xE2) {
+        return (b(1) == 0x80 && b(2) >= 0xAA && b(2) <= 0xAE) ||  // U+202A .. U+202E
+               (b(1) == 0x81 && b(2) >= 0xA6 && b(2) <= 0xA9);    // U+2066 .. U+2069
+    }
+    return false;
+}
+
 bool isSpace(std::string_view cp) {
     return cp == " " || cp == "\t" || cp == "\n" || cp == "\r" || cp == "\v" || cp == "\f" ||
            cp == "\xC2\xA0" || cp == "\xE3\x80\x80";  // no-break space, ideographic space
@@ -53,7 +67,10 @@ std::string clean(std::string_view raw, size_t maxCharacters) {
             points.emplace_back("\xEF\xBF\xBD");
             ++i;
         } else {
-            points.push_back(raw.substr(i, n));
+            // White space controls (tab, line breaks) are trimmed at the ends
+            // below and dropped inside like every other control.
+            const std::string_view cp = raw.substr(i, n);
+            if (!isUnwanted(cp) || isSpace(cp)) points.push_back(cp);
             i += n;
         }
     }
@@ -61,9 +78,13 @@ std::string clean(std::string_view raw, size_t maxCharacters) {
     size_t last = points.size();
     while (first < last && isSpace(points[first])) ++first;
     while (last > first && isSpace(points[last - 1])) --last;
-    if (last - first > maxCharacters) last = first + maxCharacters;
     std::string out;
-    for (size_t k = first; k < last; ++k) out += points[k];
+    size_t kept = 0;
+    for (size_t k = first; k < last && kept < maxCharacters; ++k) {
+        if (isUnwanted(points[k])) continue;
+        out += points[k];
+        ++kept;
+    }
     return out;
 }
 

@@ -1,6 +1,5 @@
 #include "server/GameServer.h"
 
-#include <openssl/evp.h>
 #include <openssl/rand.h>
 
 #include <climits>
@@ -38,14 +37,6 @@ std::string newToken() {
         out += hex[b & 15];
     }
     return out;
-}
-
-std::string tokenHash(std::string_view token) {
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int size = 0;
-    if (EVP_Digest(token.data(), token.size(), digest, &size, EVP_sha256(), nullptr) != 1)
-        throw std::runtime_error("SHA-256 failed");
-    return std::string(reinterpret_cast<const char*>(digest), size);
 }
 
 // The token of "Bearer <token>" (scheme case-insensitive), or nothing.
@@ -92,7 +83,7 @@ std::string GameServer::handle(const std::string& body, const std::string& autho
         }
         const auto token = bearer(authorization);
         if (!token) return fault(Fault::UnknownToken, 401, "missing login token");
-        const auto player = store_.findByToken(tokenHash(*token));
+        const auto player = store_.findByToken(PlayerStore::hashOf(*token));
         if (!player) return fault(Fault::UnknownToken, 401, "unknown login token");
         if (Checksum::checksum(*token, msg->content, keyDigest_, modulus_) != msg->cc) {
             ServerLog::info("wrong checksum from player " + std::to_string(player->id));
@@ -115,7 +106,8 @@ std::string GameServer::login(const MsgData& msg) {
     const std::string head = DisplayName::clean(req->headIcon, kMaxHeadCharacters);
     const std::string token = newToken();
     SVLoginRet ret;
-    ret.playerId = store_.login(req->uuid, name, head, tokenHash(token));
+    ret.playerId =
+        store_.login(PlayerStore::hashOf(req->uuid), name, head, PlayerStore::hashOf(token));
     const std::time_t now = std::time(nullptr);
     ret.timeStamp = now > INT32_MAX ? INT32_MAX : static_cast<int32_t>(now);
     ret.isActivaty = true;

@@ -2,10 +2,11 @@
 // The game protocol, independent of the HTTP layer: one request body in, one
 // reply body out. Every fault is answered with an ErrorCode envelope.
 //
-// Identity: Login finds or creates the player by uuid and hands out a fresh
-// random token. Every other request carries that token in an
-// "Authorization: Bearer <token>" header; the player is found by it and the
-// envelope's cc must be the checksum over that token and the content text.
+// Identity: Login finds or creates the player by its device id (uuid, stored
+// only as a hash) and hands out a fresh random token. Every other request
+// carries that token in an "Authorization: Bearer <token>" header; the player
+// is found by it and the envelope's cc must be the checksum over that token and
+// the content text.
 #include <cstdint>
 #include <string>
 

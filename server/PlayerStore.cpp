@@ -1,5 +1,12 @@
 #include "server/PlayerStore.h"
 
+#include <fcntl.h>
+#include <openssl/evp.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 
@@ -24,13 +31,64 @@ std::string columnText(sqlite3_stmt* s, int i) {
     return p ? std::string(p, static_cast<size_t>(sqlite3_column_bytes(s, i))) : std::string();
 }
 
+constexpr const char* kCreatePlayers =
+    "CREATE TABLE IF NOT EXISTS players("
+    " id INTEGER PRIMARY KEY,"
+    " device_hash BLOB NOT NULL UNIQUE,"
+    " name TEXT NOT NULL,"
+    " head TEXT NOT NULL DEFAULT '',"
+    " token_hash BLOB UNIQUE,"
+    " best INTEGER,"
+    " best_seq INTEGER,"
+    " created INTEGER NOT NULL)";
+
+// hash_of(text) in SQL, for moving stored device ids to their hashes.
+void sqlHashOf(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
+    const std::string digest = PlayerStore::hashOf(
+        text ? std::string_view(text, static_cast<size_t>(sqlite3_value_bytes(argv[0])))
+             : std::string_view());
+    sqlite3_result_blob(ctx, digest.data(), static_cast<int>(digest.size()), SQLITE_TRANSIENT);
+}
+
+// The database and its companion files are the owner's alone; files left
+// readable by an earlier version are closed to others too.
+void restrictFile(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        if (errno == ENOENT) return;
+        throw PlayerStore::Error("cannot open " + path + ": " + std::strerror(errno));
+    }
+    struct stat st {};
+    const bool ok = fstat(fd, &st) == 0 && ((st.st_mode & 077) == 0 || fchmod(fd, 0600) == 0);
+    const int err = errno;
+    ::close(fd);
+    if (!ok) throw PlayerStore::Error("cannot restrict " + path + ": " + std::strerror(err));
+}
+
 }  // namespace
+
+std::string PlayerStore::hashOf(std::string_view secret) {
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int size = 0;
+    if (EVP_Digest(secret.data(), secret.size(), digest, &size, EVP_sha256(), nullptr) != 1)
+        throw Error("SHA-256 failed");
+    return std::string(reinterpret_cast<const char*>(digest), size);
+}
 
 PlayerStore::PlayerStore(const std::string& dataDir) {
     std::error_code ec;
-    std::filesystem::create_directories(dataDir, ec);
+    // A folder made here is the owner's alone; one that exists is left as it is.
+    if (std::filesystem::create_directories(dataDir, ec) && !ec) {
+        std::filesystem::permissions(dataDir, std::filesystem::perms::owner_all,
+                                     std::filesystem::perm_options::replace, ec);
+    }
     if (ec) throw Error("cannot create data folder " + dataDir + ": " + ec.message());
     const std::string path = (std::filesystem::path(dataDir) / "players.db").string();
+    restrictFile(path);
+    for (const char* companion : {"-wal", "-shm"}) {
+        if (std::filesystem::exists(path + companion, ec)) restrictFile(path + companion);
+    }
     if (sqlite3_open_v2(path.c_str(), &db_,
                         SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                         nullptr) != SQLITE_OK) {
@@ -45,16 +103,8 @@ PlayerStore::PlayerStore(const std::string& dataDir) {
         // WAL with NORMAL sync survives a killed process; only a power loss can
         // take the last commits.
         exec("PRAGMA synchronous=NORMAL");
-        exec(
-            "CREATE TABLE IF NOT EXISTS players("
-            " id INTEGER PRIMARY KEY,"
-            " uuid TEXT NOT NULL UNIQUE,"
-            " name TEXT NOT NULL,"
-            " head TEXT NOT NULL DEFAULT '',"
-            " token_hash BLOB UNIQUE,"
-            " best INTEGER,"
-            " best_seq INTEGER,"
-            " created INTEGER NOT NULL)");
+        exec(kCreatePlayers);
+        hashStoredDeviceIds();
         exec(
             "CREATE INDEX IF NOT EXISTS players_by_best ON players(best DESC, best_seq, id) WHERE "
             "best IS NOT NULL");
@@ -62,9 +112,10 @@ PlayerStore::PlayerStore(const std::string& dataDir) {
         if (sqlite3_step(seq) == SQLITE_ROW) nextSeq_ = sqlite3_column_int64(seq, 0);
         sqlite3_finalize(seq);
 
-        findUuid_ = prepare("SELECT id FROM players WHERE uuid = ?1");
+        findUuid_ = prepare("SELECT id FROM players WHERE device_hash = ?1");
         insert_ = prepare(
-            "INSERT INTO players(uuid, name, head, token_hash, created) VALUES(?1, ?2, ?3, ?4, "
+            "INSERT INTO players(device_hash, name, head, token_hash, created) VALUES(?1, ?2, ?3, "
+            "?4, "
             "?5)");
         update_ = prepare("UPDATE players SET name = ?2, head = ?3, token_hash = ?4 WHERE id = ?1");
         findToken_ = prepare("SELECT id, name, head, best FROM players WHERE token_hash = ?1");
@@ -84,6 +135,37 @@ PlayerStore::PlayerStore(const std::string& dataDir) {
         close();
         throw;
     }
+}
+
+void PlayerStore::hashStoredDeviceIds() {
+    sqlite3_stmt* probe =
+        prepare("SELECT COUNT(*) FROM pragma_table_info('players') WHERE name = 'uuid'");
+    const bool old = sqlite3_step(probe) == SQLITE_ROW && sqlite3_column_int(probe, 0) > 0;
+    sqlite3_finalize(probe);
+    if (!old) return;
+    // Databases of earlier versions kept the device id in clear text. Each row
+    // moves to the hash of its id, in one transaction, and the file is rebuilt
+    // so that no page keeps the old text.
+    if (sqlite3_create_function(db_, "hash_of", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+                                sqlHashOf, nullptr, nullptr) != SQLITE_OK)
+        fail("hash_of");
+    exec("PRAGMA secure_delete=ON");
+    exec("BEGIN IMMEDIATE");
+    try {
+        exec("ALTER TABLE players RENAME TO players_clear");
+        exec(kCreatePlayers);
+        exec(
+            "INSERT INTO players(id, device_hash, name, head, token_hash, best, best_seq, "
+            "created) SELECT id, hash_of(uuid), name, head, token_hash, best, best_seq, created "
+            "FROM players_clear");
+        exec("DROP TABLE players_clear");
+        exec("COMMIT");
+    } catch (...) {
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        throw;
+    }
+    exec("VACUUM");
+    exec("PRAGMA wal_checkpoint(TRUNCATE)");
 }
 
 PlayerStore::~PlayerStore() {
@@ -115,13 +197,14 @@ void PlayerStore::fail(const char* what) {
     throw Error(std::string(what) + ": " + sqlite3_errmsg(db_));
 }
 
-int32_t PlayerStore::login(const std::string& uuid, const std::string& name,
+int32_t PlayerStore::login(const std::string& deviceHash, const std::string& name,
                            const std::string& head, const std::string& tokenHash) {
     std::lock_guard lock(mutex_);
     int64_t id = 0;
     {
         Use u(findUuid_);
-        bindText(findUuid_, 1, uuid);
+        sqlite3_bind_blob(findUuid_, 1, deviceHash.data(), static_cast<int>(deviceHash.size()),
+                          SQLITE_TRANSIENT);
         const int rc = sqlite3_step(findUuid_);
         if (rc == SQLITE_ROW) {
             id = sqlite3_column_int64(findUuid_, 0);
@@ -131,7 +214,8 @@ int32_t PlayerStore::login(const std::string& uuid, const std::string& name,
     }
     if (id == 0) {
         Use u(insert_);
-        bindText(insert_, 1, uuid);
+        sqlite3_bind_blob(insert_, 1, deviceHash.data(), static_cast<int>(deviceHash.size()),
+                          SQLITE_TRANSIENT);
         bindText(insert_, 2, name);
         bindText(insert_, 3, head);
         sqlite3_bind_blob(insert_, 4, tokenHash.data(), static_cast<int>(tokenHash.size()),

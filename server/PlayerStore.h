@@ -1,8 +1,9 @@
 #pragma once
 // Players and their best scores in SQLite (WAL), in the server's data folder.
 //
-// Login tokens are secrets: only their SHA-256 is stored, and a player is
-// found by the hash of the token a request presents. One connection serves
+// Login tokens and device ids are secrets: only their SHA-256 (hashOf) is
+// stored, and a player is found by the hash of what a request presents. The
+// database and a folder made for it are readable by the owner only. One connection serves
 // every request thread, guarded by one lock; statements are prepared once.
 #include <sqlite3.h>
 
@@ -11,6 +12,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class PlayerStore {
@@ -39,9 +41,13 @@ public:
     PlayerStore(const PlayerStore&) = delete;
     PlayerStore& operator=(const PlayerStore&) = delete;
 
-    // Finds the player by uuid or creates it, stores the name and avatar and
-    // makes `tokenHash` its only valid token. Returns the player's id.
-    int32_t login(const std::string& uuid, const std::string& name, const std::string& head,
+    // The SHA-256 of `secret`, as stored for device ids and tokens.
+    static std::string hashOf(std::string_view secret);
+
+    // Finds the player by the hash of its device id or creates it, stores the
+    // name and avatar and makes `tokenHash` its only valid token. Returns the
+    // player's id.
+    int32_t login(const std::string& deviceHash, const std::string& name, const std::string& head,
                   const std::string& tokenHash);
 
     std::optional<Player> findByToken(const std::string& tokenHash);
@@ -57,6 +63,7 @@ public:
     int32_t rankOf(int32_t playerId);
 
 private:
+    void hashStoredDeviceIds();
     void close();
     sqlite3_stmt* prepare(const char* sql);
     void exec(const char* sql);

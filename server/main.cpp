@@ -27,6 +27,26 @@ void answerFault(httplib::Response& res, Fault code, int hpCode, const std::stri
     res.set_content(GameServer::fault(code, hpCode, message), kJson);
 }
 
+// Ends the connection once `res` is written, so that nothing after the
+// request is read as another one. The HTTP layer answers "Connection: close"
+// (and leaves out its Keep-Alive header) only to a request that asked for it,
+// and stops reading only when writing a reply fails: the request is marked so,
+// and the reply's body goes out through a provider that reports failure once
+// it has written the whole of it.
+void closeAfter(const httplib::Request& req, httplib::Response& res) {
+    // The request object is the server's own, not const; only the handler's view of it is.
+    auto& marked = const_cast<httplib::Request&>(req);
+    marked.headers.erase("Connection");
+    marked.headers.emplace("Connection", "close");
+    auto body = std::make_shared<std::string>(std::move(res.body));
+    res.body.clear();
+    res.set_content_provider(body->size(), kJson,
+                             [body](size_t offset, size_t length, httplib::DataSink& sink) {
+                                 sink.write(body->data() + offset, length);
+                                 return false;
+                             });
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -80,13 +100,12 @@ int main(int argc, char** argv) {
             return received <= kMaxDrained;
         });
         if (!read || received > GameServer::kMaxBody) {
-            if (!read)
-                res.set_header("Connection", "close");  // the rest of the body is still on the wire
             if (received > GameServer::kMaxBody || res.status == 413) {
                 answerFault(res, Fault::BodyTooLarge, 413, "request body over 64 KiB");
             } else {
                 answerFault(res, Fault::UnreadableEnvelope, 400, "request body could not be read");
             }
+            if (!read) closeAfter(req, res);  // the rest of the body is still on the wire
             return;
         }
         res.status = 200;

@@ -1,8 +1,17 @@
 // glomer-server over a real loopback socket: the four exchanges, every fault
 // record, and what survives a restart.
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sqlite3.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <set>
+#include <thread>
 
 #include "server/DisplayName.h"
 #include "server/Protocol.h"
@@ -10,6 +19,7 @@
 #include "tests/server/ServerTestClient.h"
 
 using namespace Protocol;
+using namespace std::string_literals;
 
 namespace {
 
@@ -193,6 +203,14 @@ TEST_F(GlomerServerTest, DisplayNamesAreTrimmedTo24Characters) {
     // An empty name is replaced.
     const std::string blank = client.login("b", "   ").token;
     EXPECT_EQ(client.rank(blank)->selfInfo.name, "Player");
+    // Controls and direction overrides never reach the leaderboard.
+    const std::string odd = client
+                                .login("c",
+                                       "\x1B[2J\0Bob\a\xE2\x80\xAE"
+                                       "naem\xC2\x85"s)
+                                .token;
+    ASSERT_EQ(client.submit(odd, 2), 2);
+    EXPECT_EQ(client.rank(odd)->rankInfos.at(0).name, "[2JBobnaem");
 }
 
 TEST(DisplayName, CleansToValidUtf8OfAtMost24Characters) {
@@ -210,6 +228,18 @@ TEST(DisplayName, CleansToValidUtf8OfAtMost24Characters) {
         {"sur\xED\xA0\x80rogate", "sur\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBDrogate"},
         {"emoji \xF0\x9F\x98\x80", "emoji \xF0\x9F\x98\x80"},
         {"", ""},
+        // Controls and direction overrides are dropped, before the cut to 24.
+        {"nul\0bel\aesc\x1B[31mdel\x7F"s, "nulbelesc[31mdel"},
+        {"c1\xC2\x80\xC2\x9F"
+         "end\xC2\xA0x",
+         "c1end\xC2\xA0x"},
+        {"in\ttab\nline", "intabline"},
+        {"\x01\x02  edge \x03", "edge"},
+        {"\xE2\x80\xAE"
+         "evil\xE2\x80\xAA\xE2\x80\xAC\xE2\x81\xA6\xE2\x81\xA9ok",
+         "evilok"},
+        {"keep \xE2\x80\xA9\xE2\x80\xAF\xE2\x81\xA5", "keep \xE2\x80\xA9\xE2\x80\xAF\xE2\x81\xA5"},
+        {"\a\a\a\aabcdefghijklmnopqrstuvwxyz", "abcdefghijklmnopqrstuvwx"},
     };
     for (const auto& c : cases) EXPECT_EQ(DisplayName::clean(c.in), c.out) << c.in;
 }
@@ -231,6 +261,147 @@ TEST_F(GlomerServerTest, PlayersScoresAndTokensSurviveARestart) {
     EXPECT_EQ(board->rankInfos[0].name, "Player_B");
     EXPECT_EQ(board->selfInfo.rank, 2);
     EXPECT_EQ(after.login("a", "Player_A").playerId, a.playerId);
+}
+
+// Every byte of every file in `dir`.
+std::string allBytes(const std::string& dir) {
+    std::string out;
+    for (const auto& f : std::filesystem::directory_iterator(dir)) {
+        std::ifstream in(f.path(), std::ios::binary);
+        out.append(std::istreambuf_iterator<char>(in), {});
+    }
+    return out;
+}
+
+std::filesystem::perms modeOf(const std::string& path) {
+    return std::filesystem::status(path).permissions() & std::filesystem::perms::all;
+}
+
+TEST(GlomerServer, DataIsTheOwnersAndDeviceIdsAreStoredAsHashes) {
+    using std::filesystem::perms;
+    TempDir dir;
+    const std::string data = dir.path() + "/data";
+    ServerProcess server(data, {"--rate-limit", "0"});
+    ServerTestClient client(server.port());
+    const SVLoginRet a = client.login("device-id-7f3e9a", "Player_A");
+    ASSERT_EQ(client.submit(a.token, 40), 40);
+    EXPECT_EQ(client.login("device-id-7f3e9a", "Player_A").playerId, a.playerId);
+
+    EXPECT_EQ(modeOf(data), perms::owner_all);
+    for (const char* file : {"/players.db", "/players.db-wal", "/players.db-shm"}) {
+        ASSERT_TRUE(std::filesystem::exists(data + file)) << file;
+        EXPECT_EQ(modeOf(data + file), perms::owner_read | perms::owner_write) << file;
+    }
+    EXPECT_EQ(server.stop(), 0);
+    EXPECT_EQ(allBytes(data).find("device-id-7f3e9a"), std::string::npos);
+}
+
+TEST(GlomerServer, ADatabaseWithDeviceIdsInClearIsMovedToHashes) {
+    TempDir dir;
+    const std::string db = dir.path() + "/players.db";
+    {
+        // The players table as earlier versions wrote it, left readable by all.
+        sqlite3* h = nullptr;
+        ASSERT_EQ(sqlite3_open(db.c_str(), &h), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(h,
+                               "PRAGMA journal_mode=WAL;"
+                               "CREATE TABLE players(id INTEGER PRIMARY KEY, uuid TEXT NOT NULL "
+                               "UNIQUE, name TEXT NOT NULL, head TEXT NOT NULL DEFAULT '', "
+                               "token_hash BLOB UNIQUE, best INTEGER, best_seq INTEGER, created "
+                               "INTEGER NOT NULL);"
+                               "CREATE INDEX players_by_best ON players(best DESC, best_seq, id) "
+                               "WHERE best IS NOT NULL;"
+                               "INSERT INTO players VALUES(4, 'old-device-5b1c', 'Player_Old', '', "
+                               "NULL, 700, 1, 0), (9, 'other-device-88aa', 'Player_Two', '', "
+                               "NULL, 300, 2, 0);",
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        sqlite3_close(h);
+        std::filesystem::permissions(db, std::filesystem::perms::others_read,
+                                     std::filesystem::perm_options::add);
+    }
+    ServerProcess server(dir.path(), {"--rate-limit", "0"});
+    ServerTestClient client(server.port());
+    const SVLoginRet old = client.login("old-device-5b1c", "Player_Old");
+    EXPECT_EQ(old.playerId, 4);
+    EXPECT_EQ(client.submit(old.token, 650), 700);
+    const auto board = client.rank(old.token);
+    ASSERT_TRUE(board);
+    ASSERT_EQ(board->rankInfos.size(), 2u);
+    EXPECT_EQ(board->rankInfos[1].pid, 9);
+    EXPECT_GT(client.login("new-device", "Player_New").playerId, 9);
+    EXPECT_EQ(modeOf(db), std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    EXPECT_EQ(server.stop(), 0);
+    const std::string bytes = allBytes(dir.path());
+    EXPECT_EQ(bytes.find("old-device-5b1c"), std::string::npos);
+    EXPECT_EQ(bytes.find("other-device-88aa"), std::string::npos);
+}
+
+// Writes `request` and, a moment later, `then` to a fresh loopback
+// connection, reads until the server closes it (or 5 s pass) and returns
+// everything that came back.
+std::string exchangeRaw(int port, const std::string& request, const std::string& then) {
+    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return {};
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons(static_cast<uint16_t>(port));
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    timeval timeout{5, 0};
+    setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+    std::string reply;
+    if (connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 &&
+        send(fd, request.data(), request.size(), MSG_NOSIGNAL) ==
+            static_cast<ssize_t>(request.size())) {
+        // The pause lets the server take the first part on its own.
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        send(fd, then.data(), then.size(), MSG_NOSIGNAL);
+        char buf[4096];
+        ssize_t n = 0;
+        while ((n = recv(fd, buf, sizeof buf, 0)) > 0) reply.append(buf, static_cast<size_t>(n));
+    }
+    close(fd);
+    return reply;
+}
+
+size_t countOf(const std::string& text, const std::string& what) {
+    size_t n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+}
+
+TEST_F(GlomerServerTest, AnErrorThatClosesTheConnectionReadsNothingMore) {
+    // A request smuggled after a body the server gives up on must not be served.
+    const std::string smuggled = "POST / HTTP/1.1\r\nHost: x\r\nContent-Length: 7\r\n\r\ngarbage";
+    struct Case {
+        const char* what;
+        std::string request;
+        Fault expected;
+    };
+    const std::vector<Case> cases = {
+        {"broken chunk size",
+         "POST / HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\nzz\r\n",
+         Fault::UnreadableEnvelope},
+        {"chunked body past 16 MiB",
+         "POST / HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\n" +
+             std::string("1000000\r\n") + std::string(0x1000000, ' ') + "\r\n10\r\n" +
+             std::string(16, ' ') + "\r\n",
+         Fault::BodyTooLarge},
+    };
+    for (const auto& c : cases) {
+        const std::string reply = exchangeRaw(server->port(), c.request, smuggled);
+        EXPECT_EQ(countOf(reply, "HTTP/1.1 "), 1u) << c.what << "\n" << reply;
+        EXPECT_NE(reply.find("Connection: close\r\n"), std::string::npos) << c.what;
+        EXPECT_EQ(reply.find("Keep-Alive"), std::string::npos) << c.what;
+        const size_t body = reply.find("\r\n\r\n");
+        ASSERT_NE(body, std::string::npos) << c.what;
+        EXPECT_EQ(errorCodeOf(readMsgData(reply.substr(body + 4))), code(c.expected)) << c.what;
+    }
+    // A healthy connection still carries several requests.
+    const std::string twice = exchangeRaw(
+        server->port(), smuggled,
+        "POST / HTTP/1.1\r\nHost: x\r\nConnection: close\r\nContent-Length: 7\r\n\r\ngarbage");
+    EXPECT_EQ(countOf(twice, "HTTP/1.1 200"), 2u) << twice;
 }
 
 TEST(GlomerServer, TooManyRequestsFromOneClientAreRefused) {
