@@ -9,7 +9,11 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#include <filesystem>
 
+#include "engine/app/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/platform/Window.h"
 #include "engine/render/Camera.h"
 #include "engine/render/FogMesh.h"
 #include "engine/render/GlRenderer.h"
@@ -164,5 +168,34 @@ void BM_GlFullFrame(benchmark::State& state) {
     Scene::get().clear();
 }
 BENCHMARK(BM_GlFullFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The game's own first view: the main scene in a 540 x 960 window, 120 frames
+// after start (the track start, the ball on the home view), drawn, presented
+// and finished. Budget: under 12 ms on two cores (taskset -c 0,1) under llvmpipe.
+void BM_GlTrackStartFrame(benchmark::State& state) {
+    if (!SDL_getenv("DISPLAY")) SDL_setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    Options o;
+    o.seed = 1;
+    o.dataDir = (std::filesystem::temp_directory_path() / "glomer-bench-track-start").string();
+    std::filesystem::remove_all(o.dataDir);
+    Engine& e = Engine::get();
+    if (!e.init(o) || !e.window()) {
+        e.shutdown();
+        state.SkipWithError("no window");
+        return;
+    }
+    Log::logger().set_level(spdlog::level::warn);
+    for (int i = 0; i < 120; ++i) e.runFrame();
+    glFinish();
+    for (auto _ : state) {
+        e.render();
+        e.window()->present();
+        glFinish();
+    }
+    report(state, RenderSystem::get().stats());
+    e.shutdown();
+}
+// One run only: the engine is started once per process.
+BENCHMARK(BM_GlTrackStartFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(300);
 
 }  // namespace

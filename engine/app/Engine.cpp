@@ -127,6 +127,7 @@ bool Engine::init(const Options& options) {
         j["instances"] = s.instances;
         j["triangles"] = s.triangles;
         j["renderers"] = rs.rendererCount();
+        if (window_) j["frameTimes"] = frameTimings_.toJson();
         return j;
     });
     return true;
@@ -160,6 +161,7 @@ void Engine::runFrame() {
     Scene::get().flushDestroyed();
     // 7. render
     if (window_) {
+        frameTimings_.renderBegin();
         if (render) {
             render();
         } else {
@@ -170,6 +172,7 @@ void Engine::runFrame() {
             glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         }
         window_->present();
+        frameTimings_.presented();
     }
     ++framesRun_;
     if (Platform::quitRequested()) quit_ = true;

@@ -19,6 +19,7 @@
 #include <optional>
 #include <string>
 
+#include "engine/app/FrameTimings.h"
 #include "engine/app/InputScript.h"
 #include "engine/app/Options.h"
 
@@ -40,6 +41,7 @@ public:
     const Options& options() const { return options_; }
     bool headless() const { return options_.headless; }
     Window* window() const { return window_.get(); }
+    const FrameTimings& frameTimings() const { return frameTimings_; }
 
     // Hooks for the subsystems that plug into the frame.
     std::function<void()> uiDispatch;
@@ -61,4 +63,5 @@ private:
     int64_t framesRun_ = 0;
     bool quit_ = false;
     bool focused_ = true;
+    FrameTimings frameTimings_;
 };

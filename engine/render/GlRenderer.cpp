@@ -60,6 +60,9 @@ std::unique_ptr<GlRenderer> GlRenderer::create(bool es) {
 }
 
 GlRenderer::~GlRenderer() {
+    for (GLsync& f : fences_) {
+        if (f) glDeleteSync(f);
+    }
     for (auto& [id, m] : meshes_) {
         glDeleteVertexArrays(1, &m.vao);
         glDeleteBuffers(1, &m.vbo);
@@ -197,6 +200,7 @@ void GlRenderer::render(DrawList& list, glm::ivec2 drawable, glm::vec2 logical) 
     list.prepare();
     stats_ = list.stats();
     ++frames_;
+    waitForFrameBeforeLast();
     lastDrawable_ = drawable;
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
@@ -211,6 +215,24 @@ void GlRenderer::render(DrawList& list, glm::ivec2 drawable, glm::vec2 logical) 
     glBindVertexArray(0);
     glUseProgram(0);
     if (frames_ % 120 == 0) collectUnused();
+    fences_[frames_ % kFramesInFlight] = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+}
+
+void GlRenderer::waitForFrameBeforeLast() {
+    GLsync& fence = fences_[frames_ % kFramesInFlight];
+    if (!fence) return;
+    // A second at a time, and never for ever: a lost fence must not hang the game.
+    constexpr GLuint64 kSecond = 1'000'000'000;
+    for (int tries = 0; tries < 5; ++tries) {
+        const GLenum r = glClientWaitSync(fence, GL_SYNC_FLUSH_COMMANDS_BIT, kSecond);
+        if (r == GL_ALREADY_SIGNALED || r == GL_CONDITION_SATISFIED) break;
+        if (r == GL_WAIT_FAILED) {
+            Log::error("render: waiting for the frame before last failed");
+            break;
+        }
+    }
+    glDeleteSync(fence);
+    fence = nullptr;
 }
 
 void GlRenderer::drawPass(const RenderPass& pass, glm::ivec2 drawable) {

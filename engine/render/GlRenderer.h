@@ -48,6 +48,7 @@ private:
     void drawPass(const RenderPass& pass, glm::ivec2 drawable);
     void drawOverlay(const DrawList& list, glm::ivec2 drawable, glm::vec2 logical);
     void collectUnused();
+    void waitForFrameBeforeLast();
 
     bool es_ = false;
     glm::ivec2 lastDrawable_{0, 0};
@@ -59,4 +60,9 @@ private:
     std::unordered_map<uint32_t, TextureObject> textures_;
     std::vector<float> overlayVerts_;
     std::vector<uint8_t> upload_;
+    // One fence per frame, waited on two frames later: the CPU never runs more
+    // than two frames ahead of the rasteriser, so a slow one slows the game
+    // instead of queueing frames in memory.
+    static constexpr uint64_t kFramesInFlight = 2;
+    GLsync fences_[kFramesInFlight] = {};
 };

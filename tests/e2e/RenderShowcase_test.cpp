@@ -88,6 +88,28 @@ TEST(RenderShowcase, ScreenshotWithoutADisplayLooksLikeTheScene) {
     fs::remove_all(work);
 }
 
+TEST(RenderShowcase, WindowRunReportsItsFrameTimes) {
+    const fs::path work = freshDir("showcase-times");
+    const fs::path report = work / "report.json";
+    Shot s = runWindowed(
+        work, "--scene scenes/render_showcase.json --frames 40 --report " + report.string());
+    ASSERT_EQ(s.exitCode, 0) << s.log;
+    const auto j = nlohmann::json::parse(readAll(report), nullptr, false);
+    ASSERT_FALSE(j.is_discarded()) << readAll(report);
+    const auto& t = j["render"]["frameTimes"];
+    EXPECT_EQ(t["framesPresented"], 40);
+    EXPECT_GT(t["startToFirstFrameMs"].get<double>(), 0.0);
+    for (const char* what : {"renderMs", "presentIntervalMs"}) {
+        const double median = t[what]["median"], p95 = t[what]["p95"], p99 = t[what]["p99"];
+        EXPECT_GT(median, 0.0) << what;
+        EXPECT_LE(median, p95) << what;
+        EXPECT_LE(p95, p99) << what;
+    }
+    // The loop is capped at 60 frames a second: presents are at least about 16 ms apart.
+    EXPECT_GT(t["presentIntervalMs"]["median"].get<double>(), 15.0);
+    fs::remove_all(work);
+}
+
 TEST(RenderShowcase, HeadlessRunsTheSceneWithoutGlAndWritesNoPicture) {
     const fs::path work = freshDir("showcase-headless");
     RunResult r =
@@ -99,6 +121,7 @@ TEST(RenderShowcase, HeadlessRunsTheSceneWithoutGlAndWritesNoPicture) {
     // What a frame of it would cost: a handful of instanced calls for hundreds of pieces.
     const auto& render = r.report["render"];
     EXPECT_EQ(render["backend"], "none");
+    EXPECT_FALSE(render.contains("frameTimes"));
     EXPECT_GT(render["instances"].get<int>(), 150);
     EXPECT_LE(render["drawCalls"].get<int>(), 30);
     EXPECT_GT(render["drawCalls"].get<int>(), 5);
