@@ -147,6 +147,6 @@ std::string GameServer::submitScore(const MsgData& msg, const PlayerStore::Playe
     const auto req = readCommonInt(msg.content);
     if (!req || req->content < 0) return fault(Fault::BadPayload, 400, "unreadable score");
     SVCommonInt ret;
-    ret.content = store_.submit(player.id, req->content);
+    ret.content = store_.submit(player.id, req->content).best;
     return envelope(SubmitScoreRet, toText(ret));
 }

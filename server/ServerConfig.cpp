@@ -15,17 +15,27 @@ bool number(std::string_view text, T& out) {
 }  // namespace
 
 std::string ServerConfig::usage() {
-    return "usage: glomer-server [--port N] [--bind ADDRESS] [--data-dir DIR] [--key TEXT]\n"
-           "                     [--modulus N] [--rate-limit N] [--threads N]\n"
+    return "usage: glomer-server [--port N] [--bind ADDRESS] [--data-dir DIR] [--db URL]\n"
+           "                     [--redis URL] [--key TEXT] [--modulus N] [--rate-limit N]\n"
+           "                     [--threads N] [--io-threads N] [--head-timeout S]\n"
+           "                     [--body-timeout S] [--idle-timeout S]\n"
+           "                     [--max-connections-per-address N]\n"
            "  --port        TCP port (default 8420; 0 picks a free one)\n"
            "  --bind        address to listen on (default 127.0.0.1)\n"
            "  --data-dir    folder of the player database (default " +
            defaultDataDir() +
            ")\n"
+           "  --db          sqlite:DIR (default: SQLite in the data folder) or\n"
+           "                postgresql://USER@HOST/DB (any libpq URL), shared by several servers\n"
+           "  --redis       redis://HOST:PORT or unix:PATH: live ranking and request limit\n"
            "  --key         checksum key shared with the game\n"
            "  --modulus     checksum modulus shared with the game (1 .. 2147483647)\n"
            "  --rate-limit  requests per second per client address (default 50, 0 = off)\n"
-           "  --threads     request threads (default 8)\n";
+           "  --threads     storage worker threads (default 8)\n"
+           "  --io-threads  socket threads (default 2)\n"
+           "  --head-timeout, --body-timeout  seconds for a request's head and body (5, 10)\n"
+           "  --idle-timeout  seconds a kept-alive connection may stay idle (default 30)\n"
+           "  --max-connections-per-address  open connections per client (default 64, 0 = any)\n";
 }
 
 std::string ServerConfig::defaultDataDir() {
@@ -68,6 +78,22 @@ std::optional<ServerConfig> ServerConfig::parse(int argc, char** argv, std::stri
             ok = number(value, c.rateLimit) && c.rateLimit >= 0;
         } else if (flag == "--threads") {
             ok = number(value, c.threads) && c.threads >= 1 && c.threads <= 256;
+        } else if (flag == "--io-threads") {
+            ok = number(value, c.ioThreads) && c.ioThreads >= 1 && c.ioThreads <= 64;
+        } else if (flag == "--db") {
+            c.db = value;
+            ok = !value.empty();
+        } else if (flag == "--redis") {
+            c.redis = value;
+            ok = !value.empty();
+        } else if (flag == "--head-timeout") {
+            ok = number(value, c.headTimeout) && c.headTimeout > 0 && c.headTimeout <= 3600;
+        } else if (flag == "--body-timeout") {
+            ok = number(value, c.bodyTimeout) && c.bodyTimeout > 0 && c.bodyTimeout <= 3600;
+        } else if (flag == "--idle-timeout") {
+            ok = number(value, c.idleTimeout) && c.idleTimeout > 0 && c.idleTimeout <= 86400;
+        } else if (flag == "--max-connections-per-address") {
+            ok = number(value, c.maxConnectionsPerAddress) && c.maxConnectionsPerAddress >= 0;
         } else {
             error = "unknown flag " + std::string(flag) + "\n" + usage();
             return std::nullopt;

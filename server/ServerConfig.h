@@ -12,8 +12,15 @@ struct ServerConfig {
     std::string dataDir;  // default: the user's data folder (see defaultDataDir)
     std::string key = ProtocolDefaults::kApiKey;
     int32_t modulus = ProtocolDefaults::kChecksumModulus;
-    double rateLimit = 50;  // requests per second per client address; 0 = off
-    int threads = 8;
+    double rateLimit = 50;    // requests per second per client address; 0 = off
+    int threads = 8;          // storage workers
+    int ioThreads = 2;        // socket threads
+    std::string db;           // "sqlite:DIR", "postgresql://..." or empty: SQLite in dataDir
+    std::string redis;        // "redis://HOST:PORT" or "unix:PATH"; empty: no Redis
+    double headTimeout = 5;   // seconds for a request head to arrive
+    double bodyTimeout = 10;  // seconds for its body
+    double idleTimeout = 30;  // seconds a kept-alive connection may wait for its next request
+    int maxConnectionsPerAddress = 64;  // 0 = no cap
 
     // Reads the flags; on a bad flag writes the reason to `error` and returns nothing.
     static std::optional<ServerConfig> parse(int argc, char** argv, std::string& error);
