@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -89,17 +90,46 @@ std::string Platform::graphicsDeviceId() {
     return "0";
 }
 
-std::string Platform::systemLanguage() {
+std::string Platform::localeTag(const std::string& posixName) {
+    // language[_territory][.codeset][@modifier]; only the first two parts matter.
+    const std::string name = posixName.substr(0, posixName.find_first_of(".@"));
+    const size_t sep = name.find_first_of("_-");
+    const std::string lang = name.substr(0, sep);
+    if (lang.size() < 2 || lang.size() > 3) return "";
+    std::string tag;
+    for (char c : lang) {
+        if (!std::isalpha(static_cast<unsigned char>(c))) return "";
+        tag += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    if (sep == std::string::npos) return tag;
+    std::string rest = name.substr(sep + 1);
+    if (rest.empty()) return tag;
+    for (char c : rest)
+        if (!std::isalnum(static_cast<unsigned char>(c))) return tag;
+    // A region is written in upper case ("TW"), a script with a capital ("Hant").
+    for (size_t i = 0; i < rest.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(rest[i]);
+        rest[i] = static_cast<char>(rest.size() == 4 && i > 0 ? std::tolower(c) : std::toupper(c));
+    }
+    return tag + "-" + rest;
+}
+
+std::string Platform::systemLocale() {
+    // The order in which the C library itself looks for the messages language.
     for (const char* var : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"}) {
         const char* v = std::getenv(var);
-        if (v && std::isalpha(static_cast<unsigned char>(v[0])) &&
-            std::isalpha(static_cast<unsigned char>(v[1]))) {
-            std::string code{static_cast<char>(std::tolower(v[0])),
-                             static_cast<char>(std::tolower(v[1]))};
-            if (code != "c" && code != "po") return code;  // "C", "POSIX"
-        }
+        if (!v) continue;
+        const std::string value(v);
+        const std::string first = value.substr(0, value.find(':'));  // LANGUAGE is a list
+        const std::string tag = localeTag(first);
+        if (!tag.empty()) return tag;
     }
     return "en";
+}
+
+std::string Platform::systemLanguage() {
+    const std::string tag = systemLocale();
+    return tag.substr(0, tag.find('-'));
 }
 
 bool Platform::openUrl(const std::string& url) {

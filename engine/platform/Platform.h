@@ -15,6 +15,12 @@ public:
     static std::string graphicsDeviceId();
     // Two-letter system language code ("en", "zh", ...), from the locale.
     static std::string systemLanguage();
+    // The system locale as a tag: language in lower case, then the script or
+    // region ("ja-JP", "zh-TW", "zh-Hant", "ar"); "en" when none is set.
+    static std::string systemLocale();
+    // The same from a POSIX locale name ("zh_TW.UTF-8@x", "ja_JP"); empty for
+    // "C", "POSIX" or anything that does not start with a language code.
+    static std::string localeTag(const std::string& posixName);
     // Opens an http(s) address in the desktop browser; anything else is refused.
     static bool openUrl(const std::string& url);
     // Asks the loop to end after the current frame.

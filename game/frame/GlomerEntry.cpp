@@ -33,6 +33,7 @@
 #include "game/track/GameSceneMgr.h"
 #include "game/track/GlomerMgr.h"
 #include "game/track/IGameScene.h"
+#include "game/ui/lang/LanguageManager.h"
 
 GLOMER_REGISTER_COMPONENT(GlomerEntry)
 
@@ -132,7 +133,11 @@ void GlomerEntry::DoInit() {
         return j;
     });
     // 20. ads
-    // 21. tab titles
+    // 21. tab titles (and the guest names) in the player's language
+    TouristMananger::GetTxt = [](const std::string& key) {
+        return LanguageManager::inst().GetTxt(key);
+    };
+    Engine::get().addReportSection("language", [] { return LanguageManager::inst().Report(); });
     // 22. gifts and the gift granter
     GiftWrap::Init(addProgressOneTimes);
     GiftWrap::OnGetGift = &GlomerEntry::GrantGift;
