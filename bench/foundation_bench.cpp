@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "engine/app/Engine.h"
+#include "engine/core/Disposers.h"
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
 #include "engine/core/Settings.h"
@@ -25,8 +26,8 @@ static void BM_EmptyMainSceneFrame(benchmark::State& state) {
 BENCHMARK(BM_EmptyMainSceneFrame);
 
 static void BM_LayaTimerPass1000Timers100Owners(benchmark::State& state) {
+    Disposers::disposeAll();
     Scene::get().clear();
-    Laya::Reset();
     static int owners[100];
     int fired = 0;
     for (int o = 0; o < 100; ++o) {
@@ -38,11 +39,12 @@ static void BM_LayaTimerPass1000Timers100Owners(benchmark::State& state) {
     }
     for (auto _ : state) {
         Time::beginFrame();
-        Scene::get().startAndUpdate();
+        Input::beginFrame();
+        Engine::get().logicStep();
     }
     benchmark::DoNotOptimize(fired);
+    Disposers::disposeAll();
     Scene::get().clear();
-    Laya::Reset();
 }
 BENCHMARK(BM_LayaTimerPass1000Timers100Owners);
 

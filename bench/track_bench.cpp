@@ -11,6 +11,7 @@
 #include <new>
 
 #include "engine/core/Assets.h"
+#include "engine/core/Disposers.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Settings.h"
@@ -41,11 +42,9 @@ namespace {
 
 void freshWorld() {
     Log::logger().set_level(spdlog::level::warn);
+    Disposers::disposeAll();
     Scene::get().clear();
-    Laya::Reset();
     Settings::get().open(":memory:");
-    tf::resetManagers();
-    GlomerMgr::Replace(nullptr);
     Random::seed(1);
 }
 

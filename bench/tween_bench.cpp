@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <new>
 
+#include "engine/app/Engine.h"
+#include "engine/core/Input.h"
 #include "engine/core/Time.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
@@ -68,7 +70,8 @@ void buildTweens(bool mixed) {
     }
     // The first frame starts the components; steady frames come after.
     Time::beginFrame();
-    Scene::get().startAndUpdate();
+    Input::beginFrame();
+    Engine::get().logicStep();
 }
 
 void runFrames(benchmark::State& state, bool mixed) {
@@ -77,7 +80,8 @@ void runFrames(benchmark::State& state, bool mixed) {
     for (auto _ : state) {
         const long before = gAllocs.load(std::memory_order_relaxed);
         Time::beginFrame();
-        Scene::get().startAndUpdate();
+        Input::beginFrame();
+        Engine::get().logicStep();
         allocs += gAllocs.load(std::memory_order_relaxed) - before;
     }
     state.counters["allocs_per_frame"] =

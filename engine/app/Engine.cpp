@@ -1,15 +1,16 @@
 #include "engine/app/Engine.h"
 
 #include <SDL.h>
-#include <epoxy/gl.h>
 
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <thread>
 
 #include "engine/audio/Audio.h"
 #include "engine/core/Assets.h"
+#include "engine/core/Disposers.h"
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -98,10 +99,6 @@ bool Engine::init(const Options& options) {
         auto gl = GlRenderer::create(false);
         if (!gl) return false;
         RenderSystem::get().setRenderer(std::move(gl));
-        render = [this] { drawFrame(*window_); };
-        if (!options.screenshot.empty()) {
-            beforeExit = [this] { writeScreenshot(window_.get(), options_.screenshot); };
-        }
     } else if (!options.screenshot.empty()) {
         Log::error("screenshot: {} needs a window (it is not written by --headless runs)",
                    options.screenshot);
@@ -112,7 +109,6 @@ bool Engine::init(const Options& options) {
     Vibration::init(options.headless);
     Log::info("glomer: {} run, data folder {}", options.headless ? "headless" : "window",
               Platform::dataFolder());
-    if (!physicsStep) physicsStep = [] { Physics::get().step(); };
     // A missing or broken scene is logged; the loop still runs (an empty scene).
     loadStartScene(options.scene);
     addReportSection("render", [this] {
@@ -149,33 +145,29 @@ void Engine::runFrame() {
     }
     if (script_ && script_->deliver(Time::frameCount())) quit_ = true;
 
-    // 2. UI event dispatch
-    if (uiDispatch) uiDispatch();
+    logicStep();
+
+    // 7. render
+    if (window_) {
+        frameTimings_.renderBegin();
+        drawFrame(*window_);
+        window_->present();
+        frameTimings_.presented();
+    }
+    ++framesRun_;
+    if (Platform::quitRequested()) quit_ = true;
+}
+
+void Engine::logicStep() {
+    // 2. UI event dispatch (no UI controls yet)
     // 3. trigger contacts
-    if (physicsStep) physicsStep();
+    Physics::get().step();
     // 4. start, then update
     Scene::get().startAndUpdate();
     // 5. lateUpdate
     Scene::get().lateUpdate();
     // 6. deferred destruction
     Scene::get().flushDestroyed();
-    // 7. render
-    if (window_) {
-        frameTimings_.renderBegin();
-        if (render) {
-            render();
-        } else {
-            int w = 0, h = 0;
-            window_->drawableSize(w, h);
-            glViewport(0, 0, w, h);
-            glClearColor(0.55f, 0.80f, 0.98f, 1.f);
-            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        }
-        window_->present();
-        frameTimings_.presented();
-    }
-    ++framesRun_;
-    if (Platform::quitRequested()) quit_ = true;
 }
 
 int Engine::run() {
@@ -193,7 +185,8 @@ int Engine::run() {
                 next = now;  // running late: do not try to catch up
         }
     }
-    if (beforeExit) beforeExit();
+    if (window_ && !options_.screenshot.empty())
+        writeScreenshot(window_.get(), options_.screenshot);
     if (!options_.dumpScene.empty()) SceneDump::writeFile(options_.dumpScene);
     if (!options_.report.empty()) {
         std::ofstream out(options_.report);
@@ -205,6 +198,8 @@ int Engine::run() {
 }
 
 void Engine::shutdown() {
+    // Managers first: their teardown may still reach the scene and the store.
+    Disposers::disposeAll();
     Scene::get().clear();
     Audio::shutdown();
     Vibration::shutdown();

@@ -1,21 +1,25 @@
 #pragma once
 // The engine: owns the frame loop in both run modes.
 //
-// One logic frame, in this order (runFrame):
+// One frame, in this order (runFrame):
 //   1. platform events: pointer, keys, focus, pause, quit (window) or the input script
-//   2. UI event dispatch                        (hook: uiDispatch)
-//   3. trigger contacts                         (hook: physicsStep)
+//   logicStep():
+//   2. UI event dispatch
+//   3. trigger contacts (the physics step)
 //   4. start for new components, then update for all, in creation order
 //   5. lateUpdate
 //   6. deferred destruction
-//   7. render: 3D, then UI                      (hook: render; skipped headless)
+//   7. render: 3D, then UI (skipped headless)
 //
-// In a window the loop sleeps to the next tick of the frame cap after each
-// frame; headless, frames run back to back with the same fixed deltas.
+// Tests and benchmarks step the world through logicStep() too (after
+// Time::beginFrame and Input::beginFrame, as runFrame does), never through a
+// copy of the frame. In a window the loop sleeps to the next tick of the frame
+// cap after each frame; headless, frames run back to back with the same fixed
+// deltas.
 #include <functional>
 #include <map>
 #include <memory>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string>
 
@@ -36,20 +40,16 @@ public:
     // Returns the process exit code.
     int run();
     void runFrame();
+    // Steps 2 to 6 of the frame.
+    void logicStep();
+    // Runs the app's one teardown (Disposers::disposeAll), then closes the
+    // scene, audio, the renderer, the window and the settings store.
     void shutdown();
 
     const Options& options() const { return options_; }
     bool headless() const { return options_.headless; }
     Window* window() const { return window_.get(); }
     const FrameTimings& frameTimings() const { return frameTimings_; }
-
-    // Hooks for the subsystems that plug into the frame.
-    std::function<void()> uiDispatch;
-    std::function<void()> physicsStep;
-    std::function<void()> render;  // draws the frame (window only)
-    // Called once after the last frame, before the scene dump and the report
-    // (the renderer writes --screenshot here).
-    std::function<void()> beforeExit;
 
     // The run report (--report) is assembled from named sections.
     void addReportSection(const std::string& name, std::function<nlohmann::ordered_json()> fn);

@@ -7,12 +7,17 @@
 GLOMER_REGISTER_COMPONENT(AudioSource)
 
 void AudioSource::describe(Fields& f) {
-    const std::string before = clipName_;
-    f.field("clip", clipName_);
+    // A clip named anew is looked up again on its next use.
+    f.accessor(
+        "clip", [this] { return clipName_; },
+        [this](const std::string& name) {
+            if (name == clipName_) return;
+            clipName_ = name;
+            resolved_ = false;
+        });
     f.field("loop", loop);
     f.field("volume", volume);
     f.field("stream", stream);
-    if (clipName_ != before) resolved_ = false;
 }
 
 const ClipPtr& AudioSource::clip() const {

@@ -4,6 +4,7 @@
 // it is set like any component reference; given a node, it takes the first
 // component of that node offering the interface.
 #include "engine/scene/Node.h"
+#include "engine/scene/RefBase.h"
 
 template <class I>
 class InterfaceRef : public RefBase {

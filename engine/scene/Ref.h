@@ -5,6 +5,7 @@
 #include <type_traits>
 
 #include "engine/scene/Node.h"
+#include "engine/scene/RefBase.h"
 
 template <class T>
 class Ref : public RefBase {

@@ -336,17 +336,3 @@ size_t Scene::nodeCount() const {
     }
     return count;
 }
-
-void Component::setEnabled(bool on) {
-    if (enabled_ == on) return;
-    enabled_ = on;
-    Scene::get().componentEnabledChanged(*this);
-}
-
-bool Component::isActiveAndEnabled() const {
-    return enabled_ && !destroying_ && node_ && node_->activeInHierarchy();
-}
-
-void Component::destroy() {
-    Scene::get().destroy(*this);
-}

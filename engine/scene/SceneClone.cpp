@@ -7,88 +7,89 @@
 
 namespace {
 
-// Walks a source component's fields and remembers where each one lives.
-class Collect : public Fields {
-public:
-    std::vector<void*> ptrs;
-    void field(const char*, bool& v) override { ptrs.push_back(&v); }
-    void field(const char*, int32_t& v) override { ptrs.push_back(&v); }
-    void field(const char*, int64_t& v) override { ptrs.push_back(&v); }
-    void field(const char*, float& v) override { ptrs.push_back(&v); }
-    void field(const char*, double& v) override { ptrs.push_back(&v); }
-    void field(const char*, std::string& v) override { ptrs.push_back(&v); }
-    void field(const char*, glm::vec2& v) override { ptrs.push_back(&v); }
-    void field(const char*, glm::vec3& v) override { ptrs.push_back(&v); }
-    void field(const char*, glm::vec4& v) override { ptrs.push_back(&v); }
-    void field(const char*, glm::quat& v) override { ptrs.push_back(&v); }
-    void field(const char*, std::vector<int32_t>& v) override { ptrs.push_back(&v); }
-    void field(const char*, std::vector<float>& v) override { ptrs.push_back(&v); }
-    void field(const char*, std::vector<std::string>& v) override { ptrs.push_back(&v); }
-    void field(const char*, std::vector<glm::vec3>& v) override { ptrs.push_back(&v); }
-    void field(const char*, std::vector<glm::vec4>& v) override { ptrs.push_back(&v); }
-    void field(const char*, RefBase& v) override { ptrs.push_back(&v); }
-    void refList(const char*, size_t& count, RefBase& (*at)(void*, size_t), void (*)(void*, size_t),
-                 void* list) override {
-        ptrs.push_back(list);
-        counts.push_back(count);
-        ats.push_back(at);
-    }
-    std::vector<size_t> counts;
-    std::vector<RefBase& (*)(void*, size_t)> ats;
-};
+using CloneMap = std::unordered_map<const Object*, Object*>;
 
-// Walks the clone's fields in the same order and copies from the source.
-class Copy : public Fields {
-public:
-    Copy(const Collect& src, const std::unordered_map<const Object*, Object*>& map)
-        : src_(src), map_(map) {}
+// A reference into the source subtree points at the same place in the copy.
+void remap(const RefBase& from, RefBase& to, const CloneMap& map) {
+    Object* o = from.object();
+    auto it = map.find(o);
+    to.assign(it != map.end() ? it->second : o);
+}
 
-    template <class T>
-    void plain(T& v) {
-        if (i_ < src_.ptrs.size()) v = *static_cast<const T*>(src_.ptrs[i_]);
-        ++i_;
-    }
-    void field(const char*, bool& v) override { plain(v); }
-    void field(const char*, int32_t& v) override { plain(v); }
-    void field(const char*, int64_t& v) override { plain(v); }
-    void field(const char*, float& v) override { plain(v); }
-    void field(const char*, double& v) override { plain(v); }
-    void field(const char*, std::string& v) override { plain(v); }
-    void field(const char*, glm::vec2& v) override { plain(v); }
-    void field(const char*, glm::vec3& v) override { plain(v); }
-    void field(const char*, glm::vec4& v) override { plain(v); }
-    void field(const char*, glm::quat& v) override { plain(v); }
-    void field(const char*, std::vector<int32_t>& v) override { plain(v); }
-    void field(const char*, std::vector<float>& v) override { plain(v); }
-    void field(const char*, std::vector<std::string>& v) override { plain(v); }
-    void field(const char*, std::vector<glm::vec3>& v) override { plain(v); }
-    void field(const char*, std::vector<glm::vec4>& v) override { plain(v); }
-    void field(const char*, RefBase& v) override {
-        if (i_ < src_.ptrs.size()) remap(*static_cast<const RefBase*>(src_.ptrs[i_]), v);
-        ++i_;
-    }
-    void refList(const char*, size_t&, RefBase& (*at)(void*, size_t), void (*resize)(void*, size_t),
-                 void* list) override {
-        if (i_ < src_.ptrs.size()) {
-            const size_t n = src_.counts[list_];
-            resize(list, n);
-            for (size_t k = 0; k < n; ++k) remap(src_.ats[list_](src_.ptrs[i_], k), at(list, k));
-            ++list_;
+template <class T>
+void copyValue(const FieldInfo& from, const FieldInfo& to) {
+    to.write(from.read<T>());
+}
+
+void copyField(const FieldInfo& from, const FieldInfo& to, const CloneMap& map) {
+    switch (from.type) {
+        case FieldType::Bool:
+            return copyValue<bool>(from, to);
+        case FieldType::Int32:
+            return copyValue<int32_t>(from, to);
+        case FieldType::Int64:
+            return copyValue<int64_t>(from, to);
+        case FieldType::Float:
+            return copyValue<float>(from, to);
+        case FieldType::Double:
+            return copyValue<double>(from, to);
+        case FieldType::String:
+            return copyValue<std::string>(from, to);
+        case FieldType::Vec2:
+            return copyValue<glm::vec2>(from, to);
+        case FieldType::Vec3:
+            return copyValue<glm::vec3>(from, to);
+        case FieldType::Vec4:
+            return copyValue<glm::vec4>(from, to);
+        case FieldType::Quat:
+            return copyValue<glm::quat>(from, to);
+        case FieldType::Int32List:
+            return copyValue<std::vector<int32_t>>(from, to);
+        case FieldType::FloatList:
+            return copyValue<std::vector<float>>(from, to);
+        case FieldType::StringList:
+            return copyValue<std::vector<std::string>>(from, to);
+        case FieldType::Vec3List:
+            return copyValue<std::vector<glm::vec3>>(from, to);
+        case FieldType::Vec4List:
+            return copyValue<std::vector<glm::vec4>>(from, to);
+        case FieldType::Enum:
+            return copyValue<int32_t>(from, to);
+        case FieldType::Ref:
+            return remap(*static_cast<const RefBase*>(from.member),
+                         *static_cast<RefBase*>(to.member), map);
+        case FieldType::RefList: {
+            const size_t n = from.listSize(from.member);
+            to.listResize(to.member, n);
+            for (size_t k = 0; k < n; ++k)
+                remap(from.listAt(from.member, k), to.listAt(to.member, k), map);
+            return;
         }
-        ++i_;
     }
+}
 
-private:
-    void remap(const RefBase& from, RefBase& to) {
-        Object* o = from.object();
-        auto it = map_.find(o);
-        to.assign(it != map_.end() ? it->second : o);
+// Copies the source component's fields into its clone, pairing them by name
+// and type. A field of the clone that the source lacks, or declares with
+// another type, stops the copy of that component with an error (the clone
+// keeps the values copied so far and its defaults for the rest).
+void copyFields(Component& src, Component& dst, const CloneMap& map) {
+    Fields from;
+    src.describe(from);
+    Fields to;
+    dst.describe(to);
+    for (const FieldInfo& t : to.list()) {
+        const FieldInfo* f = from.find(t.name);
+        if (!f || f->type != t.type) {
+            Log::error(
+                "instantiate: field {}.{} is {} on the copy but {} on the source '{}'; the copy "
+                "of its fields stops here",
+                dst.typeName(), t.name, fieldTypeName(t.type),
+                f ? fieldTypeName(f->type) : "missing", src.node().name());
+            return;
+        }
+        copyField(*f, t, map);
     }
-    const Collect& src_;
-    const std::unordered_map<const Object*, Object*>& map_;
-    size_t i_ = 0;
-    size_t list_ = 0;
-};
+}
 
 struct Pair {
     Component* src;
@@ -103,8 +104,7 @@ void copyBasics(const Node& src, Node& dst) {
     dst.setLocalScale(src.localScale());
 }
 
-void cloneComponents(const Node& src, Node& dst, std::unordered_map<const Object*, Object*>& map,
-                     std::vector<Pair>& pairs) {
+void cloneComponents(const Node& src, Node& dst, CloneMap& map, std::vector<Pair>& pairs) {
     for (const auto& c : src.components()) {
         std::unique_ptr<Component> copy = ComponentRegistry::create(c->typeName());
         if (!copy) {
@@ -119,8 +119,7 @@ void cloneComponents(const Node& src, Node& dst, std::unordered_map<const Object
     }
 }
 
-void cloneChildren(const Node& src, Node& dst, std::unordered_map<const Object*, Object*>& map,
-                   std::vector<Pair>& pairs) {
+void cloneChildren(const Node& src, Node& dst, CloneMap& map, std::vector<Pair>& pairs) {
     for (const auto& child : src.children()) {
         if (child->isDestroying()) continue;
         Node* made = Scene::get().createNode(child->name(), &dst);
@@ -135,19 +134,14 @@ void cloneChildren(const Node& src, Node& dst, std::unordered_map<const Object*,
 
 Node* Scene::instantiate(const Node& src, Node* parent) {
     beginBatch();
-    std::unordered_map<const Object*, Object*> map;
+    CloneMap map;
     std::vector<Pair> pairs;
     Node* root = createNode(src.name(), parent);
     map[&src] = root;
     copyBasics(src, *root);
     cloneComponents(src, *root, map, pairs);
     cloneChildren(src, *root, map, pairs);
-    for (const Pair& p : pairs) {
-        Collect collect;
-        p.src->describe(collect);
-        Copy copy(collect, map);
-        p.dst->describe(copy);
-    }
+    for (const Pair& p : pairs) copyFields(*p.src, *p.dst, map);
     endBatch();
     return root;
 }

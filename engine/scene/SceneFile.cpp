@@ -54,141 +54,158 @@ bool readVec(const json& j, float (&out)[N]) {
     return true;
 }
 
-class Load : public Fields {
+// The load pass: sets the fields named in a scene file's "fields" object.
+class Load {
 public:
     Load(const json& fields, Node& owner, LoadContext& ctx, std::string where)
         : f_(fields), owner_(owner), ctx_(ctx), where_(std::move(where)) {}
 
-    void field(const char* n, bool& v) override {
-        if (const json* j = get(n)) j->is_boolean() ? void(v = j->get<bool>()) : bad(n, *j);
-    }
-    void field(const char* n, int32_t& v) override { integer(n, v); }
-    void field(const char* n, int64_t& v) override { integer(n, v); }
-    void field(const char* n, float& v) override {
-        if (const json* j = get(n)) {
-            if (!readFloat(*j, v)) bad(n, *j);
-        }
-    }
-    void field(const char* n, double& v) override {
-        float f = static_cast<float>(v);
-        if (const json* j = get(n)) readFloat(*j, f) ? void(v = f) : bad(n, *j);
-    }
-    void field(const char* n, std::string& v) override {
-        if (const json* j = get(n)) j->is_string() ? void(v = j->get<std::string>()) : bad(n, *j);
-    }
-    void field(const char* n, glm::vec2& v) override { vec(n, &v.x, 2); }
-    void field(const char* n, glm::vec3& v) override { vec(n, &v.x, 3); }
-    void field(const char* n, glm::vec4& v) override { vec(n, &v.x, 4); }
-    void field(const char* n, glm::quat& v) override {
-        const json* j = get(n);
-        if (!j) return;
-        float e[3];
-        float q[4];
-        if (readVec(*j, e))
-            v = glm::quat(glm::radians(glm::vec3(e[0], e[1], e[2])));
-        else if (readVec(*j, q))
-            v = glm::normalize(glm::quat(q[3], q[0], q[1], q[2]));
-        else
-            bad(n, *j);
-    }
-    void field(const char* n, std::vector<int32_t>& v) override { list(n, v); }
-    void field(const char* n, std::vector<float>& v) override { list(n, v); }
-    void field(const char* n, std::vector<std::string>& v) override { list(n, v); }
-    void field(const char* n, std::vector<glm::vec3>& v) override { vecList(n, v); }
-    void field(const char* n, std::vector<glm::vec4>& v) override { vecList(n, v); }
-    void field(const char* n, RefBase& v) override {
-        const json* j = get(n);
-        if (!j || j->is_null()) return;
-        if (!j->is_string()) return bad(n, *j);
-        ctx_.refs.push_back({&v, j->get<std::string>(), &owner_, where_ + "." + n});
-    }
-    void refList(const char* n, size_t&, RefBase& (*at)(void*, size_t),
-                 void (*resize)(void*, size_t), void* list) override {
-        const json* j = get(n);
-        if (!j) return;
-        if (!j->is_array()) return bad(n, *j);
-        resize(list, j->size());
-        for (size_t i = 0; i < j->size(); ++i) {
-            const json& e = (*j)[i];
-            if (e.is_string())
-                ctx_.refs.push_back({&at(list, i), e.get<std::string>(), &owner_,
-                                     where_ + "." + n + "[" + std::to_string(i) + "]"});
+    void apply(const Fields& fields) {
+        for (const FieldInfo& fi : fields.list()) {
+            auto it = f_.find(fi.name);
+            if (it != f_.end()) one(fi, *it);
         }
     }
 
 private:
-    const json* get(const char* n) const {
-        auto it = f_.find(n);
-        return it == f_.end() ? nullptr : &*it;
-    }
-    void bad(const char* n, const json& j) const {
-        Log::error("scene: field {}.{} has a wrong or absurd value {}; default kept", where_, n,
-                   j.dump().substr(0, 60));
-    }
-    template <class I>
-    void integer(const char* n, I& v) {
-        const json* j = get(n);
-        if (!j) return;
-        if (j->is_number_integer()) {
-            const int64_t x = j->is_number_unsigned() && j->get<uint64_t>() > INT64_MAX
-                                  ? INT64_MAX
-                                  : j->get<int64_t>();
-            if (x >= std::numeric_limits<I>::min() && x <= std::numeric_limits<I>::max()) {
-                v = static_cast<I>(x);
+    void one(const FieldInfo& fi, const json& j) {
+        switch (fi.type) {
+            case FieldType::Bool:
+                return j.is_boolean() ? fi.write(j.get<bool>()) : bad(fi, j);
+            case FieldType::Int32:
+                return integer<int32_t>(fi, j);
+            case FieldType::Int64:
+                return integer<int64_t>(fi, j);
+            case FieldType::Float: {
+                float v = 0;
+                return readFloat(j, v) ? fi.write(v) : bad(fi, j);
+            }
+            case FieldType::Double: {
+                if (!j.is_number()) return bad(fi, j);
+                const double d = j.get<double>();
+                if (!std::isfinite(d) || std::abs(d) > kAbsurd) return bad(fi, j);
+                return fi.write(d);
+            }
+            case FieldType::String:
+                return j.is_string() ? fi.write(j.get<std::string>()) : bad(fi, j);
+            case FieldType::Vec2:
+                return vec<glm::vec2>(fi, j);
+            case FieldType::Vec3:
+                return vec<glm::vec3>(fi, j);
+            case FieldType::Vec4:
+                return vec<glm::vec4>(fi, j);
+            case FieldType::Quat: {
+                float e[3];
+                float q[4];
+                if (readVec(j, e))
+                    return fi.write(glm::quat(glm::radians(glm::vec3(e[0], e[1], e[2]))));
+                if (readVec(j, q))
+                    return fi.write(glm::normalize(glm::quat(q[3], q[0], q[1], q[2])));
+                return bad(fi, j);
+            }
+            case FieldType::Int32List:
+                return list<int32_t>(fi, j);
+            case FieldType::FloatList:
+                return list<float>(fi, j);
+            case FieldType::StringList:
+                return list<std::string>(fi, j);
+            case FieldType::Vec3List:
+                return vecList<glm::vec3>(fi, j);
+            case FieldType::Vec4List:
+                return vecList<glm::vec4>(fi, j);
+            case FieldType::Enum: {
+                if (j.is_string()) {
+                    const auto& names = fi.enumNames;
+                    for (size_t i = 0; i < names.size(); ++i) {
+                        if (names[i] == j.get<std::string>())
+                            return fi.write(static_cast<int32_t>(i));
+                    }
+                    return bad(fi, j);
+                }
+                return integer<int32_t>(fi, j);
+            }
+            case FieldType::Ref: {
+                if (j.is_null()) return;
+                if (!j.is_string()) return bad(fi, j);
+                ctx_.refs.push_back({static_cast<RefBase*>(fi.member), j.get<std::string>(),
+                                     &owner_, where_ + "." + fi.name});
+                return;
+            }
+            case FieldType::RefList: {
+                if (!j.is_array()) return bad(fi, j);
+                fi.listResize(fi.member, j.size());
+                for (size_t i = 0; i < j.size(); ++i) {
+                    const json& e = j[i];
+                    if (e.is_string())
+                        ctx_.refs.push_back(
+                            {&fi.listAt(fi.member, i), e.get<std::string>(), &owner_,
+                             where_ + "." + fi.name + "[" + std::to_string(i) + "]"});
+                }
                 return;
             }
         }
-        bad(n, *j);
     }
-    void vec(const char* n, float* out, int count) {
-        const json* j = get(n);
-        if (!j) return;
-        if (!j->is_array() || static_cast<int>(j->size()) != count) return bad(n, *j);
-        float tmp[4];
-        for (int i = 0; i < count; ++i) {
-            if (!readFloat((*j)[i], tmp[i])) return bad(n, *j);
+
+    void bad(const FieldInfo& fi, const json& j) const {
+        Log::error("scene: field {}.{} has a wrong or absurd value {}; default kept", where_,
+                   fi.name, j.dump().substr(0, 60));
+    }
+    template <class I>
+    void integer(const FieldInfo& fi, const json& j) {
+        if (j.is_number_integer()) {
+            const int64_t x = j.is_number_unsigned() && j.get<uint64_t>() > INT64_MAX
+                                  ? INT64_MAX
+                                  : j.get<int64_t>();
+            if (x >= std::numeric_limits<I>::min() && x <= std::numeric_limits<I>::max())
+                return fi.write(static_cast<I>(x));
         }
-        for (int i = 0; i < count; ++i) out[i] = tmp[i];
+        bad(fi, j);
+    }
+    template <class V>
+    void vec(const FieldInfo& fi, const json& j) {
+        constexpr int k = V::length();
+        if (!j.is_array() || static_cast<int>(j.size()) != k) return bad(fi, j);
+        V v{};
+        for (int i = 0; i < k; ++i) {
+            if (!readFloat(j[i], v[i])) return bad(fi, j);
+        }
+        fi.write(v);
     }
     template <class T>
-    void list(const char* n, std::vector<T>& v) {
-        const json* j = get(n);
-        if (!j) return;
-        if (!j->is_array()) return bad(n, *j);
+    void list(const FieldInfo& fi, const json& j) {
+        if (!j.is_array()) return bad(fi, j);
         std::vector<T> out;
-        for (const json& e : *j) {
+        for (const json& e : j) {
             if constexpr (std::is_same_v<T, std::string>) {
-                if (!e.is_string()) return bad(n, *j);
+                if (!e.is_string()) return bad(fi, j);
                 out.push_back(e.get<std::string>());
             } else if constexpr (std::is_same_v<T, float>) {
                 float f;
-                if (!readFloat(e, f)) return bad(n, *j);
+                if (!readFloat(e, f)) return bad(fi, j);
                 out.push_back(f);
             } else {
-                if (!e.is_number_integer()) return bad(n, *j);
+                if (!e.is_number_integer()) return bad(fi, j);
                 const int64_t x = e.get<int64_t>();
-                if (x < INT32_MIN || x > INT32_MAX) return bad(n, *j);
+                if (x < INT32_MIN || x > INT32_MAX) return bad(fi, j);
                 out.push_back(static_cast<T>(x));
             }
         }
-        v = std::move(out);
+        fi.write(out);
     }
     template <class V>
-    void vecList(const char* n, std::vector<V>& v) {
-        const json* j = get(n);
-        if (!j) return;
-        if (!j->is_array()) return bad(n, *j);
+    void vecList(const FieldInfo& fi, const json& j) {
+        if (!j.is_array()) return bad(fi, j);
         std::vector<V> out;
-        for (const json& e : *j) {
+        for (const json& e : j) {
             V x{};
             constexpr int k = V::length();
-            if (!e.is_array() || static_cast<int>(e.size()) != k) return bad(n, *j);
+            if (!e.is_array() || static_cast<int>(e.size()) != k) return bad(fi, j);
             for (int i = 0; i < k; ++i) {
-                if (!readFloat(e[i], x[i])) return bad(n, *j);
+                if (!readFloat(e[i], x[i])) return bad(fi, j);
             }
             out.push_back(x);
         }
-        v = std::move(out);
+        fi.write(out);
     }
 
     const json& f_;
@@ -291,8 +308,9 @@ Node* buildNode(const json& j, Node* parent, LoadContext& ctx, const std::string
                 c->setEnabled(e->get<bool>());
             Component* added = n->addComponent(std::move(c));
             if (auto f = cj.find("fields"); f != cj.end() && f->is_object()) {
-                Load load(*f, *n, ctx, here + ":" + type);
-                added->describe(load);
+                Fields fields;
+                added->describe(fields);
+                Load(*f, *n, ctx, here + ":" + type).apply(fields);
             }
         }
     }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "engine/core/Disposers.h"
 #include "engine/core/Time.h"
 #include "engine/scene/Scene.h"
 
@@ -65,6 +66,7 @@ float MathUtil::lerp(float n1, float n2, float step) {
 
 void Laya::Init() {
     timerRef() = std::make_unique<LayaTimer>();
+    Disposers::add(&timerRef(), [] { Laya::Reset(); });
     LayaSample::glEvent.events = [](const std::string& name, const std::any& payload) {
         EventBroader::inst().BroadEvent(name, payload);
     };
@@ -84,5 +86,6 @@ LayaTimer& Laya::timer() {
 }
 
 void Laya::Reset() {
+    Disposers::remove(&timerRef());
     timerRef().reset();
 }

@@ -13,10 +13,10 @@ ZelTweenBase::ZelTweenBase() {
 }
 
 void ZelTweenBase::describe(Fields& f) {
-    // Field lists keep pointers to the fields, so the flat form lives in a member.
-    curveKeys_ = customCurve.toFlat();
-    f.field("customCurve", curveKeys_);
-    customCurve = AnimationCurve::fromFlat(curveKeys_);
+    // Scene files write the curve in its flat form.
+    f.accessor(
+        "customCurve", [this] { return customCurve.toFlat(); },
+        [this](const std::vector<float>& keys) { customCurve = AnimationCurve::fromFlat(keys); });
     f.enumField("playType", playType);
     f.field("isRever", isRever);
     f.field("updateFrequency", updateFrequency);

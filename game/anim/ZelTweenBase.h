@@ -71,7 +71,6 @@ protected:
 
 private:
     void endPass();
-    std::vector<float> curveKeys_;  // customCurve as scene files write it
     // Counts starts and stops, so the step can tell that a callback took over.
     uint32_t serial_ = 0;
 };

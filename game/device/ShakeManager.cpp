@@ -1,5 +1,7 @@
 #include "game/device/ShakeManager.h"
 
+#include <nlohmann/json.hpp>
+
 #include "engine/app/Engine.h"
 #include "engine/core/Settings.h"
 #include "engine/platform/Platform.h"

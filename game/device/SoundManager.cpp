@@ -1,5 +1,6 @@
 #include "game/device/SoundManager.h"
 
+#include <nlohmann/json.hpp>
 #include <unordered_set>
 
 #include "engine/app/Engine.h"

@@ -1,8 +1,10 @@
 #include "game/frame/GlomerEntry.h"
 
 #include <algorithm>
+#include <nlohmann/json.hpp>
 
 #include "engine/app/Engine.h"
+#include "engine/core/Disposers.h"
 #include "engine/core/Input.h"
 #include "engine/core/JsonRecord.h"
 #include "engine/core/Log.h"
@@ -61,6 +63,22 @@ void GlomerEntry::DoInit() {
     // 1. the running entry
     inst = this;
     BaseProjectEntry::DoInit();
+    // The entry's statics go with the app's teardown, after the managers made below.
+    Disposers::add(&gameMgr, [] {
+        httpTool.reset();
+        gameMgr.reset();
+        curveCtrl = nullptr;
+        IGameScene::provider = nullptr;
+        IScoreServer::provider = nullptr;
+        TouristMananger::GetTxt = nullptr;
+    });
+    InitManagers();     // 2 to 16
+    InitServerLink();   // 17 to 19
+    InitAdsAndGifts();  // 20 to 23
+    AddReportSections();
+}
+
+void GlomerEntry::InitManagers() {
     // 2. the shared timer, tween utility and event facade
     Laya::Init();
     // 3. items
@@ -81,16 +99,19 @@ void GlomerEntry::DoInit() {
     resources_ = Scene::get().findByName("resources");
     scene_ = Scene::get().findByName("scene");
     // 10. the game manager and its target-score function
-    if (!gameMgr) gameMgr = new GameMgr();  // lives for the whole run of the app
+    if (!gameMgr) gameMgr = std::make_unique<GameMgr>();  // lives for the whole run of the app
     gameMgr->GetLvlTargetScore = [this](int32_t lvl) { return LvlTargetScore(lvl); };
     // 11. the world-bend controller
     curveCtrl = Scene::get().findComponent<WorldBend>();
-    // 12. level data and the scene manager (only with a "resources" node)
+    // 12. level data and the scene manager (only with a "resources" node); the
+    // game manager reaches the scene manager through this seam, as it reaches
+    // the server through IScoreServer (step 17).
+    IGameScene::provider = [] { return static_cast<IGameScene*>(&GameSceneMgr::inst()); };
     if (resources_) {
         Node* camParent = Scene::get().findByName("camParent");
         Node* fog = camParent ? camParent->findChild("fog") : nullptr;
         GlomerMgr::inst();  // loads the level data
-        if (IGameScene* sceneMgr = IGameScene::get()) sceneMgr->Init(scene_, resources_, fog);
+        IGameScene::get()->Init(scene_, resources_, fog);
     }
     // 13. the game-end handlers
     EventBroader::inst().AddEvent("OnDead",
@@ -101,6 +122,9 @@ void GlomerEntry::DoInit() {
     // 15. cross-promotion
     // 16. vibration
     ShakeManager::inst().Init(true);
+}
+
+void GlomerEntry::InitServerLink() {
     // 17. the server data holder and its token getter
     ZelServerDataMgr::inst().Init();
     IScoreServer::provider = [] { return static_cast<IScoreServer*>(&ZelServerDataMgr::inst()); };
@@ -114,8 +138,7 @@ void GlomerEntry::DoInit() {
     };
     // 18. the HTTP link and its callbacks
     if (!Engine::get().options().server.empty()) serverUrl = Engine::get().options().server;
-    delete httpTool;
-    httpTool = new HttpTool();
+    httpTool = std::make_unique<HttpTool>();
     httpTool->OnResponse = [this](bool ok, const std::optional<std::string>& body) {
         OnServerResponse(ok, body);
     };
@@ -124,6 +147,21 @@ void GlomerEntry::DoInit() {
     LoginManager::inst().isNetGame = true;
     LoginManager::inst().LoginLogic = [this] { SendLogin(); };
     LoginManager::inst().NetCheckLogic = [] { return true; };
+}
+
+void GlomerEntry::InitAdsAndGifts() {
+    // 20. ads
+    // 21. tab titles (and the guest names) in the player's language
+    TouristMananger::GetTxt = [](const std::string& key) {
+        return LanguageManager::inst().GetTxt(key);
+    };
+    // 22. gifts and the gift granter
+    GiftWrap::Init(addProgressOneTimes);
+    GiftWrap::OnGetGift = &GlomerEntry::GrantGift;
+    // 23. the publishing hook
+}
+
+void GlomerEntry::AddReportSections() {
     Engine::get().addReportSection("net", [this] {
         nlohmann::ordered_json j;
         j["isLogin"] = LoginManager::inst().isLogin;
@@ -132,15 +170,6 @@ void GlomerEntry::DoInit() {
         j["unUpdateScore"] = ZelServerDataMgr::inst().user.unUpdateScore;
         return j;
     });
-    // 20. ads
-    // 21. tab titles (and the guest names) in the player's language
-    TouristMananger::GetTxt = [](const std::string& key) {
-        return LanguageManager::inst().GetTxt(key);
-    };
-    Engine::get().addReportSection("language", [] { return LanguageManager::inst().Report(); });
-    // 22. gifts and the gift granter
-    GiftWrap::Init(addProgressOneTimes);
-    GiftWrap::OnGetGift = &GlomerEntry::GrantGift;
     Engine::get().addReportSection("economy", [] {
         nlohmann::ordered_json j;
         j["coins"] = MoneyMananger::inst().GetMoney(1);
@@ -153,8 +182,6 @@ void GlomerEntry::DoInit() {
         j["currentGift"] = GiftPool::inst().GetCurrentGift();
         return j;
     });
-    // 23. the publishing hook
-
     Engine::get().addReportSection("events", [] {
         nlohmann::ordered_json j = nlohmann::ordered_json::object();
         for (const auto& [name, count] : EventBroader::inst().BroadcastCounts()) j[name] = count;
@@ -172,6 +199,7 @@ void GlomerEntry::DoInit() {
         j["levelModules"] = GlomerMgr::exists() ? GlomerMgr::inst().lvls.size() : 0;
         return j;
     });
+    Engine::get().addReportSection("language", [] { return LanguageManager::inst().Report(); });
     Engine::get().addReportSection("entry", [this] {
         nlohmann::ordered_json j;
         j["firstLaunch"] = wasFirstLaunch();
@@ -208,8 +236,7 @@ void GlomerEntry::onDestroy() {
     if (gameMgr && inst == this) gameMgr->GetLvlTargetScore = nullptr;
     if (inst == this) {
         // No reply callback may reach this entry once it is gone.
-        delete httpTool;
-        httpTool = nullptr;
+        httpTool.reset();
         inst = nullptr;
     }
 }

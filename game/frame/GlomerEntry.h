@@ -6,6 +6,7 @@
 #include <any>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -14,11 +15,11 @@
 #include "engine/render/WorldBend.h"
 #include "engine/scene/Ref.h"
 #include "game/frame/BaseProjectEntry.h"
+#include "game/frame/GameMgr.h"
+#include "game/net/HttpTool.h"
 #include "game/net/MsgData.h"
 #include "game/progress/GiftTableData.h"
 
-class GameMgr;
-class HttpTool;
 class Node;
 struct SVLoginRet;
 struct SVRankRet;
@@ -51,11 +52,12 @@ public:
     };
 
     static inline GlomerEntry* inst = nullptr;
-    static inline GameMgr* gameMgr = nullptr;
+    // The game manager (created by DoInit; lives until the app's teardown).
+    static inline std::unique_ptr<GameMgr> gameMgr;
     // The scene's world-bend controller, looked up once in DoInit.
     static inline Ref<WorldBend> curveCtrl;
     // The link to the game server (created by DoInit, gone with the entry).
-    static inline HttpTool* httpTool = nullptr;
+    static inline std::unique_ptr<HttpTool> httpTool;
 
     // Raised when the back key is pressed; when a server exchange fails.
     Event<> OnPauseKey;
@@ -115,6 +117,12 @@ public:
     Node* sceneNode() const { return scene_; }
 
 private:
+    // The steps of DoInit, in this order.
+    void InitManagers();
+    void InitServerLink();
+    void InitAdsAndGifts();
+    void AddReportSections();
+
     void OnActorDead(const std::any&);
     void OnActorEndPoint(const std::any&);
     void EndGame(bool win);

@@ -1,7 +1,10 @@
 #pragma once
 // Holder of a manager that must be a component: inst() makes a node named
-// after the type, keeps it across scene loads, adds the component and runs
-// its DoInit(). A destroyed node counts as none, so the next inst() rebuilds.
+// after the type, keeps it across scene loads, adds the component, runs its
+// DoInit() and registers its Dispose() with the app's one teardown
+// (Disposers::disposeAll). A destroyed node counts as none, so the next
+// inst() rebuilds.
+#include "engine/core/Disposers.h"
 #include "engine/scene/Ref.h"
 #include "engine/scene/Scene.h"
 
@@ -15,6 +18,10 @@ public:
             T* c = n->addComponent<T>();
             _inst = c;
             c->DoInit();
+            Disposers::add(&_inst, [] {
+                if (T* t = _inst.get()) t->Dispose();
+                _inst = nullptr;
+            });
         }
         return *_inst.get();
     }
@@ -22,6 +29,7 @@ public:
 
     virtual void DoInit() {}
     virtual void Dispose() {
+        Disposers::remove(&_inst);
         if (T* c = _inst.get()) Scene::get().destroy(c->node());
         _inst = nullptr;
     }

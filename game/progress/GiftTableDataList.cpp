@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "engine/core/Disposers.h"
 #include "game/progress/TableText.h"
 
 namespace {
@@ -12,7 +13,10 @@ std::optional<std::vector<GiftTableData>>& table() {
 }  // namespace
 
 const std::vector<GiftTableData>& GiftTableDataList::list() {
-    if (!table()) table() = TableText::Load<GiftTableData>(ASSET);
+    if (!table()) {
+        table() = TableText::Load<GiftTableData>(ASSET);
+        Disposers::add(&table(), [] { GiftTableDataList::Forget(); });
+    }
     return *table();
 }
 

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/core/Disposers.h"
 #include "engine/core/Log.h"
 #include "engine/core/Settings.h"
 #include "game/frame/UtilsEvent.h"
@@ -10,6 +11,7 @@
 #include "game/progress/GiftTableDataList.h"
 
 void GiftWrap::Init(float _addProgressOneTimes) {
+    Disposers::add(&addProgressOneTimes, [] { GiftWrap::Reset(); });
     addProgressOneTimes = _addProgressOneTimes;
     if (!std::isfinite(addProgressOneTimes) || addProgressOneTimes <= 0.f) {
         Log::error("gifts: progress step {} cannot fill the gift bar; using 0.1",

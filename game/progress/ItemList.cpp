@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "engine/core/Disposers.h"
 #include "game/progress/TableText.h"
 
 namespace {
@@ -12,7 +13,10 @@ std::optional<std::vector<Item>>& table() {
 }  // namespace
 
 const std::vector<Item>& ItemList::list() {
-    if (!table()) table() = TableText::Load<Item>(ASSET);
+    if (!table()) {
+        table() = TableText::Load<Item>(ASSET);
+        Disposers::add(&table(), [] { ItemList::Forget(); });
+    }
     return *table();
 }
 

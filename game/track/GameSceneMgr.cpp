@@ -36,10 +36,6 @@ void addKind(Node& n) {
     n.getOrAddComponent<T>();
 }
 
-// The entry and the game manager reach the play scene through IGameScene.
-const bool providesScene = (
-    IGameScene::provider = [] { return static_cast<IGameScene*>(&GameSceneMgr::inst()); }, true);
-
 }  // namespace
 
 GameSceneMgr::GameSceneMgr() = default;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <functional>
 
+#include "engine/core/Disposers.h"
 #include "engine/core/JsonRecord.h"
 #include "engine/core/Log.h"
 #include "game/device/AssetManager.h"
@@ -46,6 +47,7 @@ GlomerMgr& GlomerMgr::inst() {
         g = std::make_unique<GlomerMgr>();
         g->Load(AssetManager::inst().LoadText("Datas/datas", ""));
         ParkourDataMgr::inst().Init();
+        Disposers::add(&g, [] { GlomerMgr::Replace(nullptr); });
     }
     return *g;
 }
@@ -56,6 +58,10 @@ bool GlomerMgr::exists() {
 
 void GlomerMgr::Replace(std::unique_ptr<GlomerMgr> loaded) {
     instance() = std::move(loaded);
+    if (instance())
+        Disposers::add(&instance(), [] { GlomerMgr::Replace(nullptr); });
+    else
+        Disposers::remove(&instance());
     if (ParkourDataMgr::exists()) ParkourDataMgr::inst().Dispose();
     if (instance()) ParkourDataMgr::inst().Init();
 }

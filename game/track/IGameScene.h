@@ -1,7 +1,7 @@
 #pragma once
 // What the entry and the game manager ask of the play scene. The scene manager
-// implements it and sets `provider` when its library is linked; until then
-// there is no play scene and the callers skip these steps.
+// implements it; the entry's DoInit sets `provider`. Without one there is no
+// play scene and the callers skip these steps.
 #include <cstdint>
 
 class Node;

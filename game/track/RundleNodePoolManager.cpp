@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/Disposers.h"
 #include "engine/core/Log.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/Scene.h"
@@ -14,6 +15,17 @@ const bool registeredUnit =
 }  // namespace
 
 namespace Rundle {
+
+namespace {
+// The registry of every pooled node outlives the managers; the app's teardown clears it.
+void noteRegistryUsed() {
+    if (!NodePoolManager::dics.empty()) return;
+    Disposers::add(&NodePoolManager::dics, [] {
+        NodePoolManager::dics.clear();
+        NodePoolManager::uidCurrent = 0;
+    });
+}
+}  // namespace
 
 Node* NodePoolManager::pooltF() {
     if (!pooltF_) {
@@ -28,6 +40,7 @@ NodePoolManager::Pool& NodePoolManager::pool(std::string_view key) {
     auto it = pools.find(key);
     if (it == pools.end()) {
         it = pools.emplace(std::string(key), Pool{}).first;
+        noteRegistryUsed();
         dics.try_emplace(std::string(key));
     }
     return it->second;
@@ -126,6 +139,7 @@ NodePoolUnit* NodePoolManager::getUnit(Node* go, std::string_view key) {
     if (!u) u = go->addComponent<NodePoolUnit>();
     if (!key.empty()) {
         u->id = uidCurrent++;
+        noteRegistryUsed();
         dics[std::string(key)][u->id] = u;
     }
     return u;

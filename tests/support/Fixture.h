@@ -1,8 +1,11 @@
 #pragma once
-// A clean world for each test: empty scene, in-memory settings, clock and
-// input at rest, fresh broadcaster and timer.
+// A clean world for each test: the app's one teardown (every singleton and
+// global the last test created), an empty scene, in-memory settings, clock and
+// input at rest.
 #include <gtest/gtest.h>
 
+#include "engine/app/Engine.h"
+#include "engine/core/Disposers.h"
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
 #include "engine/core/Settings.h"
@@ -17,23 +20,20 @@ protected:
     void TearDown() override { resetWorld(); }
 
     static void resetWorld() {
+        Disposers::disposeAll();
         Scene::get().clear();
-        Laya::Reset();
-        if (EventBroader::exists()) EventBroader::inst().Dispose();
         Settings::get().open(":memory:");
         Time::reset();
         Input::reset();
         Log::clearErrors();
     }
 
-    // One logic frame without platform or render steps.
+    // Logic frames as the engine runs them (without platform events or drawing).
     static void step(int frames = 1) {
         for (int i = 0; i < frames; ++i) {
             Time::beginFrame();
             Input::beginFrame();
-            Scene::get().startAndUpdate();
-            Scene::get().lateUpdate();
-            Scene::get().flushDestroyed();
+            Engine::get().logicStep();
         }
     }
 };

@@ -192,16 +192,6 @@ inline json levelFile() {
     return {{"lvls", lvls}, {"coinUnits", units}, {"coinCombinations", combos}};
 }
 
-// Fresh managers of the track (pools, sequencing, weather, scene manager).
-inline void resetManagers() {
-    if (GameSceneMgr::exists()) GameSceneMgr::inst().Dispose();
-    if (WeatherMgr::exists()) WeatherMgr::inst().Dispose();
-    if (LvlMgr::exists()) LvlMgr::inst().Dispose();
-    if (Rundle::NodePoolManager::exists()) Rundle::NodePoolManager::inst().Dispose();
-    Rundle::NodePoolManager::dics.clear();
-    Rundle::NodePoolManager::uidCurrent = 0;
-}
-
 inline void useLevels(const std::string& text) {
     auto g = std::make_unique<GlomerMgr>();
     g->Load(text);

@@ -35,10 +35,8 @@ protected:
         Assets::setRoot(dir / "assets");
         Platform::setDataFolder((dir / "data").string());
         UtilsFile::existsFiles.clear();
-        if (AssetManager::exists()) AssetManager::inst().Dispose();
     }
     void TearDown() override {
-        if (AssetManager::exists()) AssetManager::inst().Dispose();
         Assets::setRoot(oldRoot);
         Platform::setDataFolder(oldData);
         UtilsFile::existsFiles.clear();

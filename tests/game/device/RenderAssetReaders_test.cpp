@@ -8,14 +8,6 @@
 namespace {
 class RenderAssetReaders : public WorldTest {
 protected:
-    void SetUp() override {
-        WorldTest::SetUp();
-        if (AssetManager::exists()) AssetManager::inst().Dispose();
-    }
-    void TearDown() override {
-        if (AssetManager::exists()) AssetManager::inst().Dispose();
-        WorldTest::TearDown();
-    }
 };
 }  // namespace
 

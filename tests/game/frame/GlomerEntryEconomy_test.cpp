@@ -45,16 +45,15 @@ TEST_F(EntryEconomyTest, MoneyItemAndGiftResets) {
 
 TEST_F(EntryEconomyTest, ResetLvlStoresLevelOneAndStartsItsRun) {
     entry.ResetLvl();  // no game manager yet: nothing
-    GameMgr mgr;
+    GlomerEntry::gameMgr = std::make_unique<GameMgr>();
+    GameMgr& mgr = *GlomerEntry::gameMgr;
     mgr.GetLvlTargetScore = [](int32_t lvl) { return 600 + 60 * (lvl - 1); };
     mgr.user.lvl = 7;
     mgr.user.Save();
-    GameMgr* before = GlomerEntry::gameMgr;
-    GlomerEntry::gameMgr = &mgr;
     entry.ResetLvl();
-    GlomerEntry::gameMgr = before;
     EXPECT_EQ(Settings::get().getString("USER_DATA_KEY"), R"({"lvl":1})");
     EXPECT_EQ(mgr.user.lvl, 1);
     EXPECT_EQ(mgr.targetScore, 600);
     EXPECT_TRUE(mgr.isPlay);
+    GlomerEntry::gameMgr.reset();
 }

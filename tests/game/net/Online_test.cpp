@@ -56,8 +56,8 @@ protected:
 
     // A fresh entry talking to `url`; its login goes out in the first frame.
     void startEntry(const std::string& url) {
+        Disposers::disposeAll();  // a fresh launch
         Scene::get().clear();
-        disposeManagers();
         errorRets = 0;
         loginRets = 0;
         entry = Scene::get().createNode("GlomerEntry")->addComponent<GlomerEntry>();

@@ -24,26 +24,15 @@ protected:
     void SetUp() override {
         WorldTest::SetUp();
         realAssets_ = Assets::root();
-        resetEconomy();
     }
     void TearDown() override {
-        resetEconomy();
         Assets::setRoot(realAssets_);
         if (!tables_.empty()) std::filesystem::remove_all(tables_);
         WorldTest::TearDown();
     }
 
-    static void resetEconomy() {
-        if (ItemManager::exists()) ItemManager::inst().Dispose();
-        if (MoneyMananger::exists()) MoneyMananger::inst().Dispose();
-        if (SkinManager::exists()) SkinManager::inst().Dispose();
-        if (GiftManager::exists()) GiftManager::inst().Dispose();
-        if (GiftPool::exists()) GiftPool::inst().Dispose();
-        GiftWrap::Reset();
-        if (AssetManager::exists()) AssetManager::inst().Dispose();
-        ItemList::Forget();
-        GiftTableDataList::Forget();
-    }
+    // A later launch: every manager and table is made again from the store.
+    static void resetEconomy() { Disposers::disposeAll(); }
 
     // Points the asset folder at a folder holding only these tables (an empty
     // text leaves the table's file out).

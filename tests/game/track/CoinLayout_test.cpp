@@ -24,7 +24,6 @@ protected:
     void SetUp() override {
         WorldTest::SetUp();
         Laya::Init();
-        tf::resetManagers();
         json units = json::array();
         units.push_back({{"id", 0}, {"poses", {tf::v3(0, 0, 0)}}});                 // 1
         units.push_back({{"id", 1}, {"isPixelImg", true}, {"pixelPos", {1}}});      // 2
@@ -50,11 +49,6 @@ protected:
         // The world has rolled on and been lifted: layouts still land in track coordinates.
         world.scene->setPosition({0.f, 0.5f, -30.f});
         Log::clearErrors();  // the loader's word on the member that names no unit
-    }
-    void TearDown() override {
-        tf::resetManagers();
-        GlomerMgr::Replace(nullptr);
-        WorldTest::TearDown();
     }
 
     static CoinUnitGroup line(int id, glm::vec3 start, float rateX, float space, int length) {

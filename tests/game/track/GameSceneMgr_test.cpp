@@ -11,6 +11,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "game/ball/CameraFollower.h"
 #include "game/device/AssetManager.h"
+#include "game/frame/GlomerEntry.h"
 #include "game/progress/ItemManager.h"
 #include "game/progress/SkinManager.h"
 #include "support/Fixture.h"
@@ -50,8 +51,6 @@ protected:
         WorldTest::SetUp();
         Laya::Init();
         Random::seed(11);
-        tf::resetManagers();
-        if (AssetManager::exists()) AssetManager::inst().Dispose();
         assetsBefore = Assets::root();
         dir = freshDir("scenemgr");
         std::ofstream(dir / "snow.json")
@@ -61,9 +60,6 @@ protected:
         world = tf::buildScene();
     }
     void TearDown() override {
-        tf::resetManagers();
-        if (AssetManager::exists()) AssetManager::inst().Dispose();
-        GlomerMgr::Replace(nullptr);
         WorldTest::TearDown();
         Assets::setRoot(assetsBefore);
         fs::remove_all(dir);
@@ -84,6 +80,8 @@ TEST_F(GameSceneMgrTest, NothingHappensBeforeInit) {
 }
 
 TEST_F(GameSceneMgrTest, TheEntryReachesTheSceneManagerThroughItsSeam) {
+    EXPECT_EQ(IGameScene::get(), nullptr);                                // no entry, no play scene
+    Scene::get().createNode("GlomerEntry")->addComponent<GlomerEntry>();  // runs DoInit
     ASSERT_NE(IGameScene::get(), nullptr);
     EXPECT_EQ(IGameScene::get(), static_cast<IGameScene*>(&GameSceneMgr::inst()));
 }
@@ -200,23 +198,12 @@ protected:
     void SetUp() override {
         WorldTest::SetUp();
         Laya::Init();
-        tf::resetManagers();
-        if (AssetManager::exists()) AssetManager::inst().Dispose();
-        if (SkinManager::exists()) SkinManager::inst().Dispose();
-        if (ItemManager::exists()) ItemManager::inst().Dispose();
         ItemManager::inst().Init();
         SkinManager::inst().Init();
         tf::useLevels(tf::levelFile().dump());
         world = tf::buildScene();
         world.resources->find("actors/actor_1/model")->addComponent<MeshRenderer>();
         GameSceneMgr::inst().Init(world.scene, world.resources, world.fog);
-    }
-    void TearDown() override {
-        tf::resetManagers();
-        if (SkinManager::exists()) SkinManager::inst().Dispose();
-        if (ItemManager::exists()) ItemManager::inst().Dispose();
-        GlomerMgr::Replace(nullptr);
-        WorldTest::TearDown();
     }
 };
 

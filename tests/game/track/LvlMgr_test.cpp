@@ -54,11 +54,6 @@ protected:
         fresh();
         EventBroader::inst().AddEvent(LvlMgr::ON_HARD_CHANGE, onHard);
     }
-    void TearDown() override {
-        if (LvlMgr::exists()) LvlMgr::inst().Dispose();
-        GlomerMgr::Replace(nullptr);
-        WorldTest::TearDown();
-    }
     void onHardChange(const std::any& v) { hardChanges.push_back(std::any_cast<int32_t>(v)); }
 
     static void use(const std::string& text) {

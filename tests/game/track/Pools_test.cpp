@@ -19,19 +19,9 @@ protected:
 
     void SetUp() override {
         WorldTest::SetUp();
-        if (Track::exists()) Track::inst().Dispose();
-        if (NodePoolManager::exists()) NodePoolManager::inst().Dispose();
-        Track::dics.clear();
-        Track::uidCurrent = 0;
         tmpl = Scene::get().createNode("road_tmpl");
         Scene::get().createNode("side", tmpl);
         parent = Scene::get().createNode("roads");
-    }
-    void TearDown() override {
-        if (Track::exists()) Track::inst().Dispose();
-        if (NodePoolManager::exists()) NodePoolManager::inst().Dispose();
-        Track::dics.clear();
-        WorldTest::TearDown();
     }
     static bool logged(const char* what) {
         for (const auto& e : Log::errors()) {

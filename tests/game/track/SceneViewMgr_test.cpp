@@ -34,13 +34,7 @@ protected:
         WorldTest::SetUp();
         Laya::Init();
         Random::seed(3);
-        tf::resetManagers();
         tf::useLevels(tf::levelFile().dump());
-    }
-    void TearDown() override {
-        tf::resetManagers();
-        GlomerMgr::Replace(nullptr);
-        WorldTest::TearDown();
     }
     GameSceneMgr& init(const nlohmann::json& levels = tf::levelFile()) {
         tf::useLevels(levels.dump());
@@ -341,9 +335,6 @@ protected:
     void SetUp() override {
         WorldTest::SetUp();
         Laya::Init();
-        tf::resetManagers();
-        GlomerMgr::Replace(nullptr);
-        if (AssetManager::exists()) AssetManager::inst().Dispose();
         auto text = Assets::readText("scenes/main");
         ASSERT_TRUE(text);
         nlohmann::json roots = nlohmann::json::parse(*text);
@@ -355,11 +346,6 @@ protected:
         Node* fog = Scene::get().find("camParent/fog");
         GameSceneMgr::inst().Init(Scene::get().findByName("scene"),
                                   Scene::get().findByName("resources"), fog);
-    }
-    void TearDown() override {
-        tf::resetManagers();
-        GlomerMgr::Replace(nullptr);
-        WorldTest::TearDown();
     }
 };
 
