@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "engine/core/Disposers.h"
 #include "game/progress/TableText.h"
 
 namespace {
@@ -12,7 +13,10 @@ std::optional<std::vector<Language>>& table() {
 }  // namespace
 
 const std::vector<Language>& LanguageList::list() {
-    if (!table()) table() = TableText::Load<Language>(ASSET);
+    if (!table()) {
+        table() = TableText::Load<Language>(ASSET);
+        Disposers::add(&table(), [] { LanguageList::Forget(); });
+    }
     return *table();
 }
 

@@ -40,7 +40,6 @@ TEST_F(MoneyTest, ASpendIsTakenOnlyWhenTheBalanceCoversIt) {
             EXPECT_EQ(std::any_cast<int32_t>(event[0]), 1);
             EXPECT_EQ(std::any_cast<int64_t>(event[1]), -c.spend);
         }
-        EventBroader::inst().Dispose();
     }
 }
 

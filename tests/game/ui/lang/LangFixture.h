@@ -41,10 +41,7 @@ protected:
     }
 
     static void resetLanguage() {
-        if (LanguageManager::exists()) LanguageManager::inst().Dispose();
-        if (LanguageChecker::exists()) LanguageChecker::inst().Dispose();
-        if (AssetManager::exists()) AssetManager::inst().Dispose();
-        LanguageList::Forget();
+        Disposers::disposeAll();
         Assets::clearCache();
     }
 
