@@ -40,60 +40,113 @@ void Settings::fail(const char* what) {
     Log::error("settings: {} failed: {}", what, db_ ? sqlite3_errmsg(db_) : "no database");
 }
 
-bool Settings::openFile(const std::string& file) {
-    if (sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
-        SQLITE_OK) {
-        return false;
+Settings::Opened Settings::openFile(const std::string& file) {
+    Opened r;
+    const auto failed = [&](int rc) {
+        r.code = rc & 0xFF;
+        r.reason = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
+        r.corrupt = r.code == SQLITE_CORRUPT || r.code == SQLITE_NOTADB;
+        return r;
+    };
+    int rc =
+        sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc != SQLITE_OK) return failed(rc);
+    sqlite3_extended_result_codes(db_, 1);
+    // A store another process holds is waited for this long before giving up on it.
+    sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+    if (sqlite3_db_readonly(db_, "main") == 1) {
+        r.code = SQLITE_READONLY;
+        r.reason = "the file is read-only";
+        return r;
     }
-    sqlite3_busy_timeout(db_, 2000);
     // WAL with synchronous=NORMAL: a commit is in the log before the call returns,
     // so a killed process keeps it; only a power cut may lose the last commits.
-    char* err = nullptr;
     const char* setup =
         "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;"
         "CREATE TABLE IF NOT EXISTS kv (key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL,"
         " ival INTEGER, fval REAL, sval TEXT);";
-    if (sqlite3_exec(db_, setup, nullptr, nullptr, &err) != SQLITE_OK) {
-        sqlite3_free(err);
-        return false;
-    }
+    rc = sqlite3_exec(db_, setup, nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) return failed(rc);
     sqlite3_stmt* check = nullptr;
-    bool ok = sqlite3_prepare_v2(db_, "PRAGMA quick_check", -1, &check, nullptr) == SQLITE_OK &&
-              sqlite3_step(check) == SQLITE_ROW &&
-              std::string(reinterpret_cast<const char*>(sqlite3_column_text(check, 0))) == "ok";
+    rc = sqlite3_prepare_v2(db_, "PRAGMA quick_check", -1, &check, nullptr);
+    if (rc == SQLITE_OK) rc = sqlite3_step(check);
+    if (rc == SQLITE_ROW) {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(check, 0));
+        const std::string verdict = text ? text : "";
+        if (verdict != "ok") {
+            sqlite3_finalize(check);
+            r.code = SQLITE_CORRUPT;
+            r.corrupt = true;
+            r.reason = "quick check: " + verdict;
+            return r;
+        }
+        rc = SQLITE_OK;
+    }
     sqlite3_finalize(check);
-    return ok && prepare();
+    if (rc != SQLITE_OK) return failed(rc);
+    if (!prepare()) return failed(sqlite3_extended_errcode(db_));
+    r.ok = true;
+    return r;
 }
 
 bool Settings::open(const std::string& file) {
     close();
     file_ = file;
-    if (!openFile(file)) {
-        const std::string reason = db_ ? sqlite3_errmsg(db_) : "cannot open";
+    temporary_ = file == ":memory:";
+    Opened r = openFile(file);
+    if (r.ok) {
+        reload();
+        return true;
+    }
+    close();
+    // Only what SQLite itself calls damaged is moved aside. A store that is
+    // locked, read-only or out of reach is left exactly as it is: this run
+    // keeps its settings in memory and writes nothing to it.
+    constexpr const char* kInMemory =
+        "settings live in memory for this run and nothing is written to the file";
+    std::error_code ec;
+    if (r.corrupt && !temporary_) {
+        const auto stamp = std::chrono::duration_cast<std::chrono::seconds>(
+                               std::chrono::system_clock::now().time_since_epoch())
+                               .count();
+        const std::string aside = file + ".corrupt-" + std::to_string(stamp);
+        fs::rename(file, aside, ec);
+        if (ec) {
+            Log::error("settings: {} is damaged ({}) and cannot be moved aside ({}); {}", file,
+                       r.reason, ec.message(), kInMemory);
+        } else {
+            // The log and index of the damaged file belong to it.
+            for (const char* companion : {"-wal", "-shm"}) {
+                if (fs::exists(file + companion, ec))
+                    fs::rename(file + companion, aside + companion, ec);
+            }
+            Log::error("settings: {} is damaged ({}); moved aside to {}, starting a fresh store",
+                       file, r.reason, aside);
+            r = openFile(file);
+            if (r.ok) {
+                reload();
+                return true;
+            }
+            close();
+            Log::error("settings: cannot create a fresh {} ({}); {}", file, r.reason, kInMemory);
+        }
+    } else if (r.code == SQLITE_BUSY || r.code == SQLITE_LOCKED) {
+        Log::error(
+            "settings: {} is in use by another process and still locked after {} ms ({}); {}", file,
+            kBusyTimeoutMs, r.reason, kInMemory);
+    } else if (r.code == SQLITE_READONLY || r.code == SQLITE_PERM) {
+        Log::error("settings: {} cannot be written ({}); {}", file, r.reason, kInMemory);
+    } else {
+        Log::error("settings: cannot open {} ({}); {}", file, r.reason, kInMemory);
+    }
+    file_ = file;
+    temporary_ = true;
+    if (!openFile(":memory:").ok) {
+        Log::error("settings: no in-memory store either; nothing is kept this run");
         close();
         file_ = file;
-        std::error_code ec;
-        if (file != ":memory:" && fs::exists(file, ec)) {
-            const auto stamp = std::chrono::duration_cast<std::chrono::seconds>(
-                                   std::chrono::system_clock::now().time_since_epoch())
-                                   .count();
-            const std::string aside = file + ".corrupt-" + std::to_string(stamp);
-            fs::rename(file, aside, ec);
-            fs::remove(file + "-wal", ec);
-            fs::remove(file + "-shm", ec);
-            Log::error("settings: {} is unreadable ({}); moved aside to {}, starting fresh", file,
-                       reason, aside);
-        } else {
-            Log::error("settings: cannot open {} ({})", file, reason);
-        }
-        if (!openFile(file)) {
-            Log::error("settings: cannot create {}; settings live in memory for this run", file);
-            close();
-            openFile(":memory:");
-        }
     }
-    reload();
-    return true;
+    return false;
 }
 
 bool Settings::prepare() {

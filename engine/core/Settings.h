@@ -2,8 +2,11 @@
 // The persistent key-value store: typed int / float / string values under
 // string keys, in SQLite (WAL). Every set is committed before it returns, so
 // a killed process loses nothing already set. Reads come from an in-memory
-// copy kept in step with the database. A corrupt database file is moved
-// aside (error logged) and a fresh one started; the game never stops on it.
+// copy kept in step with the database. A file SQLite reports as damaged (or
+// as no database) is moved aside and a fresh one started. A file that is
+// locked by another process (past a short wait), read-only or out of reach is
+// left untouched: the run goes on with a throwaway in-memory store. Either
+// way an error is logged and the game never stops on it.
 //
 // A value read with another type than it was stored with reads as the default.
 #include <cstdint>
@@ -26,9 +29,15 @@ public:
     Settings& operator=(const Settings&) = delete;
 
     // Opens (or creates) the database file; ":memory:" for a throwaway store.
+    // False when the run falls back to a store in memory instead of `file`.
     bool open(const std::string& file);
     void close();
     const std::string& file() const { return file_; }
+    // Whether what is set lives in memory only (":memory:" or a fallback).
+    bool temporary() const { return temporary_; }
+
+    // How long opening waits for a store locked by another process.
+    static constexpr int kBusyTimeoutMs = 2000;
 
     int32_t getInt(const std::string& key, int32_t def = 0) const;
     float getFloat(const std::string& key, float def = 0.f) const;
@@ -61,7 +70,13 @@ public:
 
 private:
     using Value = std::variant<int32_t, float, std::string>;
-    bool openFile(const std::string& file);
+    struct Opened {
+        bool ok = false;
+        bool corrupt = false;  // SQLite says the file is damaged or no database
+        int code = 0;          // SQLite's primary result code
+        std::string reason;
+    };
+    Opened openFile(const std::string& file);
     bool prepare();
     void finalize();
     void reload();
@@ -75,4 +90,5 @@ private:
     std::string file_;
     std::unordered_map<std::string, Value> values_;
     int txDepth_ = 0;
+    bool temporary_ = true;
 };

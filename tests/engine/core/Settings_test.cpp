@@ -2,11 +2,15 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <thread>
 
 #include "engine/core/Log.h"
 #include "support/Run.h"
@@ -91,22 +95,164 @@ TEST(Settings, AWriteSurvivesSigkillRightAfterIt) {
     fs::remove_all(dir);
 }
 
-TEST(Settings, ACorruptFileIsMovedAsideAndAFreshStoreStarts) {
-    const fs::path dir = freshDir("corrupt");
-    const fs::path file = dir / "s.db";
-    {
-        std::ofstream out(file, std::ios::binary);
-        out << std::string(4096, '\x5a');
-    }
-    Log::clearErrors();
-    Settings s;
-    s.open(file.string());
-    EXPECT_GE(Log::errorCount(), 1u);
-    s.setInt("x", 5);
-    EXPECT_EQ(s.getInt("x"), 5);
+int filesAside(const fs::path& dir) {
     int aside = 0;
     for (const auto& e : fs::directory_iterator(dir))
         aside += e.path().filename().string().find(".corrupt-") != std::string::npos;
-    EXPECT_EQ(aside, 1);
+    return aside;
+}
+
+std::string allErrors() {
+    std::string out;
+    for (const auto& e : Log::errors()) out += e + "\n";
+    return out;
+}
+
+TEST(Settings, OnlyAFileSQLiteCallsDamagedIsMovedAside) {
+    struct Case {
+        const char* what;
+        std::function<void(const fs::path&)> spoil;
+    };
+    const std::vector<Case> cases = {
+        {"not a database",
+         [](const fs::path& file) {
+             std::ofstream out(file, std::ios::binary);
+             out << std::string(4096, '\x5a');
+         }},
+        {"a damaged table page",
+         [](const fs::path& file) {
+             {
+                 Settings s;
+                 s.open(file.string());
+                 for (int i = 0; i < 50; ++i) s.setString("k" + std::to_string(i), "value");
+             }
+             std::fstream io(file, std::ios::binary | std::ios::in | std::ios::out);
+             io.seekp(4096 + 8);  // inside the second page, past its header
+             io << std::string(2000, '\x7f');
+         }},
+    };
+    for (const auto& c : cases) {
+        const fs::path dir = freshDir("corrupt");
+        const fs::path file = dir / "s.db";
+        c.spoil(file);
+        Log::clearErrors();
+        Settings s;
+        EXPECT_TRUE(s.open(file.string())) << c.what;
+        EXPECT_FALSE(s.temporary()) << c.what;
+        const std::string log = allErrors();
+        EXPECT_NE(log.find("is damaged"), std::string::npos) << c.what << ": " << log;
+        EXPECT_NE(log.find("moved aside to"), std::string::npos) << c.what << ": " << log;
+        EXPECT_EQ(log.find("not an error"), std::string::npos) << c.what << ": " << log;
+        s.setInt("x", 5);
+        EXPECT_EQ(s.getInt("x"), 5);
+        EXPECT_EQ(filesAside(dir), 1) << c.what;
+        s.close();
+        Settings again;
+        again.open(file.string());
+        EXPECT_EQ(again.getInt("x"), 5) << c.what;
+        fs::remove_all(dir);
+    }
+}
+
+// A store with "money" = 5 in a fresh folder.
+fs::path storeWithMoney(const std::string& name) {
+    const fs::path dir = freshDir(name);
+    Settings s;
+    s.open((dir / "s.db").string());
+    s.setInt("money", 5);
+    return dir;
+}
+
+TEST(Settings, AStoreLockedByAnotherProcessIsLeftAloneAndTheRunGoesOnInMemory) {
+    const fs::path dir = storeWithMoney("locked");
+    const std::string file = (dir / "s.db").string();
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE;", nullptr,
+                           nullptr, nullptr),
+              SQLITE_OK);
+    Log::clearErrors();
+    {
+        Settings s;
+        EXPECT_FALSE(s.open(file));
+        EXPECT_TRUE(s.temporary());
+        const std::string log = allErrors();
+        EXPECT_NE(log.find("in use by another process"), std::string::npos) << log;
+        EXPECT_NE(log.find("in memory"), std::string::npos) << log;
+        EXPECT_EQ(log.find("moved aside"), std::string::npos) << log;
+        s.setInt("money", 9);
+        EXPECT_EQ(s.getInt("money"), 9);
+    }
+    sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    EXPECT_EQ(filesAside(dir), 0);
+    Settings again;
+    EXPECT_TRUE(again.open(file));
+    EXPECT_EQ(again.getInt("money"), 5);
+    fs::remove_all(dir);
+}
+
+TEST(Settings, AShortLockIsWaitedFor) {
+    const fs::path dir = storeWithMoney("shortlock");
+    const std::string file = (dir / "s.db").string();
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE;", nullptr,
+                           nullptr, nullptr),
+              SQLITE_OK);
+    std::thread release([other] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+        sqlite3_close(other);
+    });
+    Settings s;
+    const bool opened = s.open(file);
+    release.join();
+    EXPECT_TRUE(opened);
+    EXPECT_FALSE(s.temporary());
+    EXPECT_EQ(s.getInt("money"), 5);
+    fs::remove_all(dir);
+}
+
+TEST(Settings, AStoreInAReadOnlyFolderIsLeftAloneAndTheRunGoesOnInMemory) {
+    const fs::path dir = storeWithMoney("readonly");
+    const std::string file = (dir / "s.db").string();
+    fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                             fs::perms::group_exec | fs::perms::others_read |
+                             fs::perms::others_exec);
+    int pipefd[2];
+    ASSERT_EQ(pipe(pipefd), 0);
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        // Permissions do not stop root: the store is opened as nobody then.
+        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(2);
+        Log::clearErrors();
+        Settings s;
+        const bool opened = s.open(file);
+        s.setInt("money", 9);
+        std::string out = (opened ? "opened\n" : "memory\n") + allErrors();
+        out += s.getInt("money") == 9 ? "kept 9\n" : "lost 9\n";
+        (void)!write(pipefd[1], out.data(), out.size());
+        _exit(0);
+    }
+    close(pipefd[1]);
+    std::string out;
+    char buf[512];
+    ssize_t n = 0;
+    while ((n = read(pipefd[0], buf, sizeof buf)) > 0) out.append(buf, static_cast<size_t>(n));
+    close(pipefd[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    fs::permissions(dir, fs::perms::owner_all);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << out;
+    EXPECT_EQ(out.rfind("memory\n", 0), 0u) << out;
+    EXPECT_NE(out.find("in memory"), std::string::npos) << out;
+    EXPECT_EQ(out.find("moved aside"), std::string::npos) << out;
+    EXPECT_NE(out.find("kept 9"), std::string::npos) << out;
+    EXPECT_EQ(filesAside(dir), 0);
+    Settings again;
+    EXPECT_TRUE(again.open(file));
+    EXPECT_EQ(again.getInt("money"), 5);
     fs::remove_all(dir);
 }
