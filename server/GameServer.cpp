@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "server/Checksum.h"
-#include "server/DisplayName.h"
+#include "engine/core/DisplayName.h"
 #include "server/ServerLog.h"
 
 using namespace Protocol;

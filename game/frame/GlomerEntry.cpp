@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/app/Engine.h"
+#include "engine/core/DisplayName.h"
 #include "engine/core/Disposers.h"
 #include "engine/core/Input.h"
 #include "engine/core/JsonRecord.h"
@@ -284,6 +285,7 @@ void GlomerEntry::addFailure() {
 }
 
 void GlomerEntry::RaiseErrorRet() {
+    ZelServerDataMgr::inst().SubmissionAnswered();
     ++errorRetCount_;
     OnErrorRet();
 }
@@ -332,16 +334,21 @@ void GlomerEntry::excuteMsg(const std::optional<MsgData>& msg) {
             break;
         }
         case MsgType::LoginRet: {
+            // A login without a token to sign with is no login.
             SVLoginRet ret;
-            if (!JsonRecord::fromText(msg->content, ret, "login reply")) {
+            if (!JsonRecord::fromText(msg->content, ret, "login reply") || ret.token.empty()) {
+                if (ret.token.empty())
+                    Log::error("net: login reply without a token; not logged in");
                 RaiseErrorRet();
                 break;
             }
             LoginManager::inst().isLogin = true;
             LoginManager::inst().serverData = ret;
             if (OnGetLoginRet) OnGetLoginRet(ret);
+            // The waiting score goes out once per login; a submission still
+            // unanswered is not sent again.
             ZelServerDataMgr& data = ZelServerDataMgr::inst();
-            if (data.HasPendingScore() && gameMgr) {
+            if (data.HasPendingScore() && !data.SubmissionInFlight() && gameMgr) {
                 gameMgr->UploadScore(data.user.unUpdateScore, GameMgr::ModeType::Endless);
             }
             break;
@@ -352,6 +359,9 @@ void GlomerEntry::excuteMsg(const std::optional<MsgData>& msg) {
                 RaiseErrorRet();
                 break;
             }
+            // Names come from other players: nothing in them may steer the text around them.
+            for (SVRankData& e : ret.rankInfos) e.name = DisplayName::clean(e.name);
+            ret.selfInfo.name = DisplayName::clean(ret.selfInfo.name);
             if (OnGetRankRet) OnGetRankRet(ret);
             break;
         }
@@ -362,6 +372,7 @@ void GlomerEntry::excuteMsg(const std::optional<MsgData>& msg) {
                 RaiseErrorRet();
                 break;
             }
+            ZelServerDataMgr::inst().SubmissionAnswered();
             ZelServerDataMgr::inst().ConfirmScore(best.content);
             break;
         }

@@ -45,7 +45,8 @@ bool ZelServerDataMgr::IsLogin() const {
 void ZelServerDataMgr::SubmitScore(int32_t score) {
     SVCommonInt s;
     s.content = score;
-    ServerMsg::Send(GlomerEntry::MsgType::SubmitScore, JsonRecord::toText(s));
+    if (ServerMsg::Send(GlomerEntry::MsgType::SubmitScore, JsonRecord::toText(s)))
+        submitting_ = true;
 }
 
 int32_t ZelServerDataMgr::CaulCC(const std::string& token, const std::string& content) {

@@ -44,10 +44,17 @@ public:
     void SetUnUpdateScore(int32_t score) override { SetPendingScore(score); }
     // Sends the SubmitScore request for an endless score.
     void SubmitScore(int32_t score) override;
+    // Whether a submission went out and no reply or failure has come since.
+    bool SubmissionInFlight() const { return submitting_; }
+    // A reply or failure arrived: the submission out there is answered.
+    void SubmissionAnswered() { submitting_ = false; }
 
     // The request checksum over `content`, signed with `token`.
     static int32_t CaulCC(const std::string& token, const std::string& content);
     // The same with the current login token.
     static int32_t CaulCC(const std::string& content);
     std::string Token() const { return GetToken ? GetToken() : std::string(); }
+
+private:
+    bool submitting_ = false;
 };

@@ -13,7 +13,7 @@
 #include <set>
 #include <thread>
 
-#include "server/DisplayName.h"
+#include "engine/core/DisplayName.h"
 #include "server/Protocol.h"
 #include "support/ServerProcess.h"
 #include "tests/server/ServerTestClient.h"

@@ -4,6 +4,7 @@
 // after the next successful login).
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <thread>
 
@@ -204,6 +205,79 @@ TEST_F(OnlineTest, EveryFailureRaisesOnErrorRetOnceAndKeepsThePendingScore) {
     entry->excuteMsg(MsgData{301, 0, "oops"});
     EXPECT_EQ(user().localScore, 700);
     EXPECT_EQ(errorRets, 1);
+}
+
+TEST_F(OnlineTest, ALoginReplyWithoutATokenIsAFailedLogin) {
+    FakeHttpServer fake;
+    fake.http().Post("/types", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content(
+            R"({"cmd":103,"cc":0,"content":"{\"playerId\":\"7\",\"token\":12345,\"isActivaty\":1}"})",
+            "application/json");
+    });
+    fake.http().Post("/empty", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content(R"({"cmd":103,"cc":0,"content":"{\"playerId\":7,\"token\":\"\"}"})",
+                        "application/json");
+    });
+    fake.start();
+    for (const char* path : {"/types", "/empty"}) {
+        SCOPED_TRACE(path);
+        startEntry(fake.url(path));
+        ASSERT_TRUE(runUntil([&] { return errorRets > 0; }));
+        settle();
+        EXPECT_EQ(errorRets, 1);
+        EXPECT_EQ(loginRets, 0);
+        EXPECT_FALSE(LoginManager::inst().isLogin);
+    }
+}
+
+TEST_F(OnlineTest, AWaitingScoreIsSentOncePerLoginUntilItIsAnswered) {
+    // A server that answers every request with a fresh login.
+    FakeHttpServer fake;
+    std::atomic<int> logins{0}, submissions{0};
+    fake.http().Post("/", [&](const httplib::Request& req, httplib::Response& res) {
+        MsgData m;
+        JsonRecord::fromText(req.body, m, "request");
+        ++(m.cmd == static_cast<int32_t>(GlomerEntry::MsgType::Login) ? logins : submissions);
+        res.set_content(R"({"cmd":103,"cc":0,"content":"{\"playerId\":7,\"token\":\"abc\"}"})",
+                        "application/json");
+    });
+    fake.start();
+    ZelServerDataMgr::inst().user = {500, 900};
+    ZelServerDataMgr::inst().Save();
+    startEntry(fake.url());
+    ASSERT_TRUE(runUntil([&] { return loginRets >= 2; }));
+    for (int i = 0; i < 5; ++i) settle();
+    EXPECT_EQ(logins.load(), 1);
+    EXPECT_EQ(submissions.load(), 1);
+    EXPECT_EQ(loginRets, 2);
+    EXPECT_EQ(user().unUpdateScore, 900);  // never confirmed, still waiting
+
+    // Once the submission is answered, the next login sends it again, once.
+    ZelServerDataMgr::inst().SubmissionAnswered();
+    LoginManager::inst().Login();
+    ASSERT_TRUE(runUntil([&] { return loginRets >= 4; }));
+    for (int i = 0; i < 5; ++i) settle();
+    EXPECT_EQ(logins.load(), 2);
+    EXPECT_EQ(submissions.load(), 2);
+}
+
+TEST_F(OnlineTest, LeaderboardNamesAreCleanedBeforeTheGameSeesThem) {
+    startEntry(ServerMsg::kOffline);
+    std::vector<SVRankRet> boards;
+    entry->OnGetRankRet = [&](const SVRankRet& r) { boards.push_back(r); };
+    SVRankRet ret;
+    ret.rankInfos.resize(2);
+    ret.rankInfos[0].name =
+        "\x1B[31mRed\a\xE2\x80\xAE"
+        "evil";
+    ret.rankInfos[1].name = "Player_12";
+    ret.selfInfo.name = std::string("me\0\x7F\xC2\x9B", 6);
+    entry->excuteMsg(
+        MsgData{static_cast<int32_t>(GlomerEntry::MsgType::RankRet), 0, JsonRecord::toText(ret)});
+    ASSERT_EQ(boards.size(), 1u);
+    EXPECT_EQ(boards[0].rankInfos[0].name, "[31mRedevil");
+    EXPECT_EQ(boards[0].rankInfos[1].name, "Player_12");
+    EXPECT_EQ(boards[0].selfInfo.name, "me");
 }
 
 TEST_F(OnlineTest, TheEndOfAnEndlessRunSubmitsABetterScore) {

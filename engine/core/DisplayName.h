@@ -1,5 +1,6 @@
 #pragma once
-// Display names as the leaderboard stores and shows them.
+// Display names as the leaderboard stores them and the game shows them. The
+// server links this file on its own (it depends on nothing else).
 #include <string>
 #include <string_view>
 

@@ -1,4 +1,4 @@
-#include "server/DisplayName.h"
+#include "engine/core/DisplayName.h"
 
 #include <cstdint>
 #include <vector>
