@@ -73,6 +73,14 @@ void DrawList::preparePass(RenderPass& pass) {
     const glm::vec3 bendDir = bendLen > 0.0f
                                   ? (cam.right * bend.x + glm::vec3(0, 1, 0) * bend.y) / bendLen
                                   : glm::vec3(0.0f);
+    // Past the fog's end a fogged thing has the fog's colour; when the camera
+    // clears to that colour too, leaving it out changes no pixel.
+    const glm::vec3 fogGap = glm::abs(glm::vec3(cam.background) - cam.fog.color);
+    const bool fogHides = cam.fog.enabled && cam.clearColor &&
+                          std::max({fogGap.r, fogGap.g, fogGap.b}) < 1.0f / 512.0f;
+    // Pixels per unit of radius at depth 1 (projection scale times half the height).
+    const float pixelsAtDepth1 =
+        std::abs(cam.projection[1][1]) * float(pixelHeight_) * 0.5f * cam.viewportRect.w;
     sort_.clear();
     sort_.reserve(pass.items.size());
     for (uint32_t i = 0; i < pass.items.size(); ++i) {
@@ -99,12 +107,22 @@ void DrawList::preparePass(RenderPass& pass) {
             ++pass.culled;
             continue;
         }
-        const Texture* tex = it.texture                 ? it.texture
-                             : it.material->mainTexture ? it.material->mainTexture.get()
-                                                        : Texture::white().get();
+        const Material& mat = *it.material;
+        if (fogHides && (mat.fog || mat.additive) &&
+            glm::length(centre - cam.position) - radius > cam.fog.end) {
+            ++pass.culled;
+            continue;
+        }
+        const Texture* tex = it.texture        ? it.texture
+                             : mat.mainTexture ? mat.mainTexture.get()
+                                               : Texture::white().get();
         const float depth = (cam.view * glm::vec4(centre, 1.0f)).z;
-        sort_.push_back({it.material->transparent ? 1u : 0u, depth, it.material->id(), tex->id(),
-                         it.mesh->id(), i});
+        const Mesh* lod = it.mesh;
+        if (!it.mesh->lods().empty()) {
+            const float onScreen = radius * pixelsAtDepth1 / std::max(depth - radius, 1e-3f);
+            lod = &it.mesh->forScreenRadius(onScreen);
+        }
+        sort_.push_back({mat.transparent ? 1u : 0u, depth, mat.id(), tex->id(), lod->id(), i, lod});
     }
     std::sort(sort_.begin(), sort_.end(), [](const SortEntry& a, const SortEntry& b) {
         if (a.transparent != b.transparent) return a.transparent < b.transparent;
@@ -112,22 +130,26 @@ void DrawList::preparePass(RenderPass& pass) {
         if (a.material != b.material) return a.material < b.material;
         if (a.texture != b.texture) return a.texture < b.texture;
         if (a.mesh != b.mesh) return a.mesh < b.mesh;
-        return a.index < b.index;  // stable order for equal keys
+        if (a.depth != b.depth) return a.depth < b.depth;  // opaque: near first
+        return a.index < b.index;                          // stable order for equal keys
     });
     pass.instances.reserve(sort_.size());
     const SortEntry* prev = nullptr;
+    size_t opaqueBatches = 0;
     for (const SortEntry& e : sort_) {
         const DrawItem& it = pass.items[e.index];
         if (!prev || prev->transparent != e.transparent || prev->material != e.material ||
             prev->texture != e.texture || prev->mesh != e.mesh) {
             Batch b;
-            b.mesh = it.mesh;
+            b.mesh = e.lod;
             b.material = it.material;
             b.texture = it.texture                 ? it.texture
                         : it.material->mainTexture ? it.material->mainTexture.get()
                                                    : Texture::white().get();
             b.firstInstance = static_cast<uint32_t>(pass.instances.size());
+            b.depth = e.depth;
             pass.batches.push_back(b);
+            if (!e.transparent) ++opaqueBatches;
         }
         const glm::mat4& m = it.model;
         pass.instances.push_back({{m[0][0], m[1][0], m[2][0], m[3][0]},
@@ -136,6 +158,15 @@ void DrawList::preparePass(RenderPass& pass) {
                                   it.color});
         ++pass.batches.back().instanceCount;
         prev = &e;
+    }
+    // Opaque batches nearest first (an insertion sort: a frame has a few dozen,
+    // and it needs no buffer, unlike a stable sort).
+    for (size_t i = 1; i < opaqueBatches; ++i) {
+        const Batch b = pass.batches[i];
+        size_t j = i;
+        for (; j > 0 && pass.batches[j - 1].depth > b.depth; --j)
+            pass.batches[j] = pass.batches[j - 1];
+        pass.batches[j] = b;
     }
 }
 

@@ -5,8 +5,13 @@
 //
 // prepare() turns each pass's items into instanced batches: items with the same
 // material, texture and mesh are drawn with one call, each carrying its own
-// transform and colour. Opaque batches come first; transparent items are drawn
-// back to front after them, neighbours with the same key merged into one call.
+// transform and colour. Opaque batches come first, nearest first and each one's
+// instances near to far, so that the depth test spares the rasteriser the
+// pixels hidden behind them; transparent items are drawn back to front after
+// them, neighbours with the same key merged into one call. What is out of view,
+// or wholly inside the fog where the fog has the colour of the cleared
+// background, is not drawn; round meshes small on screen are drawn in fewer
+// triangles (Mesh::lods).
 #include <cstdint>
 #include <glm/glm.hpp>
 #include <span>
@@ -35,11 +40,12 @@ struct InstanceData {
 };
 
 struct Batch {
-    const Mesh* mesh = nullptr;
+    const Mesh* mesh = nullptr;  // the level of detail drawn
     const Material* material = nullptr;
     const Texture* texture = nullptr;  // never null after prepare()
     uint32_t firstInstance = 0;
     uint32_t instanceCount = 0;
+    float depth = 0.0f;  // of its nearest instance's centre
 };
 
 struct CameraSetup {
@@ -98,6 +104,10 @@ public:
     const std::vector<OverlayQuad>& overlay() const { return overlay_; }
     const std::vector<OverlayBatch>& overlayBatches() const { return overlayBatches_; }
 
+    // The height of the target in pixels, for the size of things on screen.
+    void setPixelHeight(int height) { pixelHeight_ = height > 0 ? height : 960; }
+    int pixelHeight() const { return pixelHeight_; }
+
     // Culls, sorts and batches every pass. Idempotent until the next clear().
     void prepare();
     bool prepared() const { return prepared_; }
@@ -116,8 +126,10 @@ private:
         float depth;
         uint32_t material, texture, mesh;
         uint32_t index;
+        const Mesh* lod;
     };
     std::vector<SortEntry> sort_;
+    int pixelHeight_ = 960;
     bool prepared_ = false;
     void preparePass(RenderPass& pass);
 };

@@ -32,11 +32,13 @@ GLuint compile(GLenum type, const std::string& src, const char* what) {
 std::unique_ptr<GlRenderer> GlRenderer::create(bool es) {
     std::unique_ptr<GlRenderer> r(new GlRenderer());
     r->es_ = es;
-    if (!r->buildProgram(ProgramKind::Lit, r->lit_) ||
-        !r->buildProgram(ProgramKind::Unlit, r->unlit_) ||
-        !r->buildProgram(ProgramKind::Overlay, r->overlay_)) {
-        return nullptr;
+    // The common programs now (a broken shader shows at start); two-sided ones when needed.
+    for (ProgramKind kind : {ProgramKind::Lit, ProgramKind::Unlit}) {
+        for (int variant : {0, Shaders::kTextured}) {
+            if (!r->meshProgram(kind, variant)) return nullptr;
+        }
     }
+    if (!r->buildProgram(ProgramKind::Overlay, 0, r->overlay_)) return nullptr;
     glGenBuffers(1, &r->instanceBuffer_);
     glGenVertexArrays(1, &r->overlayVao_);
     glGenBuffers(1, &r->overlayVbo_);
@@ -69,21 +71,37 @@ GlRenderer::~GlRenderer() {
         glDeleteBuffers(1, &m.ibo);
     }
     for (auto& [id, t] : textures_) glDeleteTextures(1, &t.id);
-    for (Program* p : {&lit_, &unlit_, &overlay_}) {
-        if (p->id) glDeleteProgram(p->id);
+    for (auto& kind : mesh_) {
+        for (Program& p : kind) {
+            if (p.id) glDeleteProgram(p.id);
+        }
     }
+    if (overlay_.id) glDeleteProgram(overlay_.id);
     glDeleteBuffers(1, &instanceBuffer_);
     glDeleteVertexArrays(1, &overlayVao_);
     glDeleteBuffers(1, &overlayVbo_);
     glDeleteBuffers(1, &overlayIbo_);
 }
 
-bool GlRenderer::buildProgram(ProgramKind kind, Program& out) {
+const GlRenderer::Program* GlRenderer::meshProgram(ProgramKind kind, int variant) {
+    const int k = kind == ProgramKind::Lit ? 0 : 1;
+    if (kind != ProgramKind::Lit) variant &= ~Shaders::kTwoSided;
+    Program& p = mesh_[k][variant];
+    if (p.id) return &p;
+    if (meshFailed_[k][variant]) return nullptr;
+    if (!buildProgram(kind, variant, p)) {
+        meshFailed_[k][variant] = true;
+        return nullptr;
+    }
+    return &p;
+}
+
+bool GlRenderer::buildProgram(ProgramKind kind, int variant, Program& out) {
     const char* what = kind == ProgramKind::Lit     ? "lit"
                        : kind == ProgramKind::Unlit ? "unlit"
                                                     : "overlay";
-    GLuint vs = compile(GL_VERTEX_SHADER, Shaders::vertex(kind, es_), what);
-    GLuint fs = compile(GL_FRAGMENT_SHADER, Shaders::fragment(kind, es_), what);
+    GLuint vs = compile(GL_VERTEX_SHADER, Shaders::vertex(kind, variant, es_), what);
+    GLuint fs = compile(GL_FRAGMENT_SHADER, Shaders::fragment(kind, variant, es_), what);
     if (!vs || !fs) {
         if (vs) glDeleteShader(vs);
         if (fs) glDeleteShader(fs);
@@ -262,28 +280,41 @@ void GlRenderer::drawPass(const RenderPass& pass, glm::ivec2 drawable) {
 
     const glm::mat4 viewProj = cam.projection * cam.view;
     const glm::vec3 lightDir = glm::normalize(cam.light.direction);
-    for (Program* p : {&lit_, &unlit_}) {
-        glUseProgram(p->id);
-        glUniformMatrix4fv(p->viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
-        glUniform3fv(p->cameraPos, 1, glm::value_ptr(cam.position));
-        glUniform3fv(p->bendForward, 1, glm::value_ptr(cam.forward));
-        glUniform3fv(p->bendRight, 1, glm::value_ptr(cam.right));
-        glUniform2f(p->fogRange, cam.fog.start, cam.fog.end);
-        glUniform3fv(p->lightDir, 1, glm::value_ptr(lightDir));
-        glUniform3fv(p->lightColor, 1, glm::value_ptr(cam.light.color));
-        glUniform3fv(p->skyAmbient, 1, glm::value_ptr(cam.light.skyAmbient));
-        glUniform3fv(p->groundAmbient, 1, glm::value_ptr(cam.light.groundAmbient));
-    }
+    // The camera's uniforms are set on each program when it is first used in the pass.
+    const Program* prepared[2][Shaders::kVariants] = {};
+    const auto setCamera = [&](const Program& p) {
+        glUniformMatrix4fv(p.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
+        glUniform3fv(p.cameraPos, 1, glm::value_ptr(cam.position));
+        glUniform3fv(p.bendForward, 1, glm::value_ptr(cam.forward));
+        glUniform3fv(p.bendRight, 1, glm::value_ptr(cam.right));
+        glUniform2f(p.fogRange, cam.fog.start, cam.fog.end);
+        glUniform3fv(p.lightDir, 1, glm::value_ptr(lightDir));
+        glUniform3fv(p.lightColor, 1, glm::value_ptr(cam.light.color));
+        glUniform3fv(p.skyAmbient, 1, glm::value_ptr(cam.light.skyAmbient));
+        glUniform3fv(p.groundAmbient, 1, glm::value_ptr(cam.light.groundAmbient));
+    };
 
     const Program* current = nullptr;
     int blendState = -1;  // 0 opaque, 1 alpha, 2 additive
     int cullState = -1;
+    const Texture* white = Texture::white().get();
     for (const Batch& b : pass.batches) {
         const Material& m = *b.material;
-        const Program* prog = m.shader == ShaderKind::Lit ? &lit_ : &unlit_;
+        const ProgramKind kind =
+            m.shader == ShaderKind::Lit ? ProgramKind::Lit : ProgramKind::Unlit;
+        const bool textured = b.texture != white;
+        const int variant = (textured ? Shaders::kTextured : 0) |
+                            (m.doubleSided && kind == ProgramKind::Lit ? Shaders::kTwoSided : 0);
+        const Program* prog = meshProgram(kind, variant);
+        if (!prog) continue;
         if (prog != current) {
             glUseProgram(prog->id);
             current = prog;
+            const Program*& seen = prepared[kind == ProgramKind::Lit ? 0 : 1][variant];
+            if (!seen) {
+                setCamera(*prog);
+                seen = prog;
+            }
         }
         const int blend = !m.transparent ? 0 : m.additive ? 2 : 1;
         if (blend != blendState) {
@@ -318,7 +349,7 @@ void GlRenderer::drawPass(const RenderPass& pass, glm::ivec2 drawable) {
         const glm::vec3 fogColor = m.additive ? glm::vec3(0.0f) : cam.fog.color;
         glUniform4f(prog->fogColor, fogColor.r, fogColor.g, fogColor.b,
                     cam.fog.enabled && m.fog ? 1.0f : 0.0f);
-        texture(*b.texture);  // leaves it bound
+        if (textured) texture(*b.texture);  // leaves it bound
 
         MeshBuffers& mb = meshBuffers(*b.mesh);
         glBindVertexArray(mb.vao);

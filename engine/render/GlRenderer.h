@@ -42,7 +42,9 @@ private:
         uint64_t lastUsed = 0;
     };
 
-    bool buildProgram(ProgramKind kind, Program& out);
+    bool buildProgram(ProgramKind kind, int variant, Program& out);
+    // The mesh program for a material (built on first use); null when it does not build.
+    const Program* meshProgram(ProgramKind kind, int variant);
     MeshBuffers& meshBuffers(const Mesh& mesh);
     GLuint texture(const Texture& tex);
     void drawPass(const RenderPass& pass, glm::ivec2 drawable);
@@ -52,7 +54,10 @@ private:
 
     bool es_ = false;
     glm::ivec2 lastDrawable_{0, 0};
-    Program lit_, unlit_, overlay_;
+    // Mesh programs by kind (lit, unlit) and variant (Shaders::kTextured, kTwoSided).
+    Program mesh_[2][Shaders::kVariants];
+    bool meshFailed_[2][Shaders::kVariants] = {};
+    Program overlay_;
     GLuint instanceBuffer_ = 0;
     GLuint overlayVao_ = 0, overlayVbo_ = 0, overlayIbo_ = 0;
     size_t overlayIndexQuads_ = 0;

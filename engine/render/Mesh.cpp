@@ -21,6 +21,14 @@ bool readFloats(const nlohmann::json& j, const char* key, std::vector<float>& ou
 }
 }  // namespace
 
+const Mesh& Mesh::forScreenRadius(float screenRadius) const {
+    const Mesh* best = this;
+    for (const Lod& l : lods_) {
+        if (screenRadius <= l.maxScreenRadius && l.mesh) best = l.mesh.get();
+    }
+    return *best;
+}
+
 Mesh::Mesh(std::string name, std::vector<Vertex> vertices, std::vector<uint32_t> indices)
     : name_(std::move(name)),
       id_(nextMeshId++),

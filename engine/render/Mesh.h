@@ -39,6 +39,19 @@ public:
     // is out of range.
     static std::shared_ptr<Mesh> fromJsonText(const std::string& text, const std::string& name);
 
+    // Coarser versions of this mesh for when it is small on screen, finest
+    // first. Each is good enough up to `maxScreenRadius` pixels (its outline
+    // then strays less than about a pixel from the fine one's). Built-in
+    // curved meshes have them; the draw list picks one per instance.
+    struct Lod {
+        std::shared_ptr<Mesh> mesh;
+        float maxScreenRadius = 0.0f;
+    };
+    void setLods(std::vector<Lod> lods) { lods_ = std::move(lods); }
+    const std::vector<Lod>& lods() const { return lods_; }
+    // The coarsest version good enough at `screenRadius` pixels (this mesh when none is).
+    const Mesh& forScreenRadius(float screenRadius) const;
+
 private:
     std::string name_;
     uint32_t id_;
@@ -48,4 +61,5 @@ private:
     float boundsRadius_ = 0.0f;
     glm::vec3 boundsMin_{0.0f};
     glm::vec3 boundsMax_{0.0f};
+    std::vector<Lod> lods_;
 };

@@ -233,6 +233,24 @@ std::shared_ptr<Mesh> arch(int segments) {
     return b.build("arch");
 }
 
+namespace {
+// A polygon of n sides inscribed in a circle of r pixels strays from it by
+// r (1 - cos(pi / n)); it is good enough while that stays under a pixel.
+float maxRadiusFor(int sides) {
+    constexpr float kPixelError = 1.0f;
+    return kPixelError / (1.0f - std::cos(kPi / float(sides)));
+}
+
+// Coarser versions of a round mesh, by the number of sides around.
+std::shared_ptr<Mesh> withLods(std::shared_ptr<Mesh> fine,
+                               std::shared_ptr<Mesh> (*make)(int sides)) {
+    std::vector<Mesh::Lod> lods;
+    for (const int sides : {14, 10, 7, 5}) lods.push_back({make(sides), maxRadiusFor(sides)});
+    fine->setLods(std::move(lods));
+    return fine;
+}
+}  // namespace
+
 std::shared_ptr<Mesh> byName(const std::string& name) {
     std::string base = name;
     int z = 1;
@@ -247,9 +265,11 @@ std::shared_ptr<Mesh> byName(const std::string& name) {
     if (base == "wedge") return wedge(z);
     if (base == "plane") return plane(z);
     if (z != 1) return nullptr;
-    if (base == "sphere") return sphere();
-    if (base == "cylinder") return cylinder();
-    if (base == "cone") return cone();
+    if (base == "sphere")
+        return withLods(sphere(),
+                        [](int sides) { return sphere(std::max(3, sides * 3 / 5), sides); });
+    if (base == "cylinder") return withLods(cylinder(), [](int sides) { return cylinder(sides); });
+    if (base == "cone") return withLods(cone(), [](int sides) { return cone(sides); });
     if (base == "quad") return quad();
     if (base == "arch") return arch();
     return nullptr;

@@ -122,6 +122,7 @@ void RenderSystem::collect(DrawList& list, float aspect) const {
 
 void RenderSystem::renderFrame(glm::ivec2 drawable, glm::vec2 logical) {
     list_.clear();
+    list_.setPixelHeight(drawable.y);
     const float aspect = drawable.y > 0 ? float(drawable.x) / float(drawable.y) : 1.0f;
     collect(list_, aspect);
     if (overlay) overlay(list_);

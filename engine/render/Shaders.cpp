@@ -2,6 +2,11 @@
 
 namespace {
 
+// Lighting is one directional light and an ambient that blends from the
+// ground's colour below to the sky's above, with no highlight: every surface
+// is matte. For a matte surface the light changes slowly across a face (not at
+// all across a flat one), so it is computed per vertex and interpolated, and
+// the pixel only multiplies it with its texture and fogs it.
 const char* kMeshVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -17,19 +22,29 @@ uniform vec3 uBendForward;
 uniform vec3 uBendRight;
 uniform vec4 uBend;     // sideways, vertical, start distance, scale (0 = off)
 uniform vec4 uTiling;   // uv scale (xy) and offset (zw)
+uniform vec3 uLightDir;      // from the light into the scene, normalised
+uniform vec3 uLightColor;
+uniform vec3 uSkyAmbient;
+uniform vec3 uGroundAmbient;
 
-out vec3 vNormal;
+#ifdef TEXTURED
 out vec2 vUv;
+#endif
 out vec4 vColor;
+#ifdef TWO_SIDED
+out vec4 vColorBack;
+#endif
 out vec3 vFromCamera;
+
+vec3 lightFor(vec3 n) {
+    float diffuse = max(dot(n, -uLightDir), 0.0);
+    vec3 ambient = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
+    return ambient + uLightColor * diffuse;
+}
 
 void main() {
     vec4 p = vec4(aPosition, 1.0);
     vec3 world = vec3(dot(iRow0, p), dot(iRow1, p), dot(iRow2, p));
-    // The rows of the model matrix are the columns of its transpose, whose
-    // inverse is the normal matrix.
-    mat3 rows = mat3(iRow0.xyz, iRow1.xyz, iRow2.xyz);
-    vNormal = inverse(rows) * aNormal;
 
     // World bend: the further ahead of the camera, the more a vertex moves
     // sideways and down, so the track curves away over the horizon.
@@ -38,46 +53,55 @@ void main() {
     float k = uBend.w * ahead * ahead;
     world += (uBendRight * uBend.x + vec3(0.0, uBend.y, 0.0)) * k;
 
+    vColor = iColor;
+#ifdef LIT
+    // The rows of the model matrix are the columns of its transpose, whose
+    // inverse is the normal matrix.
+    mat3 rows = mat3(iRow0.xyz, iRow1.xyz, iRow2.xyz);
+    vec3 n = normalize(inverse(rows) * aNormal);
+    vColor.rgb *= lightFor(n);
+#ifdef TWO_SIDED
+    vColorBack = vec4(iColor.rgb * lightFor(-n), iColor.a);
+#endif
+#endif
     // The distance is taken per fragment: interpolating it per vertex would
     // fog the whole of a large ground plane whose corners are far away.
     vFromCamera = world - uCameraPos;
+#ifdef TEXTURED
     vUv = aUv * uTiling.xy + uTiling.zw;
-    vColor = iColor;
+#endif
     gl_Position = uViewProj * vec4(world, 1.0);
 }
 )";
 
 const char* kMeshFragment = R"(
 uniform sampler2D uMainTex;
-uniform vec3 uLightDir;      // from the light into the scene, normalised
-uniform vec3 uLightColor;
-uniform vec3 uSkyAmbient;
-uniform vec3 uGroundAmbient;
 uniform vec4 uFogColor;      // alpha 1 = fog on for this material
 uniform vec2 uFogRange;      // start, end
 
-in vec3 vNormal;
+#ifdef TEXTURED
 in vec2 vUv;
+#endif
 in vec4 vColor;
+#ifdef TWO_SIDED
+in vec4 vColorBack;
+#endif
 in vec3 vFromCamera;
 
 out vec4 fragColor;
 
 void main() {
-    vec4 base = texture(uMainTex, vUv) * vColor;
-#ifdef LIT
-    vec3 n = normalize(vNormal);
-    if (!gl_FrontFacing) n = -n;
-    float diffuse = max(dot(n, -uLightDir), 0.0);
-    vec3 ambient = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
-    vec3 rgb = base.rgb * (ambient + uLightColor * diffuse);
+#ifdef TWO_SIDED
+    vec4 base = gl_FrontFacing ? vColor : vColorBack;
 #else
-    vec3 rgb = base.rgb;
+    vec4 base = vColor;
+#endif
+#ifdef TEXTURED
+    base *= texture(uMainTex, vUv);
 #endif
     float span = max(uFogRange.y - uFogRange.x, 0.001);
     float fog = uFogColor.a * clamp((length(vFromCamera) - uFogRange.x) / span, 0.0, 1.0);
-    rgb = mix(rgb, uFogColor.rgb, fog);
-    fragColor = vec4(rgb, base.a);
+    fragColor = vec4(mix(base.rgb, uFogColor.rgb, fog), base.a);
 }
 )";
 
@@ -116,18 +140,26 @@ std::string header(bool es, bool fragment) {
     return h;
 }
 
+std::string defines(ProgramKind kind, int variant) {
+    std::string d;
+    if (kind == ProgramKind::Lit) d += "#define LIT 1\n";
+    if (variant & Shaders::kTextured) d += "#define TEXTURED 1\n";
+    if (kind == ProgramKind::Lit && (variant & Shaders::kTwoSided)) d += "#define TWO_SIDED 1\n";
+    return d;
+}
+
 }  // namespace
 
 namespace Shaders {
 
-std::string vertex(ProgramKind kind, bool es) {
-    return header(es, false) + (kind == ProgramKind::Overlay ? kOverlayVertex : kMeshVertex);
+std::string vertex(ProgramKind kind, int variant, bool es) {
+    if (kind == ProgramKind::Overlay) return header(es, false) + kOverlayVertex;
+    return header(es, false) + defines(kind, variant) + kMeshVertex;
 }
 
-std::string fragment(ProgramKind kind, bool es) {
-    std::string s = header(es, true);
-    if (kind == ProgramKind::Lit) s += "#define LIT 1\n";
-    return s + (kind == ProgramKind::Overlay ? kOverlayFragment : kMeshFragment);
+std::string fragment(ProgramKind kind, int variant, bool es) {
+    if (kind == ProgramKind::Overlay) return header(es, true) + kOverlayFragment;
+    return header(es, true) + defines(kind, variant) + kMeshFragment;
 }
 
 }  // namespace Shaders

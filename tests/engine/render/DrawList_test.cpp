@@ -108,6 +108,85 @@ TEST(DrawList, CullsWhatTheCameraCannotSeeEvenBent) {
     EXPECT_EQ(list.stats().culled, 4u);
 }
 
+TEST(DrawList, OpaqueBatchesAndTheirInstancesNearestFirst) {
+    auto cube = MeshBuilder::box();
+    auto quad = MeshBuilder::quad();
+    Material near("near"), far("far"), glass("glass");
+    glass.transparent = true;
+    DrawList list;
+    RenderPass& pass = list.addPass(cameraLookingAlongZ());
+    // Created so that the batching keys alone would put `far` first.
+    const float farZ[] = {40, 20, 30};
+    for (float z : farZ) pass.items.push_back({cube.get(), &far, nullptr, at(0, 0, z), {}});
+    pass.items.push_back({cube.get(), &near, nullptr, at(1, 0, 12), {}});
+    pass.items.push_back({cube.get(), &near, nullptr, at(1, 0, 6), {}});
+    pass.items.push_back({quad.get(), &glass, nullptr, at(0, 0, 2), {}});
+    list.prepare();
+    ASSERT_EQ(pass.batches.size(), 3u);
+    EXPECT_EQ(pass.batches[0].material, &near);
+    EXPECT_EQ(pass.batches[1].material, &far);
+    EXPECT_EQ(pass.batches[2].material, &glass);  // transparent still last, however near
+    const uint32_t f = pass.batches[1].firstInstance;
+    EXPECT_EQ(pass.instances[f].row2.w, 20.0f);
+    EXPECT_EQ(pass.instances[f + 1].row2.w, 30.0f);
+    EXPECT_EQ(pass.instances[f + 2].row2.w, 40.0f);
+}
+
+TEST(DrawList, RoundMeshesSmallOnScreenUseFewerTriangles) {
+    auto sphere = MeshBuilder::byName("sphere");
+    ASSERT_FALSE(sphere->lods().empty());
+    Material m("m");
+    const auto trianglesAt = [&](float z, int pixelHeight) {
+        DrawList list;
+        list.setPixelHeight(pixelHeight);
+        list.addPass(cameraLookingAlongZ())
+            .items.push_back({sphere.get(), &m, nullptr, at(0, 0, z), {}});
+        list.prepare();
+        EXPECT_EQ(list.passes()[0].batches.size(), 1u);
+        return list.stats().triangles;
+    };
+    EXPECT_EQ(trianglesAt(1.5f, 960), sphere->triangleCount());  // close: the full mesh
+    const uint32_t mid = trianglesAt(12, 960), far = trianglesAt(100, 960);
+    EXPECT_LT(mid, sphere->triangleCount());
+    EXPECT_LT(far, mid);
+    EXPECT_EQ(far, sphere->lods().back().mesh->triangleCount());
+    // The same distance on a screen with more pixels needs more triangles.
+    EXPECT_GT(trianglesAt(12, 2400), mid);
+}
+
+TEST(DrawList, ThingsWhollyInTheFogAreLeftOutWhenTheFogHasTheBackgroundColour) {
+    auto cube = MeshBuilder::box();
+    Material fogged("fogged"), clear("clear"), glow("glow");
+    clear.fog = false;
+    glow.fog = false;
+    glow.transparent = glow.additive = true;  // additive effects fade to nothing in the fog
+    struct Case {
+        glm::vec3 background;
+        bool clearColor;
+        uint32_t drawn;
+    };
+    const Case cases[] = {
+        {{0.7f, 0.8f, 0.9f}, true, 3},   // fog colour: the fogged cube and the glow go
+        {{0.2f, 0.2f, 0.2f}, true, 5},   // another colour: they would show as fog, kept
+        {{0.7f, 0.8f, 0.9f}, false, 5},  // not cleared: what is behind is unknown, kept
+    };
+    for (const Case& c : cases) {
+        CameraSetup cam = cameraLookingAlongZ();
+        cam.fog = {true, {0.7f, 0.8f, 0.9f}, 10.0f, 50.0f};
+        cam.background = glm::vec4(c.background, 1.0f);
+        cam.clearColor = c.clearColor;
+        DrawList list;
+        RenderPass& pass = list.addPass(cam);
+        pass.items.push_back({cube.get(), &fogged, nullptr, at(0, 0, 49.8f), {}});  // reaches in
+        pass.items.push_back({cube.get(), &fogged, nullptr, at(0, 0, 60), {}});
+        pass.items.push_back({cube.get(), &glow, nullptr, at(0, 0, 70), {}});
+        pass.items.push_back({cube.get(), &clear, nullptr, at(0, 0, 60), {}});  // not fogged
+        pass.items.push_back({cube.get(), &fogged, nullptr, at(0, 0, 20), {}});
+        list.prepare();
+        EXPECT_EQ(list.stats().instances, c.drawn) << c.background.r << " " << c.clearColor;
+    }
+}
+
 TEST(DrawList, ClearKeepsNothingButTheMemory) {
     auto cube = MeshBuilder::box();
     Material m("m");

@@ -111,6 +111,27 @@ TEST_F(GlRendererTest, LitFacesAreShadedByTheLight) {
     EXPECT_TRUE(near(img.at(W / 2, H / 2), glm::vec3(0.25f)));
 }
 
+TEST_F(GlRendererTest, TwoSidedLitFacesAreLitOnTheSideSeen) {
+    // A plane facing away from the camera, lit from behind it: the side seen
+    // (its back) faces away from the light and gets the ambient only.
+    auto quad = MeshBuilder::quad();  // faces -z, towards the camera
+    Material m("leaf");
+    m.doubleSided = true;
+    CameraSetup cam = camera();
+    cam.light.color = glm::vec3(0.5f);
+    cam.light.skyAmbient = cam.light.groundAmbient = glm::vec3(0.25f);
+    for (const float towardsCamera : {1.0f, -1.0f}) {
+        cam.light.direction = {0, 0, towardsCamera};  // +z: shines on the face we see
+        DrawList list;
+        const glm::mat4 turned =
+            glm::rotate(placed({0, 0, 5}, glm::vec3(4)), glm::pi<float>(), glm::vec3(0, 1, 0));
+        list.addPass(cam).items.push_back({quad.get(), &m, nullptr, turned, {1, 1, 1, 1}});
+        const Image img = draw(list);
+        EXPECT_TRUE(near(img.at(W / 2, H / 2), glm::vec3(towardsCamera > 0 ? 0.75f : 0.25f)))
+            << int(img.at(W / 2, H / 2).r);
+    }
+}
+
 TEST_F(GlRendererTest, FogFadesFarThingsToTheFogColourUnlessTheMaterialOptsOut) {
     auto cube = MeshBuilder::box();
     Material fogged("fogged"), clear("clear");
