@@ -6,11 +6,11 @@ set -euo pipefail
 
 PACKAGES=(
   build-essential cmake ninja-build pkg-config git python3
-  libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libsdl2-mixer-dev
+  libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev
   libepoxy-dev libglm-dev nlohmann-json3-dev libsqlite3-dev
   libcurl4-openssl-dev libssl-dev libspdlog-dev libcpp-httplib-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  fonts-noto-core fonts-wqy-microhei libfontconfig-dev
+  libraqm-dev fonts-noto-core fonts-wqy-microhei libfontconfig-dev
   libgl1-mesa-dri libegl1 xvfb
   vorbis-tools ccache
 )

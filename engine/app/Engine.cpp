@@ -24,6 +24,7 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneDump.h"
+#include "engine/ui/UiSystem.h"
 
 namespace {
 
@@ -31,6 +32,7 @@ void drawFrame(Window& window) {
     int dw = 0, dh = 0, ww = 0, wh = 0;
     window.drawableSize(dw, dh);
     SDL_GetWindowSize(window.sdl(), &ww, &wh);
+    UiSystem::get().setScreen({float(ww), float(wh)}, {float(dw), float(dh)});
     RenderSystem::get().renderFrame({dw, dh}, {float(ww), float(wh)});
 }
 
@@ -42,7 +44,7 @@ void writeScreenshot(Window* window, const std::string& file) {
         return;
     }
     drawFrame(*window);
-    const Image img = RenderSystem::get().renderer()->readPixels();
+    const Bitmap img = RenderSystem::get().renderer()->readPixels();
     if (img.savePng(file)) Log::info("screenshot: {} ({}x{})", file, img.width, img.height);
 }
 
@@ -95,7 +97,7 @@ bool Engine::init(const Options& options) {
     }
     if (!options.headless) {
         window_ = std::make_unique<Window>();
-        if (!window_->open(540, 960, "Glomer")) return false;
+        if (!window_->open(options.windowWidth, options.windowHeight, "Glomer")) return false;
         auto gl = GlRenderer::create(false);
         if (!gl) return false;
         RenderSystem::get().setRenderer(std::move(gl));
@@ -109,6 +111,10 @@ bool Engine::init(const Options& options) {
     Vibration::init(options.headless);
     Log::info("glomer: {} run, data folder {}", options.headless ? "headless" : "window",
               Platform::dataFolder());
+    // The UI lays out for the window, or headless for the screen it would have.
+    UiSystem::get().setScreen({float(options.windowWidth), float(options.windowHeight)},
+                              {float(options.windowWidth), float(options.windowHeight)});
+    RenderSystem::get().overlay = [](DrawList& list) { UiSystem::get().draw(list); };
     // A missing or broken scene is logged; the loop still runs (an empty scene).
     loadStartScene(options.scene);
     addReportSection("render", [this] {
@@ -145,6 +151,12 @@ void Engine::runFrame() {
     }
     if (script_ && script_->deliver(Time::frameCount())) quit_ = true;
 
+    if (window_) {
+        int dw = 0, dh = 0, ww = 0, wh = 0;
+        window_->drawableSize(dw, dh);
+        SDL_GetWindowSize(window_->sdl(), &ww, &wh);
+        UiSystem::get().setScreen({float(ww), float(wh)}, {float(dw), float(dh)});
+    }
     logicStep();
 
     // 7. render
@@ -159,7 +171,8 @@ void Engine::runFrame() {
 }
 
 void Engine::logicStep() {
-    // 2. UI event dispatch (no UI controls yet)
+    // 2. UI event dispatch
+    UiSystem::get().dispatch();
     // 3. trigger contacts
     Physics::get().step();
     // 4. start, then update

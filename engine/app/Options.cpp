@@ -13,7 +13,7 @@ bool number(const std::string& s, T& out) {
 const char* Options::usage() {
     return "usage: glomer [--headless] [--frames N] [--seed N] [--data-dir DIR] [--script FILE]\n"
            "              [--autoplay] [--dump-scene FILE] [--report FILE] [--screenshot FILE]\n"
-           "              [--scene FILE] [--server URL] [--log FILE]\n";
+           "              [--scene FILE] [--server URL] [--log FILE] [--window WxH]\n";
 }
 
 std::optional<Options> Options::parse(const std::vector<std::string>& args, std::string& error) {
@@ -61,6 +61,17 @@ std::optional<Options> Options::parse(const std::vector<std::string>& args, std:
             if (!value(o.scene)) return std::nullopt;
         } else if (a == "--server") {
             if (!value(o.server)) return std::nullopt;
+        } else if (a == "--window") {
+            if (!value(v)) return std::nullopt;
+            const size_t x = v.find('x');
+            int w = 0, h = 0;
+            if (x == std::string::npos || !number(v.substr(0, x), w) ||
+                !number(v.substr(x + 1), h) || w < 64 || h < 64 || w > 8192 || h > 8192) {
+                error = "--window needs a size WxH between 64 and 8192, not '" + v + "'";
+                return std::nullopt;
+            }
+            o.windowWidth = w;
+            o.windowHeight = h;
         } else if (a == "--log") {
             if (!value(o.logFile)) return std::nullopt;
         } else {

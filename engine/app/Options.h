@@ -18,6 +18,9 @@ struct Options {
     std::string server;
     std::string logFile;
     bool autoplay = false;
+    // --window WxH: the window (headless: the screen the UI lays out for).
+    int windowWidth = 540;
+    int windowHeight = 960;
 
     // Returns nothing and sets `error` on an unknown flag or a bad value.
     static std::optional<Options> parse(const std::vector<std::string>& args, std::string& error);

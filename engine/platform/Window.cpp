@@ -54,22 +54,46 @@ Window::Events Window::pollEvents() {
         return glm::vec2{x * Input::kRefWidth / std::max(w, 1),
                          y * Input::kRefHeight / std::max(h, 1)};
     };
+    // Touch drives the pointer with its first finger; the mouse events SDL
+    // synthesizes from touches are dropped so that a touch counts once.
+    const auto fingerToRef = [](float x, float y) {
+        return glm::vec2{x * Input::kRefWidth, y * Input::kRefHeight};
+    };
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
             case SDL_QUIT:
                 out.quit = true;
                 break;
+            case SDL_FINGERDOWN:
+                if (finger_ < 0) {
+                    finger_ = e.tfinger.fingerId;
+                    Input::feedPointer(Input::PointerPhase::Down,
+                                       fingerToRef(e.tfinger.x, e.tfinger.y));
+                }
+                break;
+            case SDL_FINGERMOTION:
+                if (e.tfinger.fingerId == finger_)
+                    Input::feedPointer(Input::PointerPhase::Move,
+                                       fingerToRef(e.tfinger.x, e.tfinger.y));
+                break;
+            case SDL_FINGERUP:
+                if (e.tfinger.fingerId == finger_) {
+                    finger_ = -1;
+                    Input::feedPointer(Input::PointerPhase::Up,
+                                       fingerToRef(e.tfinger.x, e.tfinger.y));
+                }
+                break;
             case SDL_MOUSEBUTTONDOWN:
-                if (e.button.button == SDL_BUTTON_LEFT)
+                if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID)
                     Input::feedPointer(Input::PointerPhase::Down, toRef(e.button.x, e.button.y));
                 break;
             case SDL_MOUSEBUTTONUP:
-                if (e.button.button == SDL_BUTTON_LEFT)
+                if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID)
                     Input::feedPointer(Input::PointerPhase::Up, toRef(e.button.x, e.button.y));
                 break;
             case SDL_MOUSEMOTION:
-                if (Input::pointerHeld())
+                if (Input::pointerHeld() && e.motion.which != SDL_TOUCH_MOUSEID && finger_ < 0)
                     Input::feedPointer(Input::PointerPhase::Move, toRef(e.motion.x, e.motion.y));
                 break;
             case SDL_KEYDOWN:

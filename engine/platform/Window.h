@@ -26,4 +26,5 @@ public:
 private:
     SDL_Window* window_ = nullptr;
     SDL_GLContext gl_ = nullptr;
+    SDL_FingerID finger_ = -1;  // the finger that drives the pointer, -1 none
 };

@@ -187,7 +187,7 @@ GLuint GlRenderer::texture(const Texture& tex) {
     if (fresh || t.version != tex.version()) {
         // Pictures are stored top row first; GL's t = 0 is the bottom row, where
         // texture coordinates (0, 0) expect the picture's bottom-left corner.
-        const Image& img = tex.image();
+        const Bitmap& img = tex.image();
         const size_t row = size_t(img.width) * 4;
         upload_.resize(img.pixels.size());
         for (int y = 0; y < img.height; ++y) {
@@ -422,8 +422,8 @@ void GlRenderer::drawOverlay(const DrawList& list, glm::ivec2 drawable, glm::vec
     glEnable(GL_DEPTH_TEST);
 }
 
-Image GlRenderer::readPixels() {
-    Image img;
+Bitmap GlRenderer::readPixels() {
+    Bitmap img;
     if (lastDrawable_.x <= 0 || lastDrawable_.y <= 0) return img;
     img.width = lastDrawable_.x;
     img.height = lastDrawable_.y;

@@ -20,7 +20,7 @@ public:
 
     const char* backendName() const override { return "gl"; }
     void render(DrawList& list, glm::ivec2 drawable, glm::vec2 logical) override;
-    Image readPixels() override;
+    Bitmap readPixels() override;
 
 private:
     GlRenderer() = default;

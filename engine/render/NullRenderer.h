@@ -5,5 +5,5 @@ class NullRenderer : public Renderer {
 public:
     const char* backendName() const override { return "null"; }
     void render(DrawList& list, glm::ivec2 drawable, glm::vec2 logical) override;
-    Image readPixels() override { return {}; }
+    Bitmap readPixels() override { return {}; }
 };

@@ -6,7 +6,7 @@
 #include <glm/glm.hpp>
 
 #include "engine/render/DrawList.h"
-#include "engine/render/Image.h"
+#include "engine/render/Bitmap.h"
 #include "engine/render/RenderTypes.h"
 
 class Renderer {
@@ -22,7 +22,7 @@ public:
 
     // The pixels of the frame just drawn (call before the buffers are swapped),
     // rows top to bottom. Empty for the null backend.
-    virtual Image readPixels() = 0;
+    virtual Bitmap readPixels() = 0;
 
     const RenderStats& stats() const { return stats_; }
     uint64_t framesRendered() const { return frames_; }

@@ -5,8 +5,8 @@
 namespace {
 std::atomic<uint32_t> nextTextureId{1};
 
-Image solid(uint8_t r, uint8_t g, uint8_t b) {
-    Image img;
+Bitmap solid(uint8_t r, uint8_t g, uint8_t b) {
+    Bitmap img;
     img.width = img.height = 1;
     img.pixels = {r, g, b, 255};
     return img;
@@ -20,7 +20,7 @@ std::shared_ptr<Texture> Texture::fromFile(const std::string& path, const std::s
     return std::shared_ptr<Texture>(new Texture(name, path));
 }
 
-std::shared_ptr<Texture> Texture::fromImage(Image image, const std::string& name) {
+std::shared_ptr<Texture> Texture::fromImage(Bitmap image, const std::string& name) {
     std::shared_ptr<Texture> t(new Texture(name, ""));
     t->image_ = std::move(image);
     t->loaded_ = true;
@@ -33,17 +33,23 @@ const std::shared_ptr<Texture>& Texture::white() {
     return w;
 }
 
-const Image& Texture::image() const {
+const Bitmap& Texture::image() const {
     if (!loaded_) {
         loaded_ = true;
-        image_ = Image::load(path_);
+        image_ = Bitmap::load(path_);
         if (image_.empty()) image_ = solid(255, 0, 255);
     }
     return image_;
 }
 
-void Texture::setImage(Image image) {
+void Texture::setImage(Bitmap image) {
     image_ = image.empty() ? solid(255, 0, 255) : std::move(image);
     loaded_ = true;
     ++version_;
+}
+
+Bitmap& Texture::editImage() {
+    image();
+    ++version_;
+    return image_;
 }

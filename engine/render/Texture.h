@@ -6,12 +6,12 @@
 #include <memory>
 #include <string>
 
-#include "engine/render/Image.h"
+#include "engine/render/Bitmap.h"
 
 class Texture {
 public:
     static std::shared_ptr<Texture> fromFile(const std::string& path, const std::string& name);
-    static std::shared_ptr<Texture> fromImage(Image image, const std::string& name);
+    static std::shared_ptr<Texture> fromImage(Bitmap image, const std::string& name);
     // 1 x 1 opaque white: the texture of materials without one.
     static const std::shared_ptr<Texture>& white();
 
@@ -22,8 +22,10 @@ public:
 
     // Decodes on first use; a file that cannot be read gives a 1 x 1 magenta
     // picture (and one error in the log), never an empty one.
-    const Image& image() const;
-    void setImage(Image image);
+    const Bitmap& image() const;
+    void setImage(Bitmap image);
+    // The pixels to change in place (a glyph atlas growing); marks them for upload.
+    Bitmap& editImage();
 
     // Sampling: nearest filtering for pixel art, clamping instead of repeating.
     bool nearest = false;
@@ -36,5 +38,5 @@ private:
     uint32_t id_;
     uint32_t version_ = 1;
     mutable bool loaded_ = false;
-    mutable Image image_;
+    mutable Bitmap image_;
 };

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <set>
 
-#include "engine/render/Image.h"
+#include "engine/render/Bitmap.h"
 #include "support/Run.h"
 
 namespace fs = std::filesystem;
@@ -15,7 +15,7 @@ namespace {
 struct Shot {
     int exitCode = -1;
     std::string log;
-    Image image;
+    Bitmap image;
 };
 
 Shot runWindowed(const fs::path& work, const std::string& args) {
@@ -30,7 +30,7 @@ Shot runWindowed(const fs::path& work, const std::string& args) {
     const int status = std::system(cmd.c_str());
     s.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     s.log = readAll(log);
-    if (fs::exists(png)) s.image = Image::load(png.string());
+    if (fs::exists(png)) s.image = Bitmap::load(png.string());
     return s;
 }
 
@@ -61,7 +61,7 @@ TEST(RenderShowcase, ScreenshotWithoutADisplayLooksLikeTheScene) {
     ASSERT_EQ(s.image.width, 540) << s.log;
     ASSERT_EQ(s.image.height, 960);
     EXPECT_EQ(s.log.find("[error]"), std::string::npos) << s.log;
-    const Image& img = s.image;
+    const Bitmap& img = s.image;
     // Sky at the top, the road down the middle at the bottom, sea beside it,
     // a rail between them.
     EXPECT_TRUE(isSky(img.at(270, 4))) << show(img.at(270, 4));

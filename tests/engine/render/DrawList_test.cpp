@@ -59,7 +59,7 @@ TEST(DrawList, SameMeshAndMaterialIsOneCallWhateverTheColours) {
 TEST(DrawList, TextureOverrideSplitsTheBatch) {
     auto cube = MeshBuilder::box();
     Material m("m");
-    auto skin = Texture::fromImage(Image{}, "skin");
+    auto skin = Texture::fromImage(Bitmap{}, "skin");
     DrawList list;
     RenderPass& pass = list.addPass(cameraLookingAlongZ());
     pass.items.push_back({cube.get(), &m, nullptr, at(0, 0, 5), glm::vec4(1)});
@@ -202,7 +202,7 @@ TEST(DrawList, ClearKeepsNothingButTheMemory) {
 }
 
 TEST(DrawList, OverlayBatchesFollowTextureAndClipChanges) {
-    auto a = Texture::fromImage(Image{}, "a");
+    auto a = Texture::fromImage(Bitmap{}, "a");
     DrawList list;
     OverlayQuad q;
     list.addOverlay(q);

@@ -39,9 +39,9 @@ struct GlRendererTest : ::testing::Test {
         ASSERT_TRUE(r);
     }
     // GLOMER_TEST_DUMP=dir writes every frame drawn here as a PNG, to look at.
-    Image draw(DrawList& list) {
+    Bitmap draw(DrawList& list) {
         r->render(list, {W, H}, {W, H});
-        Image img = r->readPixels();
+        Bitmap img = r->readPixels();
         if (const char* d = getenv("GLOMER_TEST_DUMP"))
             img.savePng(std::string(d) + "/" +
                         ::testing::UnitTest::GetInstance()->current_test_info()->name() +
@@ -55,7 +55,7 @@ struct GlRendererTest : ::testing::Test {
 TEST_F(GlRendererTest, ClearsToTheCameraBackground) {
     DrawList list;
     list.addPass(camera());
-    const Image img = draw(list);
+    const Bitmap img = draw(list);
     ASSERT_EQ(img.width, W);
     EXPECT_TRUE(near(img.at(5, 5), {0.2f, 0.4f, 0.8f}));
     EXPECT_TRUE(near(img.at(W - 1, H - 1), {0.2f, 0.4f, 0.8f}));
@@ -69,7 +69,7 @@ TEST_F(GlRendererTest, DrawsFrontFacesWithInstanceColoursAndXToTheRight) {
     RenderPass& pass = list.addPass(camera());
     pass.items.push_back({cube.get(), &m, nullptr, placed({-1.5f, 0, 8}), {1, 0, 0, 1}});
     pass.items.push_back({cube.get(), &m, nullptr, placed({1.5f, 0, 8}), {0, 1, 0, 1}});
-    const Image img = draw(list);
+    const Bitmap img = draw(list);
     EXPECT_EQ(r->stats().drawCalls, 1u);
     EXPECT_EQ(r->stats().instances, 2u);
     // Red (negative x) on the left half, green on the right half, background between.
@@ -87,7 +87,7 @@ TEST_F(GlRendererTest, BackFacesAreCulled) {
         DrawList list;
         list.addPass(camera()).items.push_back(
             {plane.get(), &m, nullptr, placed({0, y, 10}, {20, 1, 20}), {1, 1, 0, 1}});
-        const Image img = draw(list);
+        const Bitmap img = draw(list);
         const glm::u8vec4 px = img.at(W / 2, y < 0 ? H - 10 : 10);
         EXPECT_EQ(near(px, {1, 1, 0}), y < 0) << "plane at y " << y;
     }
@@ -102,7 +102,7 @@ TEST_F(GlRendererTest, LitFacesAreShadedByTheLight) {
     cam.light.skyAmbient = cam.light.groundAmbient = glm::vec3(0.25f);
     DrawList list;
     list.addPass(cam).items.push_back({cube.get(), &m, nullptr, placed({0, 0, 5}), {1, 1, 1, 1}});
-    Image img = draw(list);
+    Bitmap img = draw(list);
     EXPECT_TRUE(near(img.at(W / 2, H / 2), glm::vec3(0.75f)));
     cam.light.direction = {0, 0, -1};  // from behind: ambient only
     list.clear();
@@ -147,7 +147,7 @@ TEST_F(GlRendererTest, FogFadesFarThingsToTheFogColourUnlessTheMaterialOptsOut) 
         {cube.get(), &fogged, nullptr, placed({-4, 0, 30.5f}, glm::vec3(3)), {0, 0, 0, 1}});
     pass.items.push_back(
         {cube.get(), &clear, nullptr, placed({4, 0, 30.5f}, glm::vec3(3)), {0, 0, 0, 1}});
-    const Image img = draw(list);
+    const Bitmap img = draw(list);
     EXPECT_TRUE(near(img.at(W / 2, H / 2), {0, 0, 0}));
     const glm::u8vec4 mid = img.at(W / 2 - 18, H / 2);
     EXPECT_TRUE(near(mid, glm::vec3(0.5f), 12)) << int(mid.r);
@@ -169,11 +169,11 @@ TEST_F(GlRendererTest, BendPullsTheFarTrackDownAndSideways) {
         return draw(list);
     };
     EXPECT_TRUE(near(frame({}).at(W / 2, H / 2), {1, 0, 0}));
-    const Image down = frame({0, -1, 0, 0.005f});
+    const Bitmap down = frame({0, -1, 0, 0.005f});
     EXPECT_FALSE(near(down.at(W / 2, H / 2), {1, 0, 0}));
     // 8 units down at 40 ahead is 11.3 degrees below the axis: about 0.34 of the half height.
     EXPECT_TRUE(near(down.at(W / 2, H / 2 + int(0.34f * H / 2)), {1, 0, 0}));
-    const Image right = frame({1, 0, 0, 0.005f});
+    const Bitmap right = frame({1, 0, 0, 0.005f});
     EXPECT_TRUE(near(right.at(W / 2 + int(0.35f * H / 2), H / 2), {1, 0, 0}));
     // Material that does not bend stays put.
     m.bend = false;
@@ -181,7 +181,7 @@ TEST_F(GlRendererTest, BendPullsTheFarTrackDownAndSideways) {
 }
 
 TEST_F(GlRendererTest, TexturesTilingAndTransparency) {
-    Image checker;
+    Bitmap checker;
     checker.width = checker.height = 2;
     checker.pixels = {255, 0, 0, 255, 0, 0, 255, 255, 0, 0, 255, 255, 255, 0, 0, 255};
     auto tex = Texture::fromImage(checker, "checker");
@@ -200,7 +200,7 @@ TEST_F(GlRendererTest, TexturesTilingAndTransparency) {
     // Half-transparent white over the lower right quarter.
     pass.items.push_back(
         {quad.get(), &glass, nullptr, placed({0.5f, -0.5f, 1.5f}, {1, 1, 1}), {1, 1, 1, 0.5f}});
-    const Image img = draw(list);
+    const Bitmap img = draw(list);
     // The picture appears upright: its top row (red, blue) at the top.
     EXPECT_TRUE(near(img.at(W / 2 - 5, H / 2 - 5), {1, 0, 0}));
     EXPECT_TRUE(near(img.at(W / 2 + 5, H / 2 - 5), {0, 0, 1}));
@@ -223,7 +223,7 @@ TEST_F(GlRendererTest, OverlayQuadsInWindowUnitsAndClipped) {
     list.addOverlay(q);
     // Logical window half the drawable: everything doubles in pixels.
     r->render(list, {W, H}, {W / 2.0f, H / 2.0f});
-    const Image img = r->readPixels();
+    const Bitmap img = r->readPixels();
     EXPECT_TRUE(near(img.at(25, 25), {1, 1, 0}));
     EXPECT_TRUE(near(img.at(55, 55), {1, 1, 0}));
     EXPECT_TRUE(near(img.at(65, 25), {0.2f, 0.4f, 0.8f}));

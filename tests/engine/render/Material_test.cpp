@@ -14,7 +14,7 @@ TEST(Material, ReadsEveryMember) {
             "sceneFog":{"color":[0.2,0.4,0.6],"start":20,"end":60},"floats":{"_XYRate":2}})",
         "m", [&](const std::string& name) {
             asked.push_back(name);
-            return Texture::fromImage(Image{}, name);
+            return Texture::fromImage(Bitmap{}, name);
         });
     ASSERT_TRUE(m);
     EXPECT_EQ(m->shader, ShaderKind::Unlit);

@@ -168,7 +168,7 @@ TEST_F(RenderScene, ClonesDrawWithTheSameMaterialTextureAndColour) {
     auto tinted = coin->clone("test/coin-tinted");
     src->setMaterial(tinted);
     src->setColor({0, 1, 0, 1});
-    src->setMainTexture(Texture::fromImage(Image{}, "test/skin"));
+    src->setMainTexture(Texture::fromImage(Bitmap{}, "test/skin"));
     Node* copy = scene.instantiate(src->node());
     auto* r = copy->getComponent<MeshRenderer>();
     ASSERT_TRUE(r);

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-struct Image {
+struct Bitmap {
     int width = 0;
     int height = 0;
     std::vector<uint8_t> pixels;  // width * height * 4
@@ -16,7 +16,7 @@ struct Image {
 
     // PNG, JPEG or any format SDL2_image reads. An empty image (and an error in
     // the log) when the file is missing or unreadable.
-    static Image load(const std::string& path);
+    static Bitmap load(const std::string& path);
     // False (and an error in the log) when the file cannot be written.
     bool savePng(const std::string& path) const;
 };

@@ -1,4 +1,4 @@
-#include "engine/render/Image.h"
+#include "engine/render/Bitmap.h"
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
@@ -7,14 +7,14 @@
 
 #include "engine/core/Log.h"
 
-glm::u8vec4 Image::at(int x, int y) const {
+glm::u8vec4 Bitmap::at(int x, int y) const {
     if (x < 0 || y < 0 || x >= width || y >= height) return {0, 0, 0, 0};
     const uint8_t* p = &pixels[(size_t(y) * size_t(width) + size_t(x)) * 4];
     return {p[0], p[1], p[2], p[3]};
 }
 
-Image Image::load(const std::string& path) {
-    Image img;
+Bitmap Bitmap::load(const std::string& path) {
+    Bitmap img;
     SDL_Surface* raw = IMG_Load(path.c_str());
     if (!raw) {
         Log::error("image: cannot read '{}': {}", path, IMG_GetError());
@@ -40,7 +40,7 @@ Image Image::load(const std::string& path) {
     return img;
 }
 
-bool Image::savePng(const std::string& path) const {
+bool Bitmap::savePng(const std::string& path) const {
     if (empty()) {
         Log::error("image: nothing to write to '{}'", path);
         return false;

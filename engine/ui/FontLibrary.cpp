@@ -1,0 +1,165 @@
+#include "engine/ui/FontLibrary.h"
+
+#include <fontconfig/fontconfig.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include <hb.h>
+
+#include <algorithm>
+
+#include "engine/core/Log.h"
+
+namespace {
+
+// The chain, in the order a code point looks for its font.
+const char* const kChain[] = {"Noto Sans", "Noto Sans Arabic", "Noto Sans Devanagari",
+                              "WenQuanYi Micro Hei"};
+
+bool sticksToPrevious(char32_t cp) {
+    hb_unicode_funcs_t* uf = hb_unicode_funcs_get_default();
+    const hb_script_t script = hb_unicode_script(uf, cp);
+    if (script == HB_SCRIPT_INHERITED || script == HB_SCRIPT_COMMON) return true;
+    const hb_unicode_general_category_t cat = hb_unicode_general_category(uf, cp);
+    return cat == HB_UNICODE_GENERAL_CATEGORY_NON_SPACING_MARK ||
+           cat == HB_UNICODE_GENERAL_CATEGORY_SPACING_MARK ||
+           cat == HB_UNICODE_GENERAL_CATEGORY_ENCLOSING_MARK;
+}
+
+// The file fontconfig matches for a pattern, with the face index in it.
+bool match(FcPattern* pat, std::string& file, int& index) {
+    FcConfigSubstitute(nullptr, pat, FcMatchPattern);
+    FcDefaultSubstitute(pat);
+    FcResult result = FcResultNoMatch;
+    FcPattern* found = FcFontMatch(nullptr, pat, &result);
+    bool ok = false;
+    if (found) {
+        FcChar8* f = nullptr;
+        int idx = 0;
+        if (FcPatternGetString(found, FC_FILE, 0, &f) == FcResultMatch) {
+            FcPatternGetInteger(found, FC_INDEX, 0, &idx);
+            file = reinterpret_cast<const char*>(f);
+            index = idx;
+            ok = true;
+        }
+        FcPatternDestroy(found);
+    }
+    return ok;
+}
+
+}  // namespace
+
+FontLibrary& FontLibrary::get() {
+    static FontLibrary lib;
+    return lib;
+}
+
+FontLibrary::~FontLibrary() {
+    for (Face& f : faces_) {
+        if (f.face) FT_Done_Face(f.face);
+    }
+    if (ft_) FT_Done_FreeType(ft_);
+}
+
+bool FontLibrary::ready() {
+    open();
+    return !faces_.empty();
+}
+
+FT_Face FontLibrary::face(int index) const {
+    return index >= 0 && size_t(index) < faces_.size() ? faces_[size_t(index)].face : nullptr;
+}
+
+int FontLibrary::addFace(const std::string& file, int index) {
+    for (size_t i = 0; i < faces_.size(); ++i) {
+        if (faces_[i].file == file && faces_[i].index == index) return int(i);
+    }
+    FT_Face face = nullptr;
+    if (FT_New_Face(ft_, file.c_str(), index, &face) != 0) {
+        Log::error("text: cannot open the font {}", file);
+        return -1;
+    }
+    faces_.push_back({file, index, face});
+    return int(faces_.size() - 1);
+}
+
+void FontLibrary::open() {
+    if (opened_) return;
+    opened_ = true;
+    if (FT_Init_FreeType(&ft_) != 0) {
+        Log::error("text: FreeType does not start; labels stay empty");
+        ft_ = nullptr;
+        return;
+    }
+    if (!FcInit()) Log::error("text: fontconfig does not start");
+    for (const char* family : kChain) {
+        FcPattern* pat = FcPatternCreate();
+        FcPatternAddString(pat, FC_FAMILY, reinterpret_cast<const FcChar8*>(family));
+        FcPatternAddInteger(pat, FC_WEIGHT, FC_WEIGHT_REGULAR);
+        FcPatternAddInteger(pat, FC_SLANT, FC_SLANT_ROMAN);
+        std::string file;
+        int index = 0;
+        const bool ok = match(pat, file, index);
+        FcPatternDestroy(pat);
+        if (!ok) {
+            Log::error("text: no font for \"{}\" (is the font package installed?)", family);
+            continue;
+        }
+        const int before = int(faces_.size());
+        if (addFace(file, index) == before) Log::info("text: \"{}\" from {}", family, file);
+    }
+    if (faces_.empty()) Log::error("text: no font at all; labels stay empty");
+}
+
+int FontLibrary::faceCovering(char32_t cp) {
+    for (size_t i = 0; i < faces_.size(); ++i) {
+        if (FT_Get_Char_Index(faces_[i].face, cp) != 0) return int(i);
+    }
+    return fallbackFor(cp);
+}
+
+int FontLibrary::fallbackFor(char32_t cp) {
+    if (std::find(missing_.begin(), missing_.end(), cp) != missing_.end() || !ft_) return -1;
+    FcPattern* pat = FcPatternCreate();
+    FcCharSet* cs = FcCharSetCreate();
+    FcCharSetAddChar(cs, cp);
+    FcPatternAddCharSet(pat, FC_CHARSET, cs);
+    std::string file;
+    int index = 0;
+    int found = -1;
+    if (match(pat, file, index)) {
+        const int i = addFace(file, index);
+        if (i >= 0 && FT_Get_Char_Index(faces_[size_t(i)].face, cp) != 0) {
+            Log::info("text: U+{:04X} falls back to {}", uint32_t(cp), file);
+            found = i;
+        }
+    }
+    FcCharSetDestroy(cs);
+    FcPatternDestroy(pat);
+    if (found < 0) missing_.push_back(cp);
+    return found;
+}
+
+void FontLibrary::assignFaces(const std::u32string& text, std::vector<int>& faces) {
+    open();
+    faces.resize(text.size());
+    int prev = -1;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char32_t cp = text[i];
+        int f = -1;
+        if (prev >= 0 && sticksToPrevious(cp) && FT_Get_Char_Index(faces_[size_t(prev)].face, cp))
+            f = prev;
+        if (f < 0) f = faceCovering(cp);
+        if (f < 0) f = prev >= 0 ? prev : 0;  // drawn as the font's missing glyph
+        faces[i] = f;
+        prev = f;
+    }
+    // Neutrals at the start take the face of the first strong character.
+    size_t firstStrong = 0;
+    while (firstStrong < text.size() && sticksToPrevious(text[firstStrong])) ++firstStrong;
+    if (firstStrong < text.size()) {
+        const int f = faces[firstStrong];
+        for (size_t i = 0; i < firstStrong; ++i) {
+            if (FT_Get_Char_Index(faces_[size_t(f)].face, text[i])) faces[i] = f;
+        }
+    }
+}

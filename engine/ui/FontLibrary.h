@@ -1,0 +1,50 @@
+#pragma once
+// The fonts of the UI: FreeType faces found with fontconfig, in a fallback
+// chain by script (Latin, Cyrillic and Vietnamese first, then Arabic,
+// Devanagari, then CJK and Hangul). A code point none of them covers asks
+// fontconfig for any installed font that has it; that face joins the chain.
+// Faces are shared by every label and stay open for the whole run.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+typedef struct FT_LibraryRec_* FT_Library;
+typedef struct FT_FaceRec_* FT_Face;
+
+class FontLibrary {
+public:
+    static FontLibrary& get();
+
+    // Face index in the chain for each code point of `text` (same length).
+    // Marks, joiners and neutral characters (spaces, digits, punctuation) stay
+    // in the face of the character before them when it has them, so that a
+    // run of one script is shaped with one font.
+    void assignFaces(const std::u32string& text, std::vector<int>& faces);
+
+    FT_Face face(int index) const;
+    size_t faceCount() const { return faces_.size(); }
+    const std::string& faceFile(int index) const { return faces_[size_t(index)].file; }
+    // False when not even one font could be opened (text then lays out empty).
+    bool ready();
+
+    FontLibrary(const FontLibrary&) = delete;
+    FontLibrary& operator=(const FontLibrary&) = delete;
+
+private:
+    FontLibrary() = default;
+    ~FontLibrary();
+    void open();
+    int addFace(const std::string& file, int index);
+    int faceCovering(char32_t cp);
+    int fallbackFor(char32_t cp);
+
+    struct Face {
+        std::string file;
+        int index = 0;
+        FT_Face face = nullptr;
+    };
+    bool opened_ = false;
+    FT_Library ft_ = nullptr;
+    std::vector<Face> faces_;
+    std::vector<char32_t> missing_;  // code points no installed font has (asked once)
+};

@@ -1,0 +1,5 @@
+#include "engine/ui/HorizontalLayoutGroup.h"
+
+#include "engine/scene/ComponentRegistry.h"
+
+GLOMER_REGISTER_COMPONENT(HorizontalLayoutGroup)

@@ -1,0 +1,44 @@
+#include "engine/ui/RawImage.h"
+
+#include "engine/render/RenderAssets.h"
+#include "engine/scene/ComponentRegistry.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UiQuadWriter.h"
+
+GLOMER_REGISTER_COMPONENT(RawImage)
+
+void RawImage::describe(Fields& f) {
+    Graphic::describe(f);
+    f.field("texture", texture);
+    f.field("uvRect", uvRect);
+}
+
+void RawImage::setTexture(std::shared_ptr<Texture> t) {
+    tex_ = std::move(t);
+    texture = tex_ ? tex_->name() : "";
+    loaded_ = texture;
+}
+
+const Texture* RawImage::resolve() {
+    if (loaded_ != texture) {
+        loaded_ = texture;
+        tex_ = texture.empty() ? nullptr : RenderAssets::instance().texture(texture);
+    }
+    return tex_ ? tex_.get() : Texture::white().get();
+}
+
+glm::vec2 RawImage::preferredSize() {
+    const Texture* t = resolve();
+    if (t == Texture::white().get()) return {-1.f, -1.f};
+    return {float(t->image().width) * uvRect.z, float(t->image().height) * uvRect.w};
+}
+
+void RawImage::populate(UiQuadWriter& out) {
+    const Texture* t = resolve();
+    const RectTransform::Rect r = rt_->rect();
+    const glm::vec2 pos[4] = {
+        {r.x, r.y}, {r.x + r.width, r.y}, {r.x + r.width, r.y + r.height}, {r.x, r.y + r.height}};
+    const float u0 = uvRect.x, v0 = uvRect.y, u1 = uvRect.x + uvRect.z, v1 = uvRect.y + uvRect.w;
+    const glm::vec2 uv[4] = {{u0, v0}, {u1, v0}, {u1, v1}, {u0, v1}};
+    out.quad(pos, uv, t, drawColor());
+}

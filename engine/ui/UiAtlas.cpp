@@ -1,0 +1,202 @@
+#include "engine/ui/UiAtlas.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "engine/core/Log.h"
+#include "engine/render/RenderAssets.h"
+#include "engine/ui/FontLibrary.h"
+
+namespace {
+
+constexpr int kPad = 1;  // empty pixels around every packed block (no bleeding)
+
+// Coverage of a shape given by its signed distance (negative inside), anti-aliased over a pixel.
+uint8_t cover(float dist) {
+    return uint8_t(std::clamp(0.5f - dist, 0.f, 1.f) * 255.f + 0.5f);
+}
+
+float segmentDistance(glm::vec2 p, glm::vec2 a, glm::vec2 b) {
+    const glm::vec2 pa = p - a, ba = b - a;
+    const float h = std::clamp((pa.x * ba.x + pa.y * ba.y) / (ba.x * ba.x + ba.y * ba.y), 0.f, 1.f);
+    const glm::vec2 d = pa - ba * h;
+    return std::sqrt(d.x * d.x + d.y * d.y);
+}
+
+// White pictures whose alpha is the shape: tinted by the graphic's colour.
+std::vector<uint8_t> builtin(const std::string& name, int& w, int& h) {
+    w = h = 0;
+    std::vector<uint8_t> px;
+    auto shape = [&](int size, auto dist) {
+        w = h = size;
+        px.assign(size_t(size * size * 4), 255);
+        for (int y = 0; y < size; ++y) {
+            for (int x = 0; x < size; ++x) {
+                px[size_t((y * size + x) * 4 + 3)] = cover(dist(glm::vec2(x + 0.5f, y + 0.5f)));
+            }
+        }
+    };
+    if (name == "@white") {
+        shape(4, [](glm::vec2) { return -1.f; });
+    } else if (name == "@round") {
+        // 64 x 64 with corners of radius 24: slice it with a border of 24.
+        shape(64, [](glm::vec2 p) {
+            const glm::vec2 q = glm::abs(p - glm::vec2(32.f)) - glm::vec2(32.f - 24.f);
+            const glm::vec2 m = glm::max(q, glm::vec2(0.f));
+            return std::sqrt(m.x * m.x + m.y * m.y) + std::min(std::max(q.x, q.y), 0.f) - 24.f;
+        });
+    } else if (name == "@circle") {
+        shape(128, [](glm::vec2 p) {
+            const glm::vec2 d = p - glm::vec2(64.f);
+            return std::sqrt(d.x * d.x + d.y * d.y) - 63.f;
+        });
+    } else if (name == "@check") {
+        shape(64, [](glm::vec2 p) {
+            const float d = std::min(segmentDistance(p, {12.f, 34.f}, {26.f, 48.f}),
+                                     segmentDistance(p, {26.f, 48.f}, {53.f, 16.f}));
+            return d - 5.f;
+        });
+    } else if (name == "@arrow") {
+        // A triangle pointing down.
+        shape(64, [](glm::vec2 p) {
+            const float inside =
+                std::max({18.f - p.y, (p.y - 46.f), std::abs(p.x - 32.f) - (46.f - p.y) * 0.9f});
+            return inside;
+        });
+    }
+    return px;
+}
+
+}  // namespace
+
+UiAtlas& UiAtlas::get() {
+    static UiAtlas atlas;
+    return atlas;
+}
+
+void UiAtlas::clear() {
+    pages_.clear();
+    glyphs_.clear();
+    sprites_.clear();
+    ownTextures_.clear();
+    white_ = {};
+    ++generation_;
+}
+
+UiAtlas::Page& UiAtlas::newPage() {
+    Bitmap img;
+    img.width = img.height = kPageSize;
+    img.pixels.assign(size_t(kPageSize) * kPageSize * 4, 0);
+    // Glyph pixels are white with coverage as alpha; keep the colour white
+    // everywhere so that filtering at glyph edges never darkens them.
+    for (size_t i = 0; i < img.pixels.size(); i += 4)
+        img.pixels[i] = img.pixels[i + 1] = img.pixels[i + 2] = 255;
+    Page p;
+    p.texture = Texture::fromImage(std::move(img), "ui-atlas-" + std::to_string(pages_.size()));
+    p.texture->clamp = true;
+    pages_.push_back(std::move(p));
+    return pages_.back();
+}
+
+UiAtlas::Region UiAtlas::pack(int w, int h, const uint8_t* rgba, int stride) {
+    const int bw = w + 2 * kPad, bh = h + 2 * kPad;
+    if (bw > kPageSize || bh > kPageSize) return {};
+    if (pages_.empty()) newPage();
+    Page* page = &pages_.back();
+    if (page->cursorX + bw > kPageSize) {
+        page->shelfY += page->shelfH;
+        page->shelfH = 0;
+        page->cursorX = 0;
+    }
+    if (page->shelfY + bh > kPageSize) {
+        Log::info("ui: atlas page {} is full; opening another", pages_.size() - 1);
+        page = &newPage();
+    }
+    const int x0 = page->cursorX + kPad, y0 = page->shelfY + kPad;
+    page->cursorX += bw;
+    page->shelfH = std::max(page->shelfH, bh);
+    if (w > 0 && h > 0) {
+        Bitmap& img = page->texture->editImage();
+        for (int y = 0; y < h; ++y) {
+            std::memcpy(&img.pixels[(size_t(y0 + y) * kPageSize + size_t(x0)) * 4],
+                        rgba + size_t(y) * size_t(stride), size_t(w) * 4);
+        }
+    }
+    Region r;
+    r.texture = page->texture.get();
+    const float s = 1.f / float(kPageSize);
+    r.uv = {float(x0) * s, 1.f - float(y0) * s, float(x0 + w) * s, 1.f - float(y0 + h) * s};
+    r.size = {w, h};
+    return r;
+}
+
+const UiAtlas::Region& UiAtlas::white() {
+    if (!white_.valid()) {
+        const Region& r = sprite("@white");
+        // Sample the middle of the block so filtering never reaches its edge.
+        white_ = r;
+        const float cx = (r.uv.x + r.uv.z) * 0.5f, cy = (r.uv.y + r.uv.w) * 0.5f;
+        white_.uv = {cx, cy, cx, cy};
+    }
+    return white_;
+}
+
+const UiAtlas::Region& UiAtlas::sprite(const std::string& name) {
+    auto it = sprites_.find(name);
+    if (it != sprites_.end()) return it->second;
+    Region r;
+    if (!name.empty() && name[0] == '@') {
+        int w = 0, h = 0;
+        const std::vector<uint8_t> px = builtin(name, w, h);
+        if (!px.empty()) r = pack(w, h, px.data(), w * 4);
+    } else if (!name.empty()) {
+        if (auto tex = RenderAssets::instance().texture(name)) {
+            const Bitmap& img = tex->image();
+            if (img.width <= kPageSize / 4 && img.height <= kPageSize / 4) {
+                r = pack(img.width, img.height, img.pixels.data(), img.width * 4);
+            } else {
+                tex->clamp = true;
+                ownTextures_.push_back(tex);
+                r.texture = tex.get();
+                r.uv = {0.f, 1.f, 1.f, 0.f};
+                r.size = {img.width, img.height};
+            }
+        }
+    }
+    if (!r.valid()) {
+        if (name != "@white") {
+            Log::error("ui: no picture \"{}\"; drawn plain", name);
+            r = white();
+        }
+    }
+    return sprites_.emplace(name, r).first->second;
+}
+
+const UiAtlas::Glyph& UiAtlas::glyph(int face, uint32_t glyphId, int pixelSize) {
+    const uint64_t key = (uint64_t(uint32_t(face) & 0xff) << 56) |
+                         (uint64_t(uint32_t(pixelSize) & 0xffff) << 40) | uint64_t(glyphId);
+    auto it = glyphs_.find(key);
+    if (it != glyphs_.end()) return it->second;
+    Glyph g;
+    FT_Face f = FontLibrary::get().face(face);
+    if (f && FT_Set_Pixel_Sizes(f, 0, FT_UInt(pixelSize)) == 0 &&
+        FT_Load_Glyph(f, glyphId, FT_LOAD_RENDER | FT_LOAD_TARGET_LIGHT) == 0) {
+        const FT_Bitmap& bm = f->glyph->bitmap;
+        const int w = int(bm.width), h = int(bm.rows);
+        if (w > 0 && h > 0 && bm.pixel_mode == FT_PIXEL_MODE_GRAY) {
+            scratch_.assign(size_t(w) * size_t(h) * 4, 255);
+            for (int y = 0; y < h; ++y) {
+                const uint8_t* row = bm.buffer + ptrdiff_t(y) * bm.pitch;
+                for (int x = 0; x < w; ++x)
+                    scratch_[(size_t(y) * size_t(w) + size_t(x)) * 4 + 3] = row[x];
+            }
+            g.region = pack(w, h, scratch_.data(), w * 4);
+            g.bearing = {f->glyph->bitmap_left, f->glyph->bitmap_top};
+        }
+    }
+    return glyphs_.emplace(key, g).first->second;
+}

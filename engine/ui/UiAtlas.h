@@ -1,0 +1,74 @@
+#pragma once
+// The one texture set all UI draws from: glyphs rasterised at their real pixel
+// size, the UI's pictures and a white texel for plain quads, packed together
+// on pages of 2048 x 2048 so that a screen of controls and text costs one draw
+// call per page and clip rectangle. A page that fills up opens the next page.
+#include <cstdint>
+#include <glm/vec2.hpp>
+#include <glm/vec4.hpp>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/render/Texture.h"
+
+class UiAtlas {
+public:
+    static constexpr int kPageSize = 2048;
+
+    // A packed rectangle: its page texture, its texture coordinates (u0, v0 at
+    // the top-left corner, u1, v1 at the bottom-right; v as the overlay reads it)
+    // and its size in pixels.
+    struct Region {
+        const Texture* texture = nullptr;
+        glm::vec4 uv{0.f};
+        glm::ivec2 size{0, 0};
+        bool valid() const { return texture != nullptr; }
+    };
+    // A glyph: its region and where its bitmap sits from the pen position
+    // (pixels, x right, y up to the bitmap's top row).
+    struct Glyph {
+        Region region;
+        glm::ivec2 bearing{0, 0};
+    };
+
+    static UiAtlas& get();
+
+    // The white texel plain quads are drawn with.
+    const Region& white();
+    // A picture by asset name ("ui/panel" -> assets/ui/panel.png), or a built-in
+    // one: "@round" (a rounded square, border 24), "@circle", "@check", "@arrow",
+    // "@white". Pictures bigger than a quarter page keep their own texture.
+    // An unknown name gives the white texel (and one error in the log).
+    const Region& sprite(const std::string& name);
+    // A glyph of face `face` rendered at `pixelSize`; an empty region for
+    // glyphs without pixels (spaces).
+    const Glyph& glyph(int face, uint32_t glyphId, int pixelSize);
+
+    size_t pageCount() const { return pages_.size(); }
+    // Changes whenever clear() forgets the packed glyphs and pictures.
+    uint32_t generation() const { return generation_; }
+    size_t glyphCount() const { return glyphs_.size(); }
+    const Texture* page(size_t i) const { return pages_[i].texture.get(); }
+    // Forgets everything (tests).
+    void clear();
+
+private:
+    UiAtlas() = default;
+    struct Page {
+        std::shared_ptr<Texture> texture;
+        int shelfY = 0, shelfH = 0, cursorX = 0;
+    };
+    // Copies a w x h RGBA block in; nothing when it does not fit on a page.
+    Region pack(int w, int h, const uint8_t* rgba, int stride);
+    Page& newPage();
+
+    std::vector<Page> pages_;
+    std::unordered_map<uint64_t, Glyph> glyphs_;
+    std::unordered_map<std::string, Region> sprites_;
+    std::vector<std::shared_ptr<Texture>> ownTextures_;  // big pictures
+    std::vector<uint8_t> scratch_;
+    Region white_;
+    uint32_t generation_ = 1;
+};

@@ -1,0 +1,120 @@
+// Text layout with the real fonts of the system: shaping, direction, wrapping.
+#include "engine/ui/TextShaper.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/ui/FontLibrary.h"
+
+namespace {
+
+ShapedText shape(const std::string& s, float maxWidth = -1.f, int px = 32) {
+    ShapedText out;
+    TextShaper::get().shape(s, px, maxWidth, 1.f, out);
+    return out;
+}
+
+std::vector<uint32_t> clusters(const ShapedText& t, const ShapedLine& line) {
+    std::vector<uint32_t> c;
+    for (uint32_t i = line.first; i < line.first + line.count; ++i)
+        c.push_back(t.glyphs[i].cluster);
+    return c;
+}
+
+}  // namespace
+
+TEST(TextShaper, FontsOfEveryScriptAreInstalled) {
+    ASSERT_TRUE(FontLibrary::get().ready());
+    // One line in each of the game's scripts comes out with no missing glyph (id 0).
+    for (const char* s : {"English", "中文", "中文(繁體)", "日本語", "한국어", "русский язык",
+                          "أرابيا", "Nederland", "Pilipinas", "Việt Nam", "हिन्दी"}) {
+        const ShapedText t = shape(s);
+        ASSERT_EQ(t.lines.size(), 1u) << s;
+        for (const ShapedGlyph& g : t.glyphs) EXPECT_NE(g.glyph, 0u) << s;
+    }
+}
+
+TEST(TextShaper, ArabicRunsRightToLeftWithJoinedForms) {
+    const std::string word = "مرحبا";  // five letters
+    const ShapedText t = shape(word);
+    ASSERT_EQ(t.lines.size(), 1u);
+    EXPECT_TRUE(t.lines[0].rtl);
+    // Visual order is the reverse of the logical order.
+    const std::vector<uint32_t> c = clusters(t, t.lines[0]);
+    ASSERT_EQ(c.size(), 5u);
+    for (size_t i = 1; i < c.size(); ++i) EXPECT_LT(c[i], c[i - 1]);
+    // The joined letters are other glyphs than the same letters standing alone.
+    const std::u32string cps = TextShaper::decodeUtf8(word);
+    int differ = 0;
+    for (uint32_t i = 0; i < t.glyphs.size(); ++i) {
+        const ShapedGlyph& g = t.glyphs[i];
+        std::string alone;
+        const char32_t cp = cps[g.cluster];
+        alone += char(0xC0 | (cp >> 6));
+        alone += char(0x80 | (cp & 0x3F));
+        const ShapedText iso = shape(alone);
+        ASSERT_EQ(iso.glyphs.size(), 1u);
+        if (iso.glyphs[0].glyph != g.glyph) ++differ;
+    }
+    EXPECT_GE(differ, 3);  // medial and final forms; the last letter may not join
+}
+
+TEST(TextShaper, DevanagariConjunctHasFewerGlyphsThanCodePoints) {
+    const std::string ksha = "क्ष";  // KA, VIRAMA, SSA
+    ASSERT_EQ(TextShaper::decodeUtf8(ksha).size(), 3u);
+    const ShapedText t = shape(ksha);
+    EXPECT_LT(t.glyphs.size(), 3u);
+    EXPECT_LT(shape("हिन्दी").glyphs.size(), TextShaper::decodeUtf8("हिन्दी").size());
+}
+
+TEST(TextShaper, DigitsInAnArabicLineStayLeftToRight) {
+    const std::string line = "العدد 123 هنا";
+    const std::u32string cps = TextShaper::decodeUtf8(line);
+    const ShapedText t = shape(line);
+    ASSERT_EQ(t.lines.size(), 1u);
+    EXPECT_TRUE(t.lines[0].rtl);
+    std::vector<uint32_t> digitClusters;
+    std::vector<float> digitX;
+    for (const ShapedGlyph& g : t.glyphs) {
+        if (cps[g.cluster] >= U'0' && cps[g.cluster] <= U'9') {
+            digitClusters.push_back(g.cluster);
+            digitX.push_back(g.x);
+        }
+    }
+    ASSERT_EQ(digitClusters.size(), 3u);
+    // Left to right on screen: "1" first, at the smallest x.
+    EXPECT_LT(digitClusters[0], digitClusters[1]);
+    EXPECT_LT(digitClusters[1], digitClusters[2]);
+    EXPECT_LT(digitX[0], digitX[1]);
+    // The Arabic words around them are on the right of the digits (the first word) and left.
+    EXPECT_GT(t.glyphs.front().cluster, digitClusters[2]);
+}
+
+TEST(TextShaper, LongLinesWrapInsideTheWidth) {
+    struct Case {
+        const char* text;
+        float width;
+    };
+    const Case cases[] = {
+        {"The quick brown fox jumps over the lazy dog and keeps on running far away", 300.f},
+        {"这是一个很长的句子，它必须在矩形里面换行才能显示完整的内容。", 250.f},
+        {"هذه جملة طويلة جدا يجب أن تلتف داخل المستطيل الصغير", 250.f},
+        {"यह एक बहुत लंबा वाक्य है जो आयत के अंदर लपेटा जाना चाहिए", 250.f},
+    };
+    for (const Case& c : cases) {
+        const ShapedText t = shape(c.text, c.width);
+        EXPECT_GE(t.lines.size(), 2u) << c.text;
+        for (const ShapedLine& l : t.lines) EXPECT_LE(l.width, c.width + 0.5f) << c.text;
+        EXPECT_GT(t.naturalWidth, c.width);
+        EXPECT_GT(t.height(), t.lineHeight);
+    }
+    // Without a width it is one line.
+    EXPECT_EQ(shape(cases[0].text).lines.size(), 1u);
+    // Newlines start paragraphs.
+    EXPECT_EQ(shape("one\ntwo\nthree").lines.size(), 3u);
+}
+
+TEST(TextShaper, BrokenUtf8IsReplacedNotDropped) {
+    const std::u32string s = TextShaper::decodeUtf8(std::string("a\xff") + "b\xe4\xb8");
+    EXPECT_EQ(s, std::u32string(U"a\uFFFDb\uFFFD\uFFFD"));
+    EXPECT_EQ(shape(std::string("a\xff") + "b").lines.size(), 1u);
+}
