@@ -7,14 +7,14 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "engine/render/Image.h"
+#include "engine/render/Bitmap.h"
 
 int main(int argc, char** argv) {
     if (argc < 3) {
         std::fprintf(stderr, "usage: image_diff BEFORE.png AFTER.png [SIDE_BY_SIDE.png]\n");
         return 2;
     }
-    const Image a = Image::load(argv[1]), b = Image::load(argv[2]);
+    const Bitmap a = Bitmap::load(argv[1]), b = Bitmap::load(argv[2]);
     if (a.empty() || b.empty() || a.width != b.width || a.height != b.height) {
         std::fprintf(stderr, "image_diff: both pictures must load and have the same size\n");
         return 2;
@@ -24,7 +24,7 @@ int main(int argc, char** argv) {
     double sum = 0;
     size_t differing = 0;
     int largest = 0;
-    Image side;
+    Bitmap side;
     side.width = a.width * 3;
     side.height = a.height;
     side.pixels.assign(size_t(side.width) * size_t(side.height) * 4, 255);

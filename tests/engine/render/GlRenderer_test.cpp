@@ -126,7 +126,7 @@ TEST_F(GlRendererTest, TwoSidedLitFacesAreLitOnTheSideSeen) {
         const glm::mat4 turned =
             glm::rotate(placed({0, 0, 5}, glm::vec3(4)), glm::pi<float>(), glm::vec3(0, 1, 0));
         list.addPass(cam).items.push_back({quad.get(), &m, nullptr, turned, {1, 1, 1, 1}});
-        const Image img = draw(list);
+        const Bitmap img = draw(list);
         EXPECT_TRUE(near(img.at(W / 2, H / 2), glm::vec3(towardsCamera > 0 ? 0.75f : 0.25f)))
             << int(img.at(W / 2, H / 2).r);
     }
