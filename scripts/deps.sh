@@ -9,6 +9,7 @@ PACKAGES=(
   libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev
   libepoxy-dev libglm-dev nlohmann-json3-dev libsqlite3-dev
   libcurl4-openssl-dev libssl-dev libspdlog-dev libcpp-httplib-dev
+  libboost-dev libpq-dev postgresql libhiredis-dev redis-server
   libgtest-dev libgmock-dev libbenchmark-dev
   libraqm-dev fonts-noto-core fonts-wqy-microhei libfontconfig-dev
   libgl1-mesa-dri libegl1 xvfb

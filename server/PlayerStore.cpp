@@ -4,10 +4,8 @@
 
 #include <string_view>
 
-#include "server/SqlitePlayerStore.h"
-#ifdef GLOMER_WITH_POSTGRES
 #include "server/PostgresPlayerStore.h"
-#endif
+#include "server/SqlitePlayerStore.h"
 
 namespace {
 
@@ -38,12 +36,7 @@ std::unique_ptr<PlayerStore> PlayerStore::open(const std::string& url, const std
         return std::make_unique<SqlitePlayerStore>(dir);
     }
     if (isPostgres(url)) {
-#ifdef GLOMER_WITH_POSTGRES
         return std::make_unique<PostgresPlayerStore>(url, connections);
-#else
-        (void)connections;
-        throw Error("this server was built without PostgreSQL support");
-#endif
     }
     throw Error("unknown database URL " + describe(url) +
                 " (expected sqlite:DIR or postgresql://...)");

@@ -1,5 +1,5 @@
 // glomer-server over a real loopback socket: the four exchanges, every fault
-// record, and what survives a restart.
+// record, and what survives a restart, against each of its stores.
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
@@ -15,6 +15,7 @@
 
 #include "engine/core/DisplayName.h"
 #include "server/Protocol.h"
+#include "support/Backends.h"
 #include "support/ServerProcess.h"
 #include "tests/server/ServerTestClient.h"
 
@@ -27,15 +28,42 @@ int32_t code(Fault f) {
     return static_cast<int32_t>(f);
 }
 
-class GlomerServerTest : public ::testing::Test {
+enum class Store { Sqlite, Postgres };
+
+std::string storeName(const ::testing::TestParamInfo<Store>& info) {
+    return info.param == Store::Sqlite ? "Sqlite" : "Postgres";
+}
+
+// The protocol tests run once per store: SQLite in the data folder, and a
+// throwaway PostgreSQL (skipped, with the reason, where it is not installed).
+class GlomerServerTest : public ::testing::TestWithParam<Store> {
 protected:
+    void SetUp() override {
+        if (!server) GTEST_SKIP() << PostgresServer::missing();
+    }
+
+    std::unique_ptr<ServerProcess> start() {
+        std::vector<std::string> flags = {"--rate-limit", "0"};
+        if (pg) {
+            flags.push_back("--db");
+            flags.push_back(pg->url());
+        }
+        return std::make_unique<ServerProcess>(dir.path(), flags);
+    }
+
     TempDir dir;
-    std::unique_ptr<ServerProcess> server =
-        std::make_unique<ServerProcess>(dir.path(), std::vector<std::string>{"--rate-limit", "0"});
-    ServerTestClient client{server->port()};
+    const bool runnable = GetParam() == Store::Sqlite || PostgresServer::missing().empty();
+    std::unique_ptr<PostgresServer> pg = runnable && GetParam() == Store::Postgres
+                                             ? std::make_unique<PostgresServer>(dir.path())
+                                             : nullptr;
+    std::unique_ptr<ServerProcess> server = runnable ? start() : nullptr;
+    ServerTestClient client{server ? server->port() : 0};
 };
 
-TEST_F(GlomerServerTest, LoginHandsOutAFreshTokenPerLoginAndKeepsThePlayer) {
+INSTANTIATE_TEST_SUITE_P(Stores, GlomerServerTest,
+                         ::testing::Values(Store::Sqlite, Store::Postgres), storeName);
+
+TEST_P(GlomerServerTest, LoginHandsOutAFreshTokenPerLoginAndKeepsThePlayer) {
     const SVLoginRet first = client.login("device-1", "Player_1234");
     ASSERT_GT(first.playerId, 0);
     EXPECT_EQ(first.token.size(), 32u);  // 128 random bits in hex
@@ -54,7 +82,7 @@ TEST_F(GlomerServerTest, LoginHandsOutAFreshTokenPerLoginAndKeepsThePlayer) {
     EXPECT_EQ(server->log().find(again.token), std::string::npos);
 }
 
-TEST_F(GlomerServerTest, SubmissionsKeepTheMaximum) {
+TEST_P(GlomerServerTest, SubmissionsKeepTheMaximum) {
     const std::string token = client.login("d", "Player_1").token;
     EXPECT_EQ(client.submit(token, 500), 500);
     EXPECT_EQ(client.submit(token, 300), 500);
@@ -65,7 +93,7 @@ TEST_F(GlomerServerTest, SubmissionsKeepTheMaximum) {
     EXPECT_EQ(client.rank(token)->selfInfo.value, 900);
 }
 
-TEST_F(GlomerServerTest, LeaderboardPagesOfFiftyBestFirstWithTheCallersEntry) {
+TEST_P(GlomerServerTest, LeaderboardPagesOfFiftyBestFirstWithTheCallersEntry) {
     // 55 players with scores 10, 20, ... 550; "late" ties the best score after it.
     std::vector<SVLoginRet> players;
     for (int i = 1; i <= 55; ++i) {
@@ -112,7 +140,7 @@ TEST_F(GlomerServerTest, LeaderboardPagesOfFiftyBestFirstWithTheCallersEntry) {
     EXPECT_EQ(names.count("Idle"), 0u);
 }
 
-TEST_F(GlomerServerTest, ForgedChecksumAndUnknownTokensAreRefused) {
+TEST_P(GlomerServerTest, ForgedChecksumAndUnknownTokensAreRefused) {
     const std::string token = client.login("d", "Player_1").token;
     ASSERT_EQ(client.submit(token, 100), 100);
 
@@ -136,7 +164,7 @@ TEST_F(GlomerServerTest, ForgedChecksumAndUnknownTokensAreRefused) {
     EXPECT_EQ(client.rank(token)->selfInfo.value, 100);  // nothing forged got in
 }
 
-TEST_F(GlomerServerTest, EveryFaultIsAnErrorRecord) {
+TEST_P(GlomerServerTest, EveryFaultIsAnErrorRecord) {
     const std::string token = client.login("d", "Player_1").token;
     struct Case {
         const char* what;
@@ -193,7 +221,7 @@ TEST_F(GlomerServerTest, EveryFaultIsAnErrorRecord) {
     EXPECT_EQ(errorCodeOf(readMsgData(get->body)), code(Fault::NotFound));
 }
 
-TEST_F(GlomerServerTest, DisplayNamesAreTrimmedTo24Characters) {
+TEST_P(GlomerServerTest, DisplayNamesAreTrimmedTo24Characters) {
     const std::string longChinese =
         "玩家一二三四五六七八九十一二三四五六七八九十一二三四五";  // 27 characters
     const std::string token = client.login("d", "  " + longChinese + " ").token;
@@ -244,15 +272,14 @@ TEST(DisplayName, CleansToValidUtf8OfAtMost24Characters) {
     for (const auto& c : cases) EXPECT_EQ(DisplayName::clean(c.in), c.out) << c.in;
 }
 
-TEST_F(GlomerServerTest, PlayersScoresAndTokensSurviveARestart) {
+TEST_P(GlomerServerTest, PlayersScoresAndTokensSurviveARestart) {
     const SVLoginRet a = client.login("a", "Player_A");
     const SVLoginRet b = client.login("b", "Player_B");
     ASSERT_EQ(client.submit(a.token, 700), 700);
     ASSERT_EQ(client.submit(b.token, 800), 800);
     EXPECT_EQ(server->stop(), 0);
 
-    server =
-        std::make_unique<ServerProcess>(dir.path(), std::vector<std::string>{"--rate-limit", "0"});
+    server = start();
     ServerTestClient after(server->port());
     EXPECT_EQ(after.submit(a.token, 650), 700);
     const auto board = after.rank(a.token);
@@ -370,7 +397,7 @@ size_t countOf(const std::string& text, const std::string& what) {
     return n;
 }
 
-TEST_F(GlomerServerTest, AnErrorThatClosesTheConnectionReadsNothingMore) {
+TEST_P(GlomerServerTest, AnErrorThatClosesTheConnectionReadsNothingMore) {
     // A request smuggled after a body the server gives up on must not be served.
     const std::string smuggled = "POST / HTTP/1.1\r\nHost: x\r\nContent-Length: 7\r\n\r\ngarbage";
     struct Case {
