@@ -25,6 +25,10 @@ public:
     const glm::vec4& tint() const { return tint_; }
     void setTint(const glm::vec4& t) { tint_ = t; }
     glm::vec4 drawColor() const { return color_ * tint_; }
+    // A hidden graphic is not drawn but still takes the pointer (a toggle's
+    // check mark while it is off).
+    bool hidden() const { return hidden_; }
+    void setHidden(bool h) { hidden_ = h; }
 
     RectTransform* rectTransform() const { return rt_; }
     // Writes this graphic's quads (its rectangle from rectTransform()).
@@ -38,5 +42,6 @@ public:
 protected:
     glm::vec4 color_{1.f};
     glm::vec4 tint_{1.f};
+    bool hidden_ = false;
     RectTransform* rt_ = nullptr;
 };

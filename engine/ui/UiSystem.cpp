@@ -237,7 +237,7 @@ void UiSystem::visit(Node& n, RectTransform* parent, const Context& ctx, float p
 void UiSystem::draw(DrawList& list) {
     layout();
     for (const Entry& e : order_) {
-        if (e.rect->alpha_ <= 0.f) continue;
+        if (e.rect->alpha_ <= 0.f || e.graphic->hidden()) continue;
         if (e.rect->clip_.z == 0.f || e.rect->clip_.w == 0.f) continue;  // clipped away
         currentPixelScale_ = e.pixelScale;
         UiQuadWriter w(&list, e.rect->toWindow_, e.rect->clip_, e.rect->alpha_, dpr_);
