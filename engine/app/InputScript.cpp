@@ -37,10 +37,20 @@ std::optional<InputScript> InputScript::parse(const std::string& text, std::stri
         if (e.frame < lastFrame) return bad("frames must not go backwards");
         lastFrame = e.frame;
         if (!(ls >> word)) return bad("missing event");
+        if (word == "finger") {
+            e.kind = Kind::Finger;
+            if (!(ls >> e.finger)) return bad("finger needs an id");
+            if (!(ls >> word) || (word != "down" && word != "move" && word != "up"))
+                return bad("finger needs down, move or up");
+        }
         if (word == "down" || word == "move" || word == "up") {
-            e.kind = word == "down" ? Kind::Down : word == "move" ? Kind::Move : Kind::Up;
+            const Kind phase = word == "down" ? Kind::Down : word == "move" ? Kind::Move : Kind::Up;
+            if (e.kind == Kind::Finger)
+                e.phase = phase;
+            else
+                e.kind = phase;
             if (!(ls >> e.x >> e.y)) {
-                if (e.kind != Kind::Up) return bad("expected x y");
+                if (phase != Kind::Up) return bad("expected x y");
                 e.x = e.y = NAN;  // up where the pointer is
                 ls.clear();
             } else if (!std::isfinite(e.x) || !std::isfinite(e.y)) {
@@ -96,6 +106,22 @@ bool InputScript::deliver(int64_t frame) {
                                                                 ? Input::pointerPosition()
                                                                 : glm::vec2{e.x, e.y});
                 break;
+            case Kind::Finger: {
+                // Touch drives the pointer with its first finger down, until it is lifted.
+                if (e.phase == Kind::Down) {
+                    if (finger_ >= 0) break;
+                    finger_ = e.finger;
+                } else if (e.finger != finger_) {
+                    break;
+                }
+                const auto phase = e.phase == Kind::Down   ? Input::PointerPhase::Down
+                                   : e.phase == Kind::Move ? Input::PointerPhase::Move
+                                                           : Input::PointerPhase::Up;
+                if (phase == Input::PointerPhase::Up) finger_ = -1;
+                Input::feedPointer(
+                    phase, std::isnan(e.x) ? Input::pointerPosition() : glm::vec2{e.x, e.y});
+                break;
+            }
             case Kind::Back:
                 Input::feedBack();
                 break;

@@ -5,6 +5,7 @@
 //   60       down   270 800
 //   61       move   300 800
 //   90       up
+//   95       finger 1 down 100 300   (touch: finger id, down/move/up, position)
 //   200      back
 //   300      tap    GameUI/home/btnSkin
 //   400      event  TEST_STOP        (a named game event; the rest of the line is its text)
@@ -18,13 +19,15 @@
 
 class InputScript {
 public:
-    enum class Kind { Down, Move, Up, Back, Tap, Event, Quit };
+    enum class Kind { Down, Move, Up, Finger, Back, Tap, Event, Quit };
     struct Event {
         int64_t frame = 0;
         Kind kind = Kind::Quit;
         float x = 0.f, y = 0.f;
-        std::string path;  // tap: the node path; event: the event name
-        std::string text;  // event: what follows the name, may be empty
+        int64_t finger = 0;       // finger: its id
+        Kind phase = Kind::Down;  // finger: Down, Move or Up
+        std::string path;         // tap: the node path; event: the event name
+        std::string text;         // event: what follows the name, may be empty
     };
 
     // Parses the whole text; on the first unreadable line returns nothing and
@@ -39,4 +42,5 @@ public:
 private:
     std::vector<Event> events_;
     size_t next_ = 0;
+    int64_t finger_ = -1;  // the finger that drives the pointer, -1 none
 };

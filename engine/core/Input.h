@@ -2,6 +2,8 @@
 // Pointer and key state of the current frame. Positions are pixels of the
 // 540 x 960 reference window, origin at the top left (the input script uses
 // the same space); the window backend scales real window pixels into it.
+// Steering reads them in canvas units of the 1080 x 1920 portrait reference
+// the UI is laid out in (toCanvas), so a drag means the same at every size.
 #include <glm/vec2.hpp>
 #include <string>
 #include <vector>
@@ -10,6 +12,11 @@ class Input {
 public:
     static constexpr float kRefWidth = 540.f;
     static constexpr float kRefHeight = 960.f;
+    static constexpr float kCanvasWidth = 1080.f;
+    static constexpr float kCanvasHeight = 1920.f;
+    static glm::vec2 toCanvas(glm::vec2 ref) {
+        return {ref.x * (kCanvasWidth / kRefWidth), ref.y * (kCanvasHeight / kRefHeight)};
+    }
 
     enum class PointerPhase { Down, Move, Up };
     struct PointerEvent {

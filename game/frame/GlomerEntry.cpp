@@ -14,6 +14,10 @@
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/Scene.h"
 #include "game/anim/Laya.h"
+#include "game/ball/Actor.h"
+#include "game/ball/ActorData.h"
+#include "game/ball/ActorExtCtrlData.h"
+#include "game/ball/ColliderChecker.h"
 #include "game/device/ShakeManager.h"
 #include "game/device/SoundManager.h"
 #include "game/frame/EventBroader.h"
@@ -36,9 +40,36 @@
 #include "game/track/GameSceneMgr.h"
 #include "game/track/GlomerMgr.h"
 #include "game/track/IGameScene.h"
+#include "game/track/SceneViewMgr.h"
 #include "game/ui/lang/LanguageManager.h"
 
 GLOMER_REGISTER_COMPONENT(GlomerEntry)
+
+namespace {
+
+const char* const kTestRevive = "TEST_REVIVE";
+
+// The ball's part of the run report.
+nlohmann::ordered_json ballReport() {
+    nlohmann::ordered_json j;
+    Actor* ball =
+        GameSceneMgr::exists() ? dynamic_cast<Actor*>(GameSceneMgr::inst().actor.get()) : nullptr;
+    if (!ball || !ball->data) return j;
+    j["size"] = ball->data->ballSize;
+    j["coinCount"] = ball->data->coinCount;
+    j["moveSpeed"] = ball->data->moveSpeed;
+    j["state"] = ball->isFinish      ? "finished"
+                 : ball->isDead      ? "dead"
+                 : ball->isPlaying() ? "rolling"
+                                     : "waiting";
+    if (Node* go = ball->actorGo()) j["x"] = go->position().x;
+    if (const ColliderChecker* c = ball->colChecker.get()) j["lastContact"] = c->lastContact;
+    if (Node* root = GameSceneMgr::inst().scene.get()) j["travelled"] = -root->position().z;
+    if (const SceneViewMgr* view = GameSceneMgr::inst().viewMgr.get())
+        j["roadLength"] = view->curRoadLength;
+    return j;
+}
+}  // namespace
 
 void GlomerEntry::describe(Fields& f) {
     BaseProjectEntry::describe(f);
@@ -85,6 +116,7 @@ void GlomerEntry::InitManagers() {
     // 3. items
     ItemManager::inst().Init();
     // 4. the ball's extra tuning
+    ActorExtCtrlData::inst().Init();
     // 5. the two default skins
     for (int32_t id : {SkinManager::GetSkinItemId(SkinType::None, 0),
                        SkinManager::GetSkinItemId(SkinType::Eff, 0)}) {
@@ -112,6 +144,7 @@ void GlomerEntry::InitManagers() {
         Node* camParent = Scene::get().findByName("camParent");
         Node* fog = camParent ? camParent->findChild("fog") : nullptr;
         GlomerMgr::inst();  // loads the level data
+        GameSceneMgr::inst().makeActor = [] { return std::make_unique<Actor>(); };
         IGameScene::get()->Init(scene_, resources_, fog);
     }
     // 13. the game-end handlers
@@ -119,6 +152,10 @@ void GlomerEntry::InitManagers() {
                                   EventBroader::Listener(this, &GlomerEntry::OnActorDead));
     EventBroader::inst().AddEvent("OnEndPoint",
                                   EventBroader::Listener(this, &GlomerEntry::OnActorEndPoint));
+    EventBroader::inst().AddEvent(GameMgr::OnRevive,
+                                  EventBroader::Listener(this, &GlomerEntry::OnActorRevive));
+    EventBroader::inst().AddEvent(kTestRevive,
+                                  EventBroader::Listener(this, &GlomerEntry::OnTestRevive));
     // 14. screens
     // 15. cross-promotion
     // 16. vibration
@@ -201,6 +238,7 @@ void GlomerEntry::AddReportSections() {
         return j;
     });
     Engine::get().addReportSection("language", [] { return LanguageManager::inst().Report(); });
+    Engine::get().addReportSection("ball", [] { return ballReport(); });
     Engine::get().addReportSection("entry", [this] {
         nlohmann::ordered_json j;
         j["firstLaunch"] = wasFirstLaunch();
@@ -234,6 +272,10 @@ void GlomerEntry::onDestroy() {
                                      EventBroader::Listener(this, &GlomerEntry::OnActorDead));
     EventBroader::inst().RemoveEvent("OnEndPoint",
                                      EventBroader::Listener(this, &GlomerEntry::OnActorEndPoint));
+    EventBroader::inst().RemoveEvent(GameMgr::OnRevive,
+                                     EventBroader::Listener(this, &GlomerEntry::OnActorRevive));
+    EventBroader::inst().RemoveEvent(kTestRevive,
+                                     EventBroader::Listener(this, &GlomerEntry::OnTestRevive));
     if (gameMgr && inst == this) gameMgr->GetLvlTargetScore = nullptr;
     if (inst == this) {
         // No reply callback may reach this entry once it is gone.
@@ -248,6 +290,7 @@ void GlomerEntry::DoUpdate() {
     for (const Input::ScriptEvent& e : Input::scriptEvents()) {
         EventBroader::inst().BroadEvent(e.name, e.text.empty() ? std::any() : std::any(e.text));
     }
+    steerFromPointer();
     // Headless frames run back to back: a reply is waited for, so that it is
     // handled in the frame after its request and a run stays repeatable.
     if (httpTool && Engine::get().headless()) httpTool->WaitIdle(Http::timeoutMs() + 1000);
@@ -432,6 +475,51 @@ void GlomerEntry::OnActorDead(const std::any&) {
 
 void GlomerEntry::OnActorEndPoint(const std::any&) {
     EndGame(true);
+}
+
+void GlomerEntry::OnActorRevive(const std::any&) {
+    inGuide_ = true;  // the next drag start resumes the run
+}
+
+// The result screen's revive button, for scripts, until that screen exists.
+void GlomerEntry::OnTestRevive(const std::any&) {
+    if (!GameSceneMgr::exists()) return;
+    auto* ball = dynamic_cast<Actor*>(GameSceneMgr::inst().actor.get());
+    if (ball && ball->isDead && !ball->actorGo()) ball->revive();
+}
+
+// Until the in-game screen exists, its drag rule lives here: the first drag
+// start on the home view starts the run, a drag start in the guide after a
+// revive resumes it, and the drags steer the ball while the game is in play.
+void GlomerEntry::steerFromPointer() {
+    for (const Input::PointerEvent& e : Input::pointerEvents()) {
+        const glm::vec2 p = Input::toCanvas(e.pos);
+        switch (e.phase) {
+            case Input::PointerPhase::Down:
+                if (inHome_) {
+                    inHome_ = false;
+                    toGame();
+                } else if (inGuide_) {
+                    inGuide_ = false;
+                    toGame();
+                }
+                input_.mouseDown(p.x, p.y);
+                break;
+            case Input::PointerPhase::Move:
+                if (gameMgr && gameMgr->isPlay) input_.mouseMove(p.x, p.y);
+                break;
+            case Input::PointerPhase::Up:
+                if (gameMgr && gameMgr->isPlay) input_.mouseUp();
+                break;
+        }
+    }
+}
+
+void GlomerEntry::toGame() {
+    EventBroader::inst().BroadEvent(GameMgr::OnToGame);
+    if (gameMgr) gameMgr->isPlay = true;
+    if (!GameSceneMgr::exists()) return;
+    if (auto* ball = dynamic_cast<Actor*>(GameSceneMgr::inst().actor.get())) ball->play();
 }
 
 void GlomerEntry::EndGame(bool win) {

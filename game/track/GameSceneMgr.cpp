@@ -197,9 +197,8 @@ void GameSceneMgr::initRoads(Node* roads) {
 }
 
 Node* GameSceneMgr::ballNode() const {
-    if (actor) {
-        if (Node* n = actor->actorGo()) return n;
-    }
+    // A controller without a node (after a death) has given it back to the pool.
+    if (actor) return actor->actorGo();
     return ballNode_.get();
 }
 

@@ -17,6 +17,13 @@ void CoinComponent::awake() {
     selfTf = &node();
 }
 
+void CoinComponent::beAbsorb(Node* go) {
+    if (isAttach || !go || absorbingGo.get() == go) return;
+    absorbingGo = go;
+    absorbingTf = go;
+    curAbsorbTime = 0;
+}
+
 void CoinComponent::reset(int32_t _type, Node* ball) {
     type = _type;
     bombing = false;

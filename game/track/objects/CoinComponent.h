@@ -43,4 +43,6 @@ public:
     // Placed afresh as a block of coin template `_type`, free on the track near `ball`.
     void reset(int32_t _type, Node* ball = nullptr);
     bool canShow() const { return true; }
+    // The magnet pulls the block towards `go`; nothing when stuck or already pulled by it.
+    void beAbsorb(Node* go);
 };

@@ -48,6 +48,18 @@ void HoleComponent::init(int32_t type, int32_t ind) {
     }
 }
 
+bool HoleComponent::beEnter() {
+    if (isEnter || isEntered) return false;
+    isEnter = true;
+    isEntered = true;
+    return true;
+}
+
+void HoleComponent::beSetEnterBigHole(bool flag) {
+    isEnterBigHole = flag;
+    if (flag) isEnter = false;
+}
+
 void HoleComponent::reset(Node* _targetTf) {
     targetTf = _targetTf;
     selfTf = &node();

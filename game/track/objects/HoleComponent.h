@@ -12,6 +12,7 @@ class HoleComponent : public Component {
     GLOMER_COMPONENT(HoleComponent)
 public:
     // Width a ball must stay under to fall in, by road type 0..7.
+    static constexpr int32_t BigHole = 7;
     static constexpr std::array<float, 8> HillWidth{0.f, 0.f, 2.0f, 0.f, 2.0f, 1.5f, 1.8f, 100.f};
 
     int32_t holeType = 0;
@@ -33,4 +34,11 @@ public:
     // Geometry of hole `ind` (its index among the road's "holeData" children) of road type `type`.
     void init(int32_t type, int32_t ind);
     void reset(Node* _targetTf);
+
+    // The ball touches the hole's trigger: false while it is or has been inside since placement.
+    bool beEnter();
+    bool IsCanEnter(float size) const { return size < selfWidth; }
+    // Too big to fall in: the ball rolls on.
+    void setEnterFail() { isEnter = false; }
+    void beSetEnterBigHole(bool flag);
 };

@@ -9,6 +9,12 @@ void TriggerComponent::describe(Fields& f) {
     f.field("isTriggerHide", isTriggerHide);
 }
 
+void TriggerComponent::BeTrigger() {
+    if (StarterComponent* s = starter.get()) s->StartPlay();
+    if (isTriggerHide) node().setActive(false);
+    if (BeTriggerEvent) BeTriggerEvent();
+}
+
 void TriggerComponent::ResetStatus() {
     node().setActive(true);
 }

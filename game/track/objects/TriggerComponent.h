@@ -16,4 +16,6 @@ public:
 
     // Active again (and showing its rest state) for the next placement.
     void ResetStatus();
+    // The ball touched the zone: the starter chain starts.
+    void BeTrigger();
 };

@@ -25,10 +25,6 @@ protected:
                                           speeds.push_back(std::any_cast<SpeedData>(p).speed);
                                       }));
     }
-    void TearDown() override {
-        ActorExtCtrlData::inst().Dispose();
-        WorldTest::TearDown();
-    }
     void collect(ActorData& d, int n) {
         for (int i = 0; i < n; ++i) d.addCoin();
     }
