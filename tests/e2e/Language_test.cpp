@@ -54,3 +54,69 @@ TEST(LanguageRun, TheFirstLaunchSpeaksTheDeviceLanguageAndALaterOneTheChoice) {
 }
 
 }  // namespace
+
+namespace {
+
+// Each self-localising label of a dumped scene: its key, text and alignment,
+// and the alignment its language-neutral layout gave it.
+struct DumpedLabel {
+    std::string key, text;
+    int alignment = -1, ltrAlignment = -1;
+};
+
+void collectLabels(const nlohmann::json& node, std::vector<DumpedLabel>& out) {
+    const auto& types = node["components"];
+    const auto& fields = node["fields"];
+    DumpedLabel l;
+    bool localised = false;
+    for (size_t i = 0; i < types.size() && i < fields.size(); ++i) {
+        if (types[i] == "Text") {
+            l.text = fields[i].value("text", "");
+            l.alignment = fields[i].value("alignment", -1);
+        } else if (types[i] == "ZelLanguageComponent") {
+            localised = true;
+            l.key = fields[i].value("key", "");
+            l.ltrAlignment = fields[i].value("ltrAlignment", -1);
+        }
+    }
+    if (localised) out.push_back(l);
+    for (const auto& c : node["children"]) collectLabels(c, out);
+}
+
+TEST(LanguageRun, TheShowcaseIsTextedInEachOfTheElevenLanguages) {
+    const nlohmann::json table = nlohmann::json::parse(
+        readAll(fs::path(GLOMER_SOURCE_DIR) / "assets/table/Language.json"))["list"];
+    const char* columns[] = {"en",  "cn", "hant", "jap", "kor", "rus",
+                             "alb", "hl", "flb",  "yn",  "yd"};
+    for (int lt = 0; lt < 11; ++lt) {
+        const fs::path work = freshDir(std::string("language-showcase-") + columns[lt]);
+        const std::string data = (work / "data").string();
+        fs::create_directories(data);
+        {
+            Settings s;
+            s.open((fs::path(data) / "settings.db").string());
+            s.setInt("_languageType", lt);
+            s.setInt("_language_changeed", 1);
+        }
+        RunResult r =
+            runGame(work, "--scene scenes/lang_showcase.json --frames 3 --data-dir " + data,
+                    deviceLocale("en_US.UTF-8"));
+        ASSERT_EQ(r.exitCode, 0) << r.log;
+        EXPECT_EQ(r.report["errorCount"], 0) << r.log;
+        std::vector<DumpedLabel> labels;
+        for (const auto& root : r.scene) collectLabels(root, labels);
+        ASSERT_GT(labels.size(), 20u);
+        for (const DumpedLabel& l : labels) {
+            std::string expected;
+            for (const auto& row : table)
+                if (row["key"] == l.key) expected = row[columns[lt]];
+            EXPECT_EQ(l.text, expected) << l.key << " in " << columns[lt];
+            // Start-aligned labels start at the right in Arabic only.
+            const bool mirrored = lt == 6 && l.ltrAlignment % 3 == 0;
+            EXPECT_EQ(l.alignment, mirrored ? l.ltrAlignment + 2 : l.ltrAlignment) << l.key;
+        }
+        fs::remove_all(work);
+    }
+}
+
+}  // namespace

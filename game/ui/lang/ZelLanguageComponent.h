@@ -1,7 +1,10 @@
 #pragma once
 // Makes a text label follow the language: at creation and on every language
-// change the label shows the text of `key` in the current language.
+// change the label shows the text of `key` in the current language. A label
+// that starts its lines at the left does so at the right in a right-to-left
+// language, and back at the left when the language changes again.
 #include <any>
+#include <cstdint>
 #include <string>
 
 #include "engine/scene/Component.h"
@@ -14,6 +17,9 @@ public:
     std::string key;
     // The label; the node's own when not set.
     InterfaceRef<TextTarget> txt;
+    // The label's alignment in left-to-right languages (a Text::Anchor), taken
+    // from the label at creation; -1 until then.
+    int32_t ltrAlignment = -1;
 
     void describe(Fields& f) override;
     void awake() override;
@@ -23,5 +29,6 @@ public:
     void Agree();
 
 private:
+    void MirrorAlignment();
     void OnLanguageChange(const std::any&);
 };
