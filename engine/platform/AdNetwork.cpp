@@ -6,6 +6,7 @@
 #include <cmath>
 #include <sstream>
 
+#include "engine/core/Disposers.h"
 #include "engine/core/Log.h"
 
 namespace {
@@ -174,6 +175,9 @@ bool AdNetwork::initialized() const {
 }
 
 bool AdNetwork::addPlacement(const std::string& name, Format format, bool autoShow) {
+    // Part of the app's one teardown from its first placement on: after the
+    // managers that made the ads' listeners, so it goes (and stops) first.
+    Disposers::add(this, [this] { reset(); });
     std::lock_guard<std::mutex> lock(mutex_);
     if (placements_.count(name)) return false;
     Placement p;

@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "engine/app/Engine.h"
+#include "engine/core/Disposers.h"
 #include "engine/core/Log.h"
 #include "game/ads/AdsManager.h"
 #include "game/frame/EventBroader.h"
@@ -43,6 +44,7 @@ const EventBroader::Listener& testHook() {
 void AdsWrap::Init() {
     AdsManager::inst().Init(AdsType::Admob);
     AdsManager::inst().OnVedioAdsEvent = &OnVideoEvent;
+    Disposers::add(&OnLoadAd, &AdsWrap::Reset);
     EventBroader::inst().AddEvent(TEST_ADS, testHook());
     Engine::get().addReportSection("adsFront", [] {
         nlohmann::ordered_json j;
