@@ -182,8 +182,8 @@ void Engine::runFrame() {
         if (ev.pauseChanged >= 0) Scene::get().applicationPause(ev.pauseChanged == 1);
     }
     if (script_ && script_->deliver(Time::frameCount())) quit_ = true;
-    // the ad network: its buttons, its clock, its events (raised on its worker)
-    AdNetwork::get().step(Input::taps());
+    // the ad network: its clock and the events that fell due (raised on its worker)
+    AdNetwork::get().step();
 
     if (window_) {
         int dw = 0, dh = 0, ww = 0, wh = 0;

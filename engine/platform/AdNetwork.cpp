@@ -345,29 +345,9 @@ bool AdNetwork::skipVideo() {
     return true;
 }
 
-void AdNetwork::handleTaps(const std::vector<std::string>& paths) {
-    for (const std::string& path : paths) {
-        if (path == kSkipVideoPath) {
-            if (!skipVideo()) Log::info("ads: {} is not on the screen", path);
-        } else if (path == kCloseVideoPath || path == kCloseInterstitialPath) {
-            const Format want = path == kCloseVideoPath ? Format::Rewarded : Format::Interstitial;
-            bool matches = false;
-            {
-                std::lock_guard<std::mutex> lock(mutex_);
-                matches = front_ && front_->format == want;
-            }
-            if (!matches || !closeFront()) Log::info("ads: {} is not on the screen", path);
-        }
-    }
-}
-
-void AdNetwork::step(const std::vector<std::string>& taps) {
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        ++frame_;
-    }
-    handleTaps(taps);
+void AdNetwork::step() {
     std::unique_lock<std::mutex> lock(mutex_);
+    ++frame_;
     if (front_ && front_->format == Format::Rewarded) {
         const int64_t length = framesOf(config_.videoSeconds);
         if (!front_->ended && frame_ - front_->opened >= length) {
@@ -411,7 +391,10 @@ AdNetwork::View AdNetwork::view() const {
     v.frontPlacement = front_->placement;
     v.frontFrames = frame_ - front_->opened;
     if (front_->format == Format::Interstitial) {
-        v.closable = v.frontFrames >= framesOf(config_.interstitialCloseSeconds);
+        const int64_t wait = framesOf(config_.interstitialCloseSeconds);
+        v.closable = v.frontFrames >= wait;
+        v.secondsLeft =
+            static_cast<int32_t>((std::max<int64_t>(0, wait - v.frontFrames) + 59) / 60);
     } else {
         const int64_t length = framesOf(config_.videoSeconds);
         const int64_t left = std::max<int64_t>(0, length - v.frontFrames);

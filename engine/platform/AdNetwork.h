@@ -13,8 +13,9 @@
 // What is in front of the player: a banner strip at the bottom of the window,
 // an interstitial card whose close button appears after a while, and a
 // rewarded video with a countdown and a skip button; when the countdown is over
-// the skip button gives way to a close button. The buttons are tapped by path
-// (kCloseInterstitialPath and friends) like any UI node.
+// the skip button gives way to a close button. AdNetworkView draws them as UI,
+// so their buttons are tapped by path (kCloseInterstitialPath and friends)
+// like any UI node.
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -109,12 +110,9 @@ public:
     // The player's buttons; false when the button is not there.
     bool closeFront();
     bool skipVideo();
-    // Presses the buttons named by these paths (taps on other paths are not the network's).
-    void handleTaps(const std::vector<std::string>& paths);
-
-    // Once a logic frame, on the main thread: the clock moves on, this frame's
-    // taps press their buttons, and the events that fell due are raised.
-    void step(const std::vector<std::string>& taps = {});
+    // Once a logic frame, on the main thread (the engine's platform events):
+    // the clock moves on and the events that fell due are raised.
+    void step();
     int64_t frame() const;
     View view() const;
 

@@ -1,6 +1,7 @@
 #include "engine/platform/AdPlacement.h"
 
 #include "engine/core/Log.h"
+#include "engine/platform/AdNetworkView.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/Node.h"
 
@@ -24,6 +25,7 @@ void AdPlacement::awake() {
         return;
     }
     name_ = node().name();
+    AdNetworkView::ensure();
 }
 
 void AdPlacement::onDestroy() {

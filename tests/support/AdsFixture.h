@@ -60,17 +60,18 @@ protected:
         scene.endBatch();
     }
 
-    // One engine frame: the network's buttons and step, then the components.
-    static void frame(int n = 1) {
+    // One engine frame: the network's step (platform events), then the logic,
+    // whose UI dispatch presses the node at `tapPath` as a scripted tap does.
+    static void frame(int n = 1, const char* tapPath = nullptr) {
         for (int i = 0; i < n; ++i) {
-            AdNetwork::get().step(Input::taps());
-            step();
+            Time::beginFrame();
+            Input::beginFrame();
+            if (tapPath) Input::feedTap(tapPath);
+            AdNetwork::get().step();
+            Engine::get().logicStep();
         }
     }
-    static void tap(const char* path) {
-        Input::feedTap(path);
-        frame();
-    }
+    static void tap(const char* path) { frame(1, path); }
     // Frames until `done` holds (at most `limit`); returns the frames run.
     template <class F>
     static int frameUntil(F done, int limit = 2000) {

@@ -147,13 +147,14 @@ TEST_F(AdNetworkTest, TheInterstitialCanBeClosedAfterTwoSeconds) {
     EXPECT_EQ(events("i"), (std::vector<Ev>{Ev::Loaded, Ev::Opened}));
     steps(118);  // 119 frames since it opened
     EXPECT_FALSE(net().view().closable);
-    net().handleTaps({AdNetwork::kCloseInterstitialPath});
+    EXPECT_EQ(net().view().secondsLeft, 1);
+    EXPECT_FALSE(net().closeFront());
     EXPECT_TRUE(net().view().hasFront);
     steps(1);
     EXPECT_TRUE(net().view().closable);
-    net().handleTaps({AdNetwork::kSkipVideoPath});  // not this ad's button
+    EXPECT_FALSE(net().skipVideo());  // not this ad's button
     EXPECT_TRUE(net().view().hasFront);
-    net().handleTaps({AdNetwork::kCloseInterstitialPath});
+    EXPECT_TRUE(net().closeFront());
     EXPECT_FALSE(net().view().hasFront);
     steps(1);
     EXPECT_EQ(events("i"), (std::vector<Ev>{Ev::Loaded, Ev::Opened, Ev::Closed}));
@@ -186,7 +187,7 @@ TEST_F(AdNetworkTest, AVideoCountsDownCanBeSkippedAndRewardsAtItsEnd) {
     steps(1);
     ASSERT_TRUE(net().show("v"));
     steps(10);
-    net().handleTaps({AdNetwork::kSkipVideoPath});
+    EXPECT_TRUE(net().skipVideo());
     steps(400);
     const std::vector<Ev> all = events("v");
     EXPECT_EQ(std::vector<Ev>(all.end() - 3, all.end()),

@@ -67,11 +67,12 @@ TEST_F(AdmobAdsManagerTest, RewardThenCloseGivesOneTrueOutcomeAtTheNextStep) {
 TEST_F(AdmobAdsManagerTest, CloseThenRewardTenFramesLaterGivesOneTrue) {
     AdNetwork::Config c = quick();
     c.rewardOrder = AdNetwork::RewardOrder::AfterClose;
-    c.rewardLagMs = 167;  // 10 frames
+    c.rewardLagMs = 183;  // 11 frames after the tap: 10 after the close reaches the adapter
     start(c);
     watch(1);
     EXPECT_TRUE(closes.empty());
     tap(AdNetwork::kCloseVideoPath);
+    frame();  // the network raises the close
     const int64_t closed = network().frame();
     EXPECT_TRUE(adapter().isClosedVideo);
     frame(9);
@@ -89,7 +90,8 @@ TEST_F(AdmobAdsManagerTest, CloseWithoutRewardGivesFalseAtTheFiftyFirstStep) {
     start(quick());  // the reload (6 frames) lands inside the grace count
     ASSERT_TRUE(front().ShowVedio(0));
     frame(30);
-    tap(AdNetwork::kSkipVideoPath);  // the close is handled in this frame: step 1
+    tap(AdNetwork::kSkipVideoPath);
+    frame();  // the network raises the close, and the grace count takes its first step
     const int64_t closed = network().frame();
     bool readyBeforeOutcome = false;
     for (int i = 2; i <= 50; ++i) {
