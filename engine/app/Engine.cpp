@@ -17,6 +17,8 @@
 #include "engine/core/Settings.h"
 #include "engine/core/Time.h"
 #include "engine/physics/Physics.h"
+#include "engine/platform/AdNetwork.h"
+#include "engine/platform/LibraryPin.h"
 #include "engine/platform/Platform.h"
 #include "engine/platform/Vibration.h"
 #include "engine/platform/Window.h"
@@ -46,6 +48,36 @@ void writeScreenshot(Window* window, const std::string& file) {
     drawFrame(*window);
     const Bitmap img = RenderSystem::get().renderer()->readPixels();
     if (img.savePng(file)) Log::info("screenshot: {} ({}x{})", file, img.width, img.height);
+}
+
+// The ad network simulator: the stored setting "AdNetwork" (same form as the
+// flag), then --ads on top; the run's seed; headless runs wait for its events.
+void configureAds(const Options& options) {
+    AdNetwork::Config config;
+    std::string error;
+    const std::string stored = Settings::get().getString("AdNetwork");
+    if (!stored.empty() && !config.apply(stored, error)) {
+        Log::error("{} (stored setting AdNetwork ignored)", error);
+        config = AdNetwork::Config{};
+    }
+    if (!options.ads.empty() && !config.apply(options.ads, error)) Log::error("{}", error);
+    AdNetwork::get().configure(config, options.seed.value_or(20261223u), options.headless);
+    Engine::get().addReportSection("ads", [] {
+        const AdNetwork::Counts c = AdNetwork::get().counts();
+        const AdNetwork::View v = AdNetwork::get().view();
+        nlohmann::ordered_json j;
+        j["requests"] = c.requests;
+        j["loaded"] = c.loaded;
+        j["noFill"] = c.noFill;
+        j["errors"] = c.errors;
+        j["shows"] = c.shows;
+        j["closes"] = c.closes;
+        j["skips"] = c.skips;
+        j["rewards"] = c.rewards;
+        j["banner"] = v.banner;
+        j["front"] = v.hasFront ? v.frontPlacement : "";
+        return j;
+    });
 }
 
 // --scene takes an asset path ("scenes/main.json") or a scene file on disk.
@@ -109,6 +141,7 @@ bool Engine::init(const Options& options) {
     audio.headless = options.headless;
     Audio::init(audio);
     Vibration::init(options.headless);
+    configureAds(options);
     Log::info("glomer: {} run, data folder {}", options.headless ? "headless" : "window",
               Platform::dataFolder());
     // The UI lays out for the window, or headless for the screen it would have.
@@ -150,6 +183,8 @@ void Engine::runFrame() {
         if (ev.pauseChanged >= 0) Scene::get().applicationPause(ev.pauseChanged == 1);
     }
     if (script_ && script_->deliver(Time::frameCount())) quit_ = true;
+    // the ad network: its clock and the events that fell due (raised on its worker)
+    AdNetwork::get().step();
 
     if (window_) {
         int dw = 0, dh = 0, ww = 0, wh = 0;
@@ -211,12 +246,14 @@ int Engine::run() {
 }
 
 void Engine::shutdown() {
+    AdNetwork::get().reset();  // no ad event may reach the managers or the scene while they go
     // Managers first: their teardown may still reach the scene and the store.
     Disposers::disposeAll();
     Scene::get().clear();
     Audio::shutdown();
     Vibration::shutdown();
     RenderSystem::get().setRenderer(nullptr);  // GL objects go while the context lives
+    if (window_) LibraryPin::keepLoaded();
     if (window_) window_->close();
     window_.reset();
     Settings::get().close();

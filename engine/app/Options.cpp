@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "engine/platform/AdNetwork.h"
+
 namespace {
 template <class T>
 bool number(const std::string& s, T& out) {
@@ -13,7 +15,10 @@ bool number(const std::string& s, T& out) {
 const char* Options::usage() {
     return "usage: glomer [--headless] [--frames N] [--seed N] [--data-dir DIR] [--script FILE]\n"
            "              [--autoplay] [--dump-scene FILE] [--report FILE] [--screenshot FILE]\n"
-           "              [--scene FILE] [--server URL] [--log FILE] [--window WxH]\n";
+           "              [--scene FILE] [--server URL] [--log FILE] [--window WxH]\n"
+           "              [--ads SETTINGS]\n"
+           "  --ads fill=0..1,fail=0..1,latency=MS,jitter=MS,video=S,close=S,\n"
+           "        reward=before|after|random,lag=MS,autoclose=S|never\n";
 }
 
 std::optional<Options> Options::parse(const std::vector<std::string>& args, std::string& error) {
@@ -74,6 +79,9 @@ std::optional<Options> Options::parse(const std::vector<std::string>& args, std:
             o.windowHeight = h;
         } else if (a == "--log") {
             if (!value(o.logFile)) return std::nullopt;
+        } else if (a == "--ads") {
+            if (!value(o.ads)) return std::nullopt;
+            if (!AdNetwork::Config::parse(o.ads, error)) return std::nullopt;
         } else {
             error = "unknown flag '" + a + "'";
             return std::nullopt;

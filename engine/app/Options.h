@@ -17,6 +17,7 @@ struct Options {
     std::string scene = "scenes/main.json";
     std::string server;
     std::string logFile;
+    std::string ads;  // settings of the ad network simulator ("fill=0.8,latency=500,...")
     bool autoplay = false;
     // --window WxH: the window (headless: the screen the UI lays out for).
     int windowWidth = 540;

@@ -13,6 +13,8 @@
 #include "engine/platform/Platform.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/Scene.h"
+#include "game/ads/AdsWrap.h"
+#include "game/ads/PublishMgr.h"
 #include "game/anim/Laya.h"
 #include "game/ball/Actor.h"
 #include "game/ball/ActorData.h"
@@ -189,6 +191,7 @@ void GlomerEntry::InitServerLink() {
 
 void GlomerEntry::InitAdsAndGifts() {
     // 20. ads
+    AdsWrap::Init();
     // 21. tab titles (and the guest names) in the player's language
     TouristMananger::GetTxt = [](const std::string& key) {
         return LanguageManager::inst().GetTxt(key);
@@ -197,6 +200,7 @@ void GlomerEntry::InitAdsAndGifts() {
     GiftWrap::Init(addProgressOneTimes);
     GiftWrap::OnGetGift = &GlomerEntry::GrantGift;
     // 23. the publishing hook
+    PublishMgr::inst().Init();
 }
 
 void GlomerEntry::AddReportSections() {
