@@ -1,5 +1,7 @@
 #include "engine/audio/Audio.h"
 
+#include <SDL2/SDL_thread.h>
+
 #include <atomic>
 #include <optional>
 #include <thread>
@@ -89,6 +91,9 @@ void Audio::init(const Options& options) {
         current() = std::make_unique<OpeningBackend>();
         o->worker = std::thread([raw, spec = specOf(options)] {
             raw->mixer = MixerBackend::open(spec, &raw->why);
+            // SDL keeps data for each thread it did not start (its error text);
+            // the worker gives it back before it ends.
+            SDL_TLSCleanup();
             raw->done = true;
         });
         opening() = std::move(o);
