@@ -365,8 +365,6 @@ int32_t PostgresPlayerStore::rankOf(int32_t playerId) {
 std::vector<PlayerStore::Player> PostgresPlayerStore::players(const std::vector<int32_t>& ids) {
     if (ids.empty()) return {};
     std::string list = "{";
-    // Appended piece by piece: GCC 12 at -O3 flags `"," + std::string` (a -Wrestrict false
-    // positive), which stops the optimised build.
     for (size_t i = 0; i < ids.size(); ++i) {
         if (i) list += ',';
         list += std::to_string(ids[i]);
