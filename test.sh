@@ -1,13 +1,22 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the test tree (AddressSanitizer + UBSan) and runs every test.
+# Installs what is missing, builds the test tree (AddressSanitizer with leak detection, and
+# UBSan) and runs every test. GLOMER_OPTIMISED=1 also builds the tests optimised (Release,
+# -O3, no sanitizers) in build/o3 and runs them there.
 set -euo pipefail
 cd "$(dirname "$0")"
 ./scripts/deps.sh
 cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DGLOMER_SANITIZE=ON -DGLOMER_TESTS=ON \
   -DGLOMER_BENCH=OFF >/dev/null
 cmake --build build/test -j "${GLOMER_JOBS:-$(nproc)}"
-export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0}
+# Leaks fail a test; tests/lsan.supp lists the system-library leaks that are not ours.
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
+export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$PWD/tests/lsan.supp:print_suppressions=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1}
 status=0
 ctest --test-dir build/test --output-on-failure -j "${GLOMER_JOBS:-$(nproc)}" "$@" || status=$?
+if [ "${GLOMER_OPTIMISED:-0}" = 1 ]; then
+  cmake -S . -B build/o3 -G Ninja -DCMAKE_BUILD_TYPE=Release -DGLOMER_TESTS=ON >/dev/null
+  cmake --build build/o3 -j "${GLOMER_JOBS:-$(nproc)}"
+  ctest --test-dir build/o3 --output-on-failure -j "${GLOMER_JOBS:-$(nproc)}" "$@" || status=$?
+fi
 exit $status

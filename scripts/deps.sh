@@ -13,7 +13,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev libbullet-dev
   libraqm-dev fonts-noto-core fonts-wqy-microhei libfontconfig-dev
   libgl1-mesa-dri libegl1 xvfb
-  vorbis-tools ccache
+  vorbis-tools ccache clang-format
 )
 
 missing=()

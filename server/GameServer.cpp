@@ -8,8 +8,8 @@
 #include <stdexcept>
 #include <string_view>
 
-#include "server/Checksum.h"
 #include "engine/core/DisplayName.h"
+#include "server/Checksum.h"
 #include "server/ServerLog.h"
 
 using namespace Protocol;

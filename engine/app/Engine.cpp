@@ -18,6 +18,7 @@
 #include "engine/core/Time.h"
 #include "engine/physics/Physics.h"
 #include "engine/platform/AdNetwork.h"
+#include "engine/platform/LibraryPin.h"
 #include "engine/platform/Platform.h"
 #include "engine/platform/Vibration.h"
 #include "engine/platform/Window.h"
@@ -252,6 +253,7 @@ void Engine::shutdown() {
     Audio::shutdown();
     Vibration::shutdown();
     RenderSystem::get().setRenderer(nullptr);  // GL objects go while the context lives
+    if (window_) LibraryPin::keepLoaded();
     if (window_) window_->close();
     window_.reset();
     Settings::get().close();

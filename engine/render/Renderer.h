@@ -5,8 +5,8 @@
 // benchmarks read the same figures either way).
 #include <glm/glm.hpp>
 
-#include "engine/render/DrawList.h"
 #include "engine/render/Bitmap.h"
+#include "engine/render/DrawList.h"
 #include "engine/render/RenderTypes.h"
 
 class Renderer {

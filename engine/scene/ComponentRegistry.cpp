@@ -20,3 +20,10 @@ std::unique_ptr<Component> ComponentRegistry::create(const std::string& name) {
 bool ComponentRegistry::has(const std::string& name) {
     return table().count(name) != 0;
 }
+
+std::vector<std::string> ComponentRegistry::names() {
+    std::vector<std::string> out;
+    out.reserve(table().size());
+    for (const auto& [name, f] : table()) out.push_back(name);
+    return out;
+}

@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 class Component;
 
@@ -15,6 +16,8 @@ public:
     static void add(const std::string& name, Factory f);
     static std::unique_ptr<Component> create(const std::string& name);
     static bool has(const std::string& name);
+    // Every registered type name, sorted.
+    static std::vector<std::string> names();
 
 private:
     static std::map<std::string, Factory>& table();

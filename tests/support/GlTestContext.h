@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "engine/platform/LibraryPin.h"
+
 class GlTestContext {
 public:
     // es: ask for GLES 3.0 instead of GL 3.3 core.
@@ -32,6 +34,7 @@ public:
         if (!context_) error_ = SDL_GetError();
     }
     ~GlTestContext() {
+        LibraryPin::keepLoaded();  // the driver's leaks keep their module names
         if (context_) SDL_GL_DeleteContext(context_);
         if (window_) SDL_DestroyWindow(window_);
         SDL_QuitSubSystem(SDL_INIT_VIDEO);

@@ -25,7 +25,8 @@ protected:
         group = Scene::get().createNode("group")->addComponent<TweenGroupCtrl>();
         group->top = top;
         for (int i = 0; i < 3; ++i) {
-            nodes[i] = Scene::get().createNode("t" + std::to_string(i));
+            // Appended, not "t" + ...: GCC 12 at -O3 flags that form (-Wrestrict false positive).
+            nodes[i] = Scene::get().createNode(std::string("t").append(std::to_string(i)));
             tws[i] = nodes[i]->addComponent<ZelTweenPos>();
             tws[i]->from = {0.f, 0.f, 0.f};
             tws[i]->to = {12.f, 0.f, 0.f};

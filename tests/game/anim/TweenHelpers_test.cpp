@@ -96,7 +96,8 @@ protected:
     G* makeGroup() {
         G* g = Scene::get().createNode("group")->addComponent<G>();
         for (int i = 0; i < 3; ++i) {
-            nodes[i] = Scene::get().createNode("m" + std::to_string(i));
+            // Appended, not "m" + ...: GCC 12 at -O3 flags that form (-Wrestrict false positive).
+            nodes[i] = Scene::get().createNode(std::string("m").append(std::to_string(i)));
             g->addTweenObj(nodes[i]);
         }
         g->addTweenObj(nodes[0]);  // already listed

@@ -10,8 +10,10 @@ struct Listener {
     std::vector<std::string>* log;
     std::string name;
     void on(const std::any& p) {
-        log->push_back(name +
-                       (p.has_value() ? ":" + std::to_string(std::any_cast<int32_t>(p)) : ""));
+        // Appended, not ":" + ...: GCC 12 at -O3 flags that form (-Wrestrict false positive).
+        std::string line = name;
+        if (p.has_value()) line.append(":").append(std::to_string(std::any_cast<int32_t>(p)));
+        log->push_back(line);
     }
 };
 using L = EventBroader::Listener;
