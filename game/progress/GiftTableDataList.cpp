@@ -1,25 +1,18 @@
 #include "game/progress/GiftTableDataList.h"
 
-#include <optional>
-
-#include "engine/core/Disposers.h"
-#include "game/progress/TableText.h"
+#include "game/progress/TableCache.h"
 
 namespace {
-std::optional<std::vector<GiftTableData>>& table() {
-    static std::optional<std::vector<GiftTableData>> t;
+TableCache<GiftTableData>& table() {
+    static TableCache<GiftTableData> t(GiftTableDataList::ASSET);
     return t;
 }
 }  // namespace
 
 const std::vector<GiftTableData>& GiftTableDataList::list() {
-    if (!table()) {
-        table() = TableText::Load<GiftTableData>(ASSET);
-        Disposers::add(&table(), [] { GiftTableDataList::Forget(); });
-    }
-    return *table();
+    return table().list();
 }
 
 void GiftTableDataList::Forget() {
-    table().reset();
+    table().Forget();
 }

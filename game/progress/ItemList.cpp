@@ -1,25 +1,18 @@
 #include "game/progress/ItemList.h"
 
-#include <optional>
-
-#include "engine/core/Disposers.h"
-#include "game/progress/TableText.h"
+#include "game/progress/TableCache.h"
 
 namespace {
-std::optional<std::vector<Item>>& table() {
-    static std::optional<std::vector<Item>> t;
+TableCache<Item>& table() {
+    static TableCache<Item> t(ItemList::ASSET);
     return t;
 }
 }  // namespace
 
 const std::vector<Item>& ItemList::list() {
-    if (!table()) {
-        table() = TableText::Load<Item>(ASSET);
-        Disposers::add(&table(), [] { ItemList::Forget(); });
-    }
-    return *table();
+    return table().list();
 }
 
 void ItemList::Forget() {
-    table().reset();
+    table().Forget();
 }

@@ -1,25 +1,18 @@
 #include "game/ui/lang/LanguageList.h"
 
-#include <optional>
-
-#include "engine/core/Disposers.h"
-#include "game/progress/TableText.h"
+#include "game/progress/TableCache.h"
 
 namespace {
-std::optional<std::vector<Language>>& table() {
-    static std::optional<std::vector<Language>> t;
+TableCache<Language>& table() {
+    static TableCache<Language> t(LanguageList::ASSET);
     return t;
 }
 }  // namespace
 
 const std::vector<Language>& LanguageList::list() {
-    if (!table()) {
-        table() = TableText::Load<Language>(ASSET);
-        Disposers::add(&table(), [] { LanguageList::Forget(); });
-    }
-    return *table();
+    return table().list();
 }
 
 void LanguageList::Forget() {
-    table().reset();
+    table().Forget();
 }

@@ -3,7 +3,6 @@
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/Node.h"
 #include "engine/ui/Text.h"
-#include "game/frame/EventBroader.h"
 #include "game/ui/lang/LanguageManager.h"
 
 GLOMER_REGISTER_COMPONENT(ZelLanguageComponent)
@@ -14,22 +13,8 @@ void ZelLanguageComponent::describe(Fields& f) {
     f.field("ltrAlignment", ltrAlignment);
 }
 
-void ZelLanguageComponent::awake() {
+void ZelLanguageComponent::FindTarget() {
     if (!txt) txt = node().getComponent<TextTarget>();
-    Agree();
-    EventBroader::inst().AddEvent(
-        LanguageManager::OnLanguageChangeKey,
-        EventBroader::Listener(this, &ZelLanguageComponent::OnLanguageChange));
-}
-
-void ZelLanguageComponent::onDestroy() {
-    EventBroader::inst().RemoveEvent(
-        LanguageManager::OnLanguageChangeKey,
-        EventBroader::Listener(this, &ZelLanguageComponent::OnLanguageChange));
-}
-
-void ZelLanguageComponent::OnLanguageChange(const std::any&) {
-    Agree();
 }
 
 void ZelLanguageComponent::Agree() {

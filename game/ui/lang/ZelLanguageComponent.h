@@ -3,15 +3,14 @@
 // change the label shows the text of `key` in the current language. A label
 // that starts its lines at the left does so at the right in a right-to-left
 // language, and back at the left when the language changes again.
-#include <any>
 #include <cstdint>
 #include <string>
 
-#include "engine/scene/Component.h"
 #include "engine/scene/InterfaceRef.h"
 #include "engine/scene/TextTarget.h"
+#include "game/ui/lang/ZelLanguageBase.h"
 
-class ZelLanguageComponent : public Component {
+class ZelLanguageComponent : public ZelLanguageBase {
     GLOMER_COMPONENT(ZelLanguageComponent)
 public:
     std::string key;
@@ -22,13 +21,13 @@ public:
     int32_t ltrAlignment = -1;
 
     void describe(Fields& f) override;
-    void awake() override;
-    void onDestroy() override;
 
     // Shows the text of `key`; a label without a key is left as it is.
-    void Agree();
+    void Agree() override;
+
+protected:
+    void FindTarget() override;
 
 private:
     void MirrorAlignment();
-    void OnLanguageChange(const std::any&);
 };

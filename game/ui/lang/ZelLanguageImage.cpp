@@ -5,7 +5,6 @@
 #include "engine/scene/Node.h"
 #include "engine/ui/RectTransform.h"
 #include "game/device/AssetManager.h"
-#include "game/frame/EventBroader.h"
 #include "game/ui/lang/LanguageManager.h"
 
 GLOMER_REGISTER_COMPONENT(ZelLanguageImage)
@@ -15,22 +14,8 @@ void ZelLanguageImage::describe(Fields& f) {
     f.field("img", img);
 }
 
-void ZelLanguageImage::awake() {
+void ZelLanguageImage::FindTarget() {
     if (!img) img = node().getComponent<Image>();
-    Agree();
-    EventBroader::inst().AddEvent(
-        LanguageManager::OnLanguageChangeKey,
-        EventBroader::Listener(this, &ZelLanguageImage::OnLanguageChange));
-}
-
-void ZelLanguageImage::onDestroy() {
-    EventBroader::inst().RemoveEvent(
-        LanguageManager::OnLanguageChangeKey,
-        EventBroader::Listener(this, &ZelLanguageImage::OnLanguageChange));
-}
-
-void ZelLanguageImage::OnLanguageChange(const std::any&) {
-    Agree();
 }
 
 void ZelLanguageImage::Agree() {

@@ -2,15 +2,14 @@
 // Makes a picture follow the language: at creation and on every language
 // change the image shows the picture that GetSpriteName gives for `key`, at
 // the picture's own size. Without GetSpriteName (the default) it does nothing.
-#include <any>
 #include <functional>
 #include <string>
 
-#include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
 #include "engine/ui/Image.h"
+#include "game/ui/lang/ZelLanguageBase.h"
 
-class ZelLanguageImage : public Component {
+class ZelLanguageImage : public ZelLanguageBase {
     GLOMER_COMPONENT(ZelLanguageImage)
 public:
     // The picture's asset path for a key (in the current language).
@@ -21,12 +20,10 @@ public:
     Ref<Image> img;
 
     void describe(Fields& f) override;
-    void awake() override;
-    void onDestroy() override;
 
     // Shows the picture of `key`; a path with no picture leaves the image as it is.
-    void Agree();
+    void Agree() override;
 
-private:
-    void OnLanguageChange(const std::any&);
+protected:
+    void FindTarget() override;
 };
