@@ -6,8 +6,9 @@
 #   scripts/fuzz.sh [SECONDS] [NAME...]
 #
 # New inputs the fuzzer finds go to RUN/work/NAME, never into the tree (RUN is
-# $GLOMER_FUZZ_RUN, default build/fuzz/run, so that a long run and a short one
-# can go on side by side). An input that crashes, hangs or leaks is copied into
+# $GLOMER_FUZZ_RUN, default BUILD/run). BUILD is $GLOMER_FUZZ_BUILD, default
+# build/fuzz: a long run in a build folder of its own goes on while ./test.sh
+# rebuilds and runs the default one. An input that crashes, hangs or leaks is copied into
 # its seed corpus (so it is kept and replayed by every later run) and the
 # script fails; the log of each run is RUN/logs/NAME.log. Fuzzing runs at low
 # priority (nice). An input that runs longer than GLOMER_FUZZ_TIMEOUT seconds
@@ -19,18 +20,20 @@ shift || true
 ./scripts/deps.sh
 jobs=${GLOMER_JOBS:-$(nproc)}
 
-if [ ! -f build/fuzz/CMakeCache.txt ]; then
-  CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+build=${GLOMER_FUZZ_BUILD:-build/fuzz}
+export build
+if [ ! -f "$build/CMakeCache.txt" ]; then
+  CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DGLOMER_FUZZ=ON -DGLOMER_TESTS=OFF -DGLOMER_BENCH=OFF >/dev/null
 fi
-cmake --build build/fuzz -j "$jobs" --target glomer_fuzz
+cmake --build "$build" -j "$jobs" --target glomer_fuzz
 
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
-  for t in build/fuzz/fuzz/*; do [ -x "$t" ] && targets+=("$(basename "$t")"); done
+  for t in "$build"/fuzz/*; do [ -x "$t" ] && targets+=("$(basename "$t")"); done
 fi
 
-run=${GLOMER_FUZZ_RUN:-build/fuzz/run}
+run=${GLOMER_FUZZ_RUN:-$build/run}
 export run
 # Leaks count as findings here, whatever the caller runs its tests with.
 export ASAN_OPTIONS=detect_leaks=1
@@ -44,7 +47,7 @@ run_one() {
   mkdir -p "$corpus" "$work" "$crashes" "$run/logs"
   rm -f "$crashes"/*
   local status=0
-  nice -n 10 "build/fuzz/fuzz/$name" "$work" "$corpus" -max_total_time="$seconds" \
+  nice -n 10 "$build/fuzz/$name" "$work" "$corpus" -max_total_time="$seconds" \
     -timeout="${GLOMER_FUZZ_TIMEOUT:-30}" -rss_limit_mb=2048 -max_len=65536 -print_final_stats=1 \
     -artifact_prefix="$crashes/" >"$log" 2>&1 || status=$?
   local runs
@@ -56,7 +59,9 @@ run_one() {
     grep -m 20 -E 'ERROR|SUMMARY|Test unit written|==[0-9]+==' "$log" | sed 's/^/  /' || true
     return 1
   fi
-  echo "fuzz: $name ok, ${runs:-?} runs in ${seconds} s"
+  figure() { grep -o "stat::$1: *[0-9]*" "$log" | grep -o '[0-9]*$' || echo '?'; }
+  echo "fuzz: $name ok, ${runs:-?} runs in ${seconds} s, $(figure new_units_added) new inputs," \
+    "slowest $(figure slowest_unit_time_sec) s, peak $(figure peak_rss_mb) MB"
 }
 export -f run_one
 

@@ -5,8 +5,8 @@
 #include "engine/scene/Scene.h"
 #include "game/frame/GlomerEntry.h"
 #include "game/net/HttpTool.h"
-#include "game/net/MsgData.h"
 #include "game/net/ServerMsg.h"
+#include "protocol/MsgData.h"
 #include "tests/fuzz/FuzzSupport.h"
 
 namespace {
