@@ -14,6 +14,7 @@ PACKAGES=(
   libraqm-dev fonts-noto-core fonts-wqy-microhei libfontconfig-dev
   libgl1-mesa-dri libegl1 xvfb
   vorbis-tools ccache clang-format
+  clang libfuzzer-14-dev libclang-rt-14-dev
 )
 
 missing=()
