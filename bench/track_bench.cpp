@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <new>
 
+#include "bench/CountedAllocations.h"
 #include "bench/ShippedTrack.h"
 #include "engine/core/Assets.h"
 #include "engine/core/Disposers.h"
@@ -18,24 +19,6 @@
 #include "engine/core/Settings.h"
 #include "game/anim/Laya.h"
 #include "tests/support/TrackFixture.h"
-
-namespace {
-std::atomic<long> gAllocs{0};
-}
-
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(std::size_t n) {
-    gAllocs.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 namespace tf = track_fixture;
 using shipped_track::busiestShippedLevels;
@@ -58,9 +41,9 @@ void measure(benchmark::State& state, int warmModules) {
     size_t pieces = 0;
     for (auto _ : state) {
         tf::rollToNextTrigger(mgr);
-        const long before = gAllocs.load();
+        const long before = gAllocs();
         v.addNewRoad();
-        allocs += gAllocs.load() - before;
+        allocs += gAllocs() - before;
         pieces = v.objs.size();
     }
     state.counters["allocs_per_op"] =
