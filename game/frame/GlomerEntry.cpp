@@ -73,6 +73,8 @@ nlohmann::ordered_json ballReport() {
 }
 }  // namespace
 
+std::unique_ptr<HttpTool> GlomerEntry::httpTool;
+
 void GlomerEntry::describe(Fields& f) {
     BaseProjectEntry::describe(f);
     f.field("serverUrl", serverUrl);

@@ -58,7 +58,9 @@ public:
     // The scene's world-bend controller, looked up once in DoInit.
     static inline Ref<WorldBend> curveCtrl;
     // The link to the game server (created by DoInit, gone with the entry).
-    static inline std::unique_ptr<HttpTool> httpTool;
+    // Defined with the entry, so that the rules that include this header for
+    // the game manager link without the online code.
+    static std::unique_ptr<HttpTool> httpTool;
 
     // Raised when the back key is pressed; when a server exchange fails.
     Event<> OnPauseKey;
