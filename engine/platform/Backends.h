@@ -50,8 +50,8 @@ struct AudioDeviceSpec {
 
 struct Backends {
     // A window of the given size; null (with the reason in the log) when none opens.
-    std::unique_ptr<Display> (*openDisplay)(int width, int height, const std::string& title) =
-        nullptr;
+    std::unique_ptr<Display> (*openDisplay)(int width, int height,
+                                            const std::string& title) = nullptr;
     // Called once at shutdown, after the window and the sound device are gone.
     void (*shutdown)() = nullptr;
 

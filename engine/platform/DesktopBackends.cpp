@@ -106,9 +106,9 @@ Bitmap decodePicture(const void* data, size_t size, const char* type, const std:
 
 bool writePng(const Bitmap& image, const std::string& path) {
     // RGBA32 is R, G, B, A in memory order whatever the byte order of the machine.
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(
-        const_cast<uint8_t*>(image.pixels.data()), image.width, image.height, 32, image.width * 4,
-        SDL_PIXELFORMAT_RGBA32);
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(image.pixels.data()),
+                                                        image.width, image.height, 32,
+                                                        image.width * 4, SDL_PIXELFORMAT_RGBA32);
     if (!s) {
         Log::error("image: cannot wrap pixels for '{}': {}", path, SDL_GetError());
         return false;
