@@ -77,6 +77,7 @@ void MessageTip::Show(const std::string& txt, const std::optional<std::string>& 
         };
     }
     cd->StartCutDown(showTime, false);
+    ++shownCount;
 }
 
 void MessageTip::Hide(bool excuteCallBack) {

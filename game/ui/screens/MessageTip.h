@@ -19,6 +19,7 @@ class MessageTip : public Component {
 public:
     static constexpr const char* tipPath = "MessageTip";
     static inline Node* customParent = nullptr;
+    static inline int64_t shownCount = 0;  // tips shown since start (the run report)
 
     Ref<Image> sp;
     Ref<Text> tip;

@@ -96,6 +96,7 @@ void OverUI::DoAwake() {
         UITools::LookAdsDo(4, [this] {
             if (leaving_) return;
             MoneyMananger::inst().AddMoney(2LL * addMoney, 1, true);
+            coinsPaid_ += 2LL * addMoney;
             needShowInterToHome = false;
             toHome();
         });
@@ -263,6 +264,8 @@ void OverUI::pay() {
     paid_ = true;
     addMoney = gameMgr() ? gameMgr()->score / 10 : 0;
     MoneyMananger::inst().AddMoney(addMoney, 1, true);
+    ++paidCount_;
+    coinsPaid_ += addMoney;
     canClickOver = true;
 }
 

@@ -64,6 +64,9 @@ public:
     void Revive();
     // Whether the run's coins have been paid.
     bool paid() const { return paid_; }
+    // Results paid and coins paid by this screen since start (the run report).
+    int64_t paidCount() const { return paidCount_; }
+    int64_t coinsPaid() const { return coinsPaid_; }
 
     void describe(Fields& f) override;
     void onDestroy() override;
@@ -87,4 +90,6 @@ private:
     bool resultShown_ = false;
     bool paid_ = false;
     bool leaving_ = false;
+    int64_t paidCount_ = 0;
+    int64_t coinsPaid_ = 0;
 };

@@ -1,7 +1,9 @@
 #include "game/ui/screens/UIManager.h"
 
 #include <cmath>
+#include <nlohmann/json.hpp>
 
+#include "engine/app/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/scene/ComponentRegistry.h"
@@ -15,6 +17,7 @@
 #include "game/ui/screens/MessageTip.h"
 #include "game/ui/screens/OverUI.h"
 #include "game/ui/screens/UITools.h"
+#include "game/ui/widgets/ZelClickComponent.h"
 
 GLOMER_REGISTER_COMPONENT(UIManager)
 
@@ -45,6 +48,36 @@ bool UIManager::Init() {
     return true;
 }
 
+void UIManager::AddReportSection() {
+    // What the screens show, for whole runs that compare it with the store.
+    Engine::get().addReportSection("screens", [] {
+        nlohmann::ordered_json j;
+        const UIManager* m = inst.get();
+        if (!m) return j;
+        const LoadingUI* l = m->loadingUI.get();
+        j["loading"] = l && l->IsShowing();
+        nlohmann::ordered_json shown = nlohmann::ordered_json::array();
+        if (const Node* par = m->screens_.get()) {
+            for (const auto& c : par->children())
+                if (c->activeSelf()) shown.push_back(c->name());
+        }
+        j["shown"] = shown;
+        if (const GameUI* g = m->gameUI.get()) {
+            j["home"] = g->IsInHome();
+            j["money"] = g->moneyTxt ? g->moneyTxt->str() : "";
+            j["level"] = g->l1 ? g->l1->str() : "";
+            j["score"] = g->score ? g->score->str() : "";
+        }
+        if (const OverUI* o = m->overUI.get()) {
+            j["resultsPaid"] = o->paidCount();
+            j["coinsPaid"] = o->coinsPaid();
+        }
+        j["tips"] = MessageTip::shownCount;
+        j["blocked"] = m->IsBlocked();
+        return j;
+    });
+}
+
 void UIManager::init() {
     if (LoadingUI* l = loadingUI.get()) l->Hide();
     SetCanControll();
@@ -54,6 +87,13 @@ void UIManager::init() {
         if (MessageTip* tip = MessageTip::inst()) tip->Show(LanguageManager::inst().GetTxt(key));
     };
     if (GlomerEntry* e = GlomerEntry::inst) e->OnPauseKey.add({this, &UIManager::OnBackKey});
+    // The buttons' click cool-down counts the game's frames: in a window they come at real
+    // time, and a headless run that taps by script plays the same however fast it runs.
+    ZelClickComponent::nowMs = [] {
+        return static_cast<int64_t>(static_cast<double>(Time::frameCount()) * Time::kFixedDelta *
+                                    1000.0);
+    };
+    AddReportSection();
 }
 
 void UIManager::onDestroy() {
@@ -61,6 +101,7 @@ void UIManager::onDestroy() {
     if (inst.get() == this) {
         inst = nullptr;
         UITools::ShowTip = nullptr;
+        ZelClickComponent::nowMs = nullptr;
     }
 }
 

@@ -67,6 +67,7 @@ public:
 
 private:
     void refreshTop();
+    static void AddReportSection();
     bool manual_ = false;
     struct Lease {
         Ref<Node> owner;
