@@ -27,10 +27,6 @@
 #include "game/frame/IScoreServer.h"
 #include "game/net/HttpTool.h"
 #include "game/net/LoginManager.h"
-#include "game/net/SVCommon.h"
-#include "game/net/SVErrorCode.h"
-#include "game/net/SVLogin.h"
-#include "game/net/SVRank.h"
 #include "game/net/ServerMsg.h"
 #include "game/net/TouristMananger.h"
 #include "game/net/ZelServerDataMgr.h"
@@ -48,6 +44,10 @@
 #include "game/ui/screens/LoadingUI.h"
 #include "game/ui/screens/OverUI.h"
 #include "game/ui/screens/UIManager.h"
+#include "protocol/SVCommon.h"
+#include "protocol/SVErrorCode.h"
+#include "protocol/SVLogin.h"
+#include "protocol/SVRank.h"
 
 GLOMER_REGISTER_COMPONENT(GlomerEntry)
 
@@ -447,9 +447,10 @@ void GlomerEntry::StopGame() {
 void GlomerEntry::UnLockSkins() {
     auto tx = Settings::get().transaction();
     ItemManager::inst().ResetItems();
-    // The effects that exist: 11000 .. 11000 + n - 1.
+    // Every effect that exists.
     const int32_t n = SkinManager::inst().GetSkinCount(SkinType::Eff);
-    for (int32_t i = 0; i < n; ++i) ItemManager::inst().AddItem(11000 + i, 1, true);
+    for (int32_t i = 0; i < n; ++i)
+        ItemManager::inst().AddItem(SkinManager::GetSkinItemId(SkinType::Eff, i), 1, true);
     tx.commit();
 }
 

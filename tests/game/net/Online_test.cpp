@@ -15,9 +15,9 @@
 #include "game/frame/GameMgr.h"
 #include "game/frame/GlomerEntry.h"
 #include "game/net/HttpTool.h"
-#include "game/net/SVLogin.h"
-#include "game/net/SVRank.h"
 #include "game/net/ServerMsg.h"
+#include "protocol/SVLogin.h"
+#include "protocol/SVRank.h"
 #include "support/FakeHttpServer.h"
 #include "support/ServerProcess.h"
 #include "tests/game/net/NetFixture.h"
@@ -131,8 +131,12 @@ TEST_F(OnlineTest, APendingScoreIsSentAgainAfterLogin) {
     EXPECT_EQ(check.rank(token())->selfInfo.value, 900);
 
     // Nothing waits above the confirmed best: the login sends nothing more.
+    // (The login's own exchange may still be closing when its reply is handled.)
     startEntry(realServer().url());
     ASSERT_TRUE(runUntil([&] { return LoginManager::inst().isLogin; }));
+    EXPECT_FALSE(ZelServerDataMgr::inst().SubmissionInFlight());
+    ASSERT_TRUE(GlomerEntry::httpTool->WaitIdle(5000));
+    settle();
     EXPECT_EQ(GlomerEntry::httpTool->InFlight(), 0u);
 }
 
