@@ -89,9 +89,12 @@ void UIManager::init() {
     if (GlomerEntry* e = GlomerEntry::inst) e->OnPauseKey.add({this, &UIManager::OnBackKey});
     // The buttons' click cool-down counts the game's frames: in a window they come at real
     // time, and a headless run that taps by script plays the same however fast it runs.
+    // The clock starts far from 0, where a button that was never pressed keeps its last
+    // click, so a press in the first frames is not taken for a double click.
     ZelClickComponent::nowMs = [] {
-        return static_cast<int64_t>(static_cast<double>(Time::frameCount()) * Time::kFixedDelta *
-                                    1000.0);
+        constexpr int64_t kOriginMs = 1'000'000;
+        return kOriginMs + static_cast<int64_t>(static_cast<double>(Time::frameCount()) *
+                                                Time::kFixedDelta * 1000.0);
     };
     AddReportSection();
 }
