@@ -1,7 +1,9 @@
 #pragma once
 // A hole in a road piece ("holeData"): its edges, the far wall that holds the
 // ball back, and how small a ball must be to fall in. Its trigger is a child
-// whose name holds "hole".
+// whose name holds "hole". While the ball is inside, the hole pulls it
+// sideways off the edge it came in over and holds it back at the far wall;
+// the ball itself sinks (its mover) until it dies of the depth.
 #include <array>
 #include <cstdint>
 #include <vector>
@@ -30,6 +32,8 @@ public:
     bool isEnterBigHole = false;
 
     void describe(Fields& f) override;
+    // While the ball is inside: it slides to the near side edge and rests against the far wall.
+    void update() override;
 
     // Geometry of hole `ind` (its index among the road's "holeData" children) of road type `type`.
     void init(int32_t type, int32_t ind);
@@ -41,4 +45,9 @@ public:
     // Too big to fall in: the ball rolls on.
     void setEnterFail() { isEnter = false; }
     void beSetEnterBigHole(bool flag);
+
+private:
+    // The far-wall distance at fraction `f` across the hole, or false when the profile is short.
+    bool farWall(float f, float& limit);
+    bool reportedShort_ = false;
 };
