@@ -187,8 +187,10 @@ void BM_GlTrackStartFrame(benchmark::State& state) {
     Log::logger().set_level(spdlog::level::warn);
     for (int i = 0; i < 120; ++i) e.runFrame();
     glFinish();
+    int w = 0, h = 0;
+    e.window()->drawableSize(w, h);
     for (auto _ : state) {
-        e.render();
+        RenderSystem::get().renderFrame({w, h}, {float(w), float(h)});
         e.window()->present();
         glFinish();
     }

@@ -7,6 +7,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string_view>
+#include <unordered_map>
 
 #include "engine/core/DisplayName.h"
 #include "server/Checksum.h"
@@ -56,11 +57,12 @@ std::optional<std::string_view> bearer(std::string_view header) {
 
 }  // namespace
 
-GameServer::GameServer(PlayerStore& store, const Options& options)
+GameServer::GameServer(PlayerStore& store, const Options& options, RedisRanking* ranking)
     : store_(store),
       keyDigest_(Checksum::digestText(options.key)),
       modulus_(options.modulus),
-      limiter_(options.ratePerSecond) {}
+      limiter_(options.ratePerSecond),
+      ranking_(ranking) {}
 
 std::string GameServer::fault(Fault code, int32_t hpCode, const std::string& message) {
     SVErrorCode e;
@@ -72,7 +74,7 @@ std::string GameServer::fault(Fault code, int32_t hpCode, const std::string& mes
 
 std::string GameServer::handle(const std::string& body, const std::string& authorization,
                                const std::string& client) {
-    if (!limiter_.allow(client)) return fault(Fault::TooManyRequests, 429, "too many requests");
+    if (!allow(client)) return fault(Fault::TooManyRequests, 429, "too many requests");
     if (body.size() > kMaxBody) return fault(Fault::BodyTooLarge, 413, "request body over 64 KiB");
     const std::optional<MsgData> msg = readMsgData(body);
     if (!msg) return fault(Fault::UnreadableEnvelope, 400, "unreadable message envelope");
@@ -123,7 +125,7 @@ std::string GameServer::rank(const MsgData& msg, const PlayerStore::Player& play
     ret.type = req->type;
     // Only the endless score (kind 0) has a leaderboard; other kinds are empty.
     if (req->type == 0) {
-        for (auto& e : store_.page(ret.page, kPageSize)) {
+        for (auto& e : leaderboard(ret.page)) {
             SVRankData d;
             d.pid = e.id;
             d.rank = e.rank;
@@ -138,7 +140,7 @@ std::string GameServer::rank(const MsgData& msg, const PlayerStore::Player& play
         ret.selfInfo.name = player.name;
         ret.selfInfo.head = player.head;
         ret.selfInfo.value = player.best.value_or(0);
-        ret.selfInfo.rank = req->type == 0 ? store_.rankOf(player.id) : 0;
+        ret.selfInfo.rank = req->type == 0 ? rankOf(player.id) : 0;
     }
     return envelope(RankRet, toText(ret));
 }
@@ -147,6 +149,50 @@ std::string GameServer::submitScore(const MsgData& msg, const PlayerStore::Playe
     const auto req = readCommonInt(msg.content);
     if (!req || req->content < 0) return fault(Fault::BadPayload, 400, "unreadable score");
     SVCommonInt ret;
-    ret.content = store_.submit(player.id, req->content).best;
+    const PlayerStore::Best best = store_.submit(player.id, req->content);
+    if (ranking_) ranking_->record(best);
+    ret.content = best.best;
     return envelope(SubmitScoreRet, toText(ret));
+}
+
+bool GameServer::allow(const std::string& client) {
+    if (limiter_.rate() <= 0) return true;
+    if (ranking_) {
+        if (const auto shared = ranking_->allow(client, limiter_.rate(), limiter_.capacity()))
+            return *shared;
+    }
+    return limiter_.allow(client);
+}
+
+std::vector<PlayerStore::Entry> GameServer::leaderboard(int32_t page) {
+    if (ranking_) {
+        if (const auto ranked = ranking_->page(page, kPageSize)) {
+            std::vector<int32_t> ids;
+            for (const auto& [id, value] : *ranked) ids.push_back(id);
+            std::unordered_map<int32_t, PlayerStore::Player> known;
+            for (auto& p : store_.players(ids)) known.emplace(p.id, std::move(p));
+            const int64_t offset = (static_cast<int64_t>(page) - 1) * kPageSize;
+            std::vector<PlayerStore::Entry> out;
+            for (const auto& [id, value] : *ranked) {
+                PlayerStore::Entry e;
+                e.id = id;
+                e.rank = static_cast<int32_t>(offset + static_cast<int64_t>(out.size()) + 1);
+                e.value = value;
+                if (const auto it = known.find(id); it != known.end()) {
+                    e.name = it->second.name;
+                    e.head = it->second.head;
+                }
+                out.push_back(std::move(e));
+            }
+            return out;
+        }
+    }
+    return store_.page(page, kPageSize);
+}
+
+int32_t GameServer::rankOf(int32_t playerId) {
+    if (ranking_) {
+        if (const auto rank = ranking_->rankOf(playerId)) return *rank;
+    }
+    return store_.rankOf(playerId);
 }

@@ -13,6 +13,7 @@
 #include "server/PlayerStore.h"
 #include "server/Protocol.h"
 #include "server/RateLimiter.h"
+#include "server/RedisRanking.h"
 
 class GameServer {
 public:
@@ -25,7 +26,9 @@ public:
         double ratePerSecond = 0;  // per client address; 0 = no limit
     };
 
-    GameServer(PlayerStore& store, const Options& options);
+    // With `ranking`, leaderboards and the request limit come from Redis
+    // while it answers, and from the store and this process otherwise.
+    GameServer(PlayerStore& store, const Options& options, RedisRanking* ranking = nullptr);
 
     // `authorization` is the Authorization header (may be empty), `client`
     // the peer address the rate limit is kept for.
@@ -39,9 +42,13 @@ private:
     std::string login(const Protocol::MsgData& msg);
     std::string rank(const Protocol::MsgData& msg, const PlayerStore::Player& player);
     std::string submitScore(const Protocol::MsgData& msg, const PlayerStore::Player& player);
+    bool allow(const std::string& client);
+    std::vector<PlayerStore::Entry> leaderboard(int32_t page);
+    int32_t rankOf(int32_t playerId);
 
     PlayerStore& store_;
     std::string keyDigest_;
     int32_t modulus_;
     RateLimiter limiter_;
+    RedisRanking* ranking_;
 };

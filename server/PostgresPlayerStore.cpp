@@ -365,7 +365,10 @@ int32_t PostgresPlayerStore::rankOf(int32_t playerId) {
 std::vector<PlayerStore::Player> PostgresPlayerStore::players(const std::vector<int32_t>& ids) {
     if (ids.empty()) return {};
     std::string list = "{";
-    for (size_t i = 0; i < ids.size(); ++i) list += (i ? "," : "") + std::to_string(ids[i]);
+    for (size_t i = 0; i < ids.size(); ++i) {
+        if (i) list += ',';
+        list += std::to_string(ids[i]);
+    }
     list += "}";
     return withConnection([&](pg_conn* c) {
         const Result r = call(c, "players", {text(list)});

@@ -16,6 +16,9 @@ public:
     // Takes one token for `client`; false when its bucket is empty.
     bool allow(const std::string& client, Clock::time_point now = Clock::now());
 
+    double rate() const { return rate_; }
+    double capacity() const { return capacity_; }
+
 private:
     struct Bucket {
         double tokens = 0;

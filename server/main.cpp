@@ -12,6 +12,7 @@
 #include "server/GameServer.h"
 #include "server/HttpServer.h"
 #include "server/PlayerStore.h"
+#include "server/RedisRanking.h"
 #include "server/ServerConfig.h"
 #include "server/ServerLog.h"
 
@@ -58,7 +59,16 @@ int main(int argc, char** argv) {
         ServerLog::error(e.what());
         return 1;
     }
-    GameServer game(*store, {config->key, config->modulus, config->rateLimit});
+    std::unique_ptr<RedisRanking> ranking;
+    if (!config->redis.empty()) {
+        try {
+            ranking = std::make_unique<RedisRanking>(config->redis, *store);
+        } catch (const std::exception& e) {
+            ServerLog::error(e.what());
+            return 1;
+        }
+    }
+    GameServer game(*store, {config->key, config->modulus, config->rateLimit}, ranking.get());
 
     HttpServer::Options http;
     http.bind = config->bind;

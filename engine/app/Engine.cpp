@@ -130,17 +130,21 @@ bool Engine::init(const Options& options) {
     if (!options.headless) {
         window_ = std::make_unique<Window>();
         if (!window_->open(options.windowWidth, options.windowHeight, "Glomer")) return false;
-        auto gl = GlRenderer::create(false);
+        // Linked programs are kept in the data folder, so later starts skip compiling them.
+        auto gl = GlRenderer::create(false, Platform::dataFolder() + "/shaders");
         if (!gl) return false;
         RenderSystem::get().setRenderer(std::move(gl));
     } else if (!options.screenshot.empty()) {
         Log::error("screenshot: {} needs a window (it is not written by --headless runs)",
                    options.screenshot);
     }
+    Vibration::init(options.headless);
+    // The sound device opens while the game loads and draws its first frame
+    // (after the other SDL subsystems are up: SDL's start-up is not thread-safe).
     Audio::Options audio;
     audio.headless = options.headless;
+    audio.inBackground = true;
     Audio::init(audio);
-    Vibration::init(options.headless);
     configureAds(options);
     Log::info("glomer: {} run, data folder {}", options.headless ? "headless" : "window",
               Platform::dataFolder());
@@ -185,6 +189,7 @@ void Engine::runFrame() {
     if (script_ && script_->deliver(Time::frameCount())) quit_ = true;
     // the ad network: its clock and the events that fell due (raised on its worker)
     AdNetwork::get().step();
+    Audio::poll();
 
     if (window_) {
         int dw = 0, dh = 0, ww = 0, wh = 0;

@@ -1,5 +1,12 @@
 #include "engine/audio/Audio.h"
 
+#include <SDL2/SDL_thread.h>
+
+#include <atomic>
+#include <optional>
+#include <thread>
+#include <vector>
+
 #include "engine/audio/MixerBackend.h"
 #include "engine/audio/NullBackend.h"
 #include "engine/core/Assets.h"
@@ -12,6 +19,62 @@ std::unique_ptr<AudioBackend>& current() {
     return backend;
 }
 
+// Silent while the device opens; remembers what the device should start with.
+class OpeningBackend : public NullBackend {
+public:
+    struct Play {
+        AudioClip clip;
+        bool loop;
+        float volume;
+        Voice voice;
+    };
+    std::string name() const override { return "opening"; }
+    Voice play(const AudioClip& clip, bool loop, float volume) override {
+        const Voice v = NullBackend::play(clip, loop, volume);
+        lastSerial = v.serial;
+        if (effects.size() < kEffects) effects.push_back({clip, loop, volume, v});
+        return v;
+    }
+    Voice playMusic(const AudioClip& clip, bool loop, float volume) override {
+        const Voice v = NullBackend::playMusic(clip, loop, volume);
+        lastSerial = v.serial;
+        music = Play{clip, loop, volume, v};
+        return v;
+    }
+    void stop(const Voice& voice) override {
+        if (music && voice.isMusic() && voice.serial == music->voice.serial) music.reset();
+    }
+    void stopAll() override {
+        music.reset();
+        effects.clear();
+    }
+    // A stopped voice reads as finished at once, as on the null backend; a
+    // playing one too, so nothing waits on sound before the device is there.
+    static constexpr size_t kEffects = 8;
+    std::optional<Play> music;
+    std::vector<Play> effects;
+    uint32_t lastSerial = 0;
+};
+
+struct Opening {
+    std::thread worker;
+    std::atomic<bool> done{false};
+    std::unique_ptr<MixerBackend> mixer;
+    std::string why;
+};
+std::unique_ptr<Opening>& opening() {
+    static std::unique_ptr<Opening> o;
+    return o;
+}
+
+MixerBackend::Spec specOf(const Audio::Options& options) {
+    MixerBackend::Spec spec;
+    spec.driver = options.driver;
+    spec.frequency = options.frequency;
+    spec.channels = options.channels;
+    return spec;
+}
+
 }  // namespace
 
 void Audio::init(const Options& options) {
@@ -20,19 +83,67 @@ void Audio::init(const Options& options) {
         Log::info("audio: headless, sound is off");
         return;
     }
+    if (options.inBackground) {
+        auto o = std::make_unique<Opening>();
+        Opening* raw = o.get();
+        // Clips are only named while the device opens; SDL's audio is touched
+        // by the worker alone until poll() hands the device over.
+        current() = std::make_unique<OpeningBackend>();
+        o->worker = std::thread([raw, spec = specOf(options)] {
+            raw->mixer = MixerBackend::open(spec, &raw->why);
+            // SDL keeps data for each thread it did not start (its error text);
+            // the worker gives it back before it ends.
+            SDL_TLSCleanup();
+            raw->done = true;
+        });
+        opening() = std::move(o);
+        return;
+    }
     std::string why;
-    MixerBackend::Spec spec;
-    spec.driver = options.driver;
-    spec.frequency = options.frequency;
-    spec.channels = options.channels;
-    if (auto mixer = MixerBackend::open(spec, &why)) {
+    if (auto mixer = MixerBackend::open(specOf(options), &why)) {
         current() = std::move(mixer);
     } else {
         Log::warn("audio: no audio device ({}), sound is off", why);
     }
 }
 
+void Audio::poll() {
+    std::unique_ptr<Opening>& o = opening();
+    if (!o || !o->done) return;
+    o->worker.join();
+    std::unique_ptr<Opening> finished = std::move(o);
+    auto* stand = dynamic_cast<OpeningBackend*>(current().get());
+    if (!finished->mixer) {
+        Log::warn("audio: no audio device ({}), sound is off", finished->why);
+        current() = std::make_unique<NullBackend>();
+        return;
+    }
+    MixerBackend& mixer = *finished->mixer;
+    if (stand) {
+        // Serials go on from the stand-in's, so its handles never match a new play.
+        mixer.continueFrom(stand->lastSerial);
+        if (stand->music) {
+            const auto& m = *stand->music;
+            mixer.playMusic(m.clip, m.loop, m.volume);
+            mixer.adoptMusicHandle(m.voice);
+        }
+        for (const auto& e : stand->effects) mixer.play(e.clip, e.loop, e.volume);
+    }
+    current() = std::move(finished->mixer);
+}
+
+void Audio::waitForDevice() {
+    if (opening() && opening()->worker.joinable()) {
+        while (!opening()->done) std::this_thread::yield();
+    }
+    poll();
+}
+
 void Audio::shutdown() {
+    if (std::unique_ptr<Opening>& o = opening()) {
+        if (o->worker.joinable()) o->worker.join();
+        o.reset();
+    }
     current() = std::make_unique<NullBackend>();
 }
 

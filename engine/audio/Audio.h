@@ -15,10 +15,19 @@ public:
         std::string driver;     // SDL audio driver to ask for; empty = SDL's choice
         int frequency = 44100;
         int channels = 2;
+        // Open the device on a worker thread (opening can take a tenth of a
+        // second, more where there is no sound device): until it is open a
+        // stand-in keeps the music asked for and the first effects, and
+        // poll() hands them to the device once it is there.
+        bool inBackground = false;
     };
 
     // Opens the device, or falls back to the null backend (said once in the log).
     static void init(const Options& options);
+    // Once per frame: puts the device opened in the background in place.
+    static void poll();
+    // Waits for a device being opened in the background, then polls.
+    static void waitForDevice();
     // Stops everything and closes the device; the null backend stays in place.
     static void shutdown();
 

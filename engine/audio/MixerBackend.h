@@ -1,6 +1,7 @@
 #pragma once
 // Sound through SDL_mixer: music streamed from its file, effects decoded once
 // into memory and mixed on a fixed set of channels.
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -36,6 +37,14 @@ public:
     bool isPlaying(const Voice& voice) const override;
     void stopAll() override;
     std::optional<Pcm> decode(const AudioClip& clip) override;
+
+    // Takes over from the stand-in used while the device was opening: new
+    // serials follow its last one, and the music it was asked for plays under
+    // the handle it gave out.
+    void continueFrom(uint32_t lastSerial) { nextSerial_ = std::max(nextSerial_, lastSerial); }
+    void adoptMusicHandle(const Voice& voice) {
+        if (voice.isMusic() && musicSerial_ != 0) musicSerial_ = voice.serial;
+    }
 
     // Effect channels of the device. Callers keep fewer voices than this.
     static constexpr int kChannels = 32;

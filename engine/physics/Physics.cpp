@@ -5,6 +5,7 @@
 #include <glm/geometric.hpp>
 #include <glm/gtc/matrix_inverse.hpp>
 
+#include "engine/core/Log.h"
 #include "engine/physics/Body.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/SphereCollider.h"
@@ -110,8 +111,12 @@ bool Physics::overlaps(Collider& own, Collider& other) const {
 
 void Physics::enter(Collider& own, Collider& other) {
     pairs_.push_back({&own, &other});
-    // Handlers may deactivate or destroy either side: walk token snapshots.
-    std::vector<Ref<Component>> first, second;
+    // Handlers may deactivate or destroy either side: walk token snapshots
+    // (kept lists: a contact allocates nothing once they have grown).
+    std::vector<Ref<Component>>& first = enterFirst_;
+    std::vector<Ref<Component>>& second = enterSecond_;
+    first.clear();
+    second.clear();
     for (const auto& c : own.node().components()) first.push_back(c.get());
     for (const auto& c : other.node().components()) second.push_back(c.get());
     const Ref<Collider> ownRef = &own, otherRef = &other;
@@ -123,15 +128,37 @@ void Physics::enter(Collider& own, Collider& other) {
         if (!c || !c->isActiveAndEnabled() || !ownRef) continue;
         Scene::safeCall(*c, "onTriggerEnter", [&] { c->onTriggerEnter(*ownRef); });
     }
+    first.clear();
+    second.clear();
 }
 
 void Physics::step() {
-    const std::vector<Ref<Body>> bodies = bodies_;
-    const std::vector<Ref<Collider>> others = colliders_;
-    for (const Ref<Body>& body : bodies) {
+    if (stepping_) {
+        Log::error("physics: a step was started from inside a contact handler; ignored");
+        return;
+    }
+    stepping_ = true;
+    struct Stepping {
+        Physics& p;
+        ~Stepping() {
+            p.stepping_ = false;
+            p.stepBodies_.clear();  // capacity kept; no handles held between steps
+            p.stepColliders_.clear();
+            p.ownColliders_.clear();
+        }
+    } stepping{*this};
+    // Handlers may add and remove bodies and colliders: walk copies, kept
+    // between steps so that a step allocates nothing once they have grown.
+    stepBodies_ = bodies_;
+    stepColliders_ = colliders_;
+    const std::vector<Ref<Collider>>& others = stepColliders_;
+    for (const Ref<Body>& body : stepBodies_) {
         if (!body || !body->isActiveAndEnabled()) continue;
-        for (Collider* ownPtr : body->node().getComponents<Collider>()) {
-            const Ref<Collider> own = ownPtr;
+        ownColliders_.clear();
+        for (const auto& c : body->node().components()) {
+            if (auto* col = dynamic_cast<Collider*>(c.get())) ownColliders_.push_back(col);
+        }
+        for (const Ref<Collider>& own : ownColliders_) {
             for (const Ref<Collider>& other : others) {
                 if (!own || !own->isActiveAndEnabled()) break;
                 if (!other || !other->isActiveAndEnabled() || &other->node() == &body->node())

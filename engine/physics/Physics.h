@@ -15,6 +15,7 @@
 
 class Body;
 class Collider;
+class Component;
 
 class Physics {
 public:
@@ -45,4 +46,9 @@ private:
     std::vector<Ref<Collider>> colliders_;
     std::vector<Ref<Body>> bodies_;
     std::vector<Pair> pairs_;
+    // Scratch lists of step() and enter(), kept so that steady frames allocate nothing.
+    std::vector<Ref<Body>> stepBodies_;
+    std::vector<Ref<Collider>> stepColliders_, ownColliders_;
+    std::vector<Ref<Component>> enterFirst_, enterSecond_;
+    bool stepping_ = false;  // handlers run inside the step; a step never nests
 };

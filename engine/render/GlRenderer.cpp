@@ -1,9 +1,12 @@
 #include "engine/render/GlRenderer.h"
 
+#include <algorithm>
 #include <cstring>
 #include <glm/gtc/type_ptr.hpp>
+#include <optional>
 
 #include "engine/core/Log.h"
+#include "engine/render/ProgramBinaryCache.h"
 
 namespace {
 
@@ -27,11 +30,42 @@ GLuint compile(GLenum type, const std::string& src, const char* what) {
     return s;
 }
 
+// The next mipmap level: each pixel the average of the (up to) 2 x 2 it covers.
+void halve(const std::vector<uint8_t>& src, int& w, int& h, std::vector<uint8_t>& dst) {
+    const int nw = std::max(1, w / 2), nh = std::max(1, h / 2);
+    dst.resize(size_t(nw) * size_t(nh) * 4);
+    for (int y = 0; y < nh; ++y) {
+        const int y0 = std::min(2 * y, h - 1), y1 = std::min(2 * y + 1, h - 1);
+        for (int x = 0; x < nw; ++x) {
+            const int x0 = std::min(2 * x, w - 1), x1 = std::min(2 * x + 1, w - 1);
+            for (int c = 0; c < 4; ++c) {
+                const auto at = [&](int px, int py) {
+                    return int(src[(size_t(py) * size_t(w) + size_t(px)) * 4 + size_t(c)]);
+                };
+                const int sum = at(x0, y0) + at(x1, y0) + at(x0, y1) + at(x1, y1);
+                dst[(size_t(y) * size_t(nw) + size_t(x)) * 4 + size_t(c)] = uint8_t((sum + 2) / 4);
+            }
+        }
+    }
+    w = nw;
+    h = nh;
+}
+
 }  // namespace
 
-std::unique_ptr<GlRenderer> GlRenderer::create(bool es) {
+std::unique_ptr<GlRenderer> GlRenderer::create(bool es, const std::string& programCache) {
     std::unique_ptr<GlRenderer> r(new GlRenderer());
     r->es_ = es;
+    GLint formats = 0;
+    glGetIntegerv(GL_NUM_PROGRAM_BINARY_FORMATS, &formats);
+    if (formats > 0 && !programCache.empty()) {
+        r->programCache_ = programCache;
+        for (GLenum what : {GL_VENDOR, GL_RENDERER, GL_VERSION, GL_SHADING_LANGUAGE_VERSION}) {
+            const GLubyte* v = glGetString(what);
+            r->driver_ += v ? reinterpret_cast<const char*>(v) : "?";
+            r->driver_ += '\n';
+        }
+    }
     // The common programs now (a broken shader shows at start); two-sided ones when needed.
     for (ProgramKind kind : {ProgramKind::Lit, ProgramKind::Unlit}) {
         for (int variant : {0, Shaders::kTextured}) {
@@ -96,18 +130,16 @@ const GlRenderer::Program* GlRenderer::meshProgram(ProgramKind kind, int variant
     return &p;
 }
 
-bool GlRenderer::buildProgram(ProgramKind kind, int variant, Program& out) {
-    const char* what = kind == ProgramKind::Lit     ? "lit"
-                       : kind == ProgramKind::Unlit ? "unlit"
-                                                    : "overlay";
+GLuint GlRenderer::linkProgram(ProgramKind kind, int variant, const char* what) {
     GLuint vs = compile(GL_VERTEX_SHADER, Shaders::vertex(kind, variant, es_), what);
     GLuint fs = compile(GL_FRAGMENT_SHADER, Shaders::fragment(kind, variant, es_), what);
     if (!vs || !fs) {
         if (vs) glDeleteShader(vs);
         if (fs) glDeleteShader(fs);
-        return false;
+        return 0;
     }
     GLuint p = glCreateProgram();
+    if (!programCache_.empty()) glProgramParameteri(p, GL_PROGRAM_BINARY_RETRIEVABLE_HINT, GL_TRUE);
     glAttachShader(p, vs);
     glAttachShader(p, fs);
     glLinkProgram(p);
@@ -120,9 +152,60 @@ bool GlRenderer::buildProgram(ProgramKind kind, int variant, Program& out) {
         glGetProgramInfoLog(p, sizeof log - 1, nullptr, log);
         Log::error("render: {} program does not link: {}", what, log);
         glDeleteProgram(p);
-        return false;
+        return 0;
+    }
+    return p;
+}
+
+bool GlRenderer::buildProgram(ProgramKind kind, int variant, Program& out) {
+    const char* what = kind == ProgramKind::Lit     ? "lit"
+                       : kind == ProgramKind::Unlit ? "unlit"
+                                                    : "overlay";
+    // A cached program is keyed by the driver and the exact sources it was built from.
+    std::optional<ProgramBinaryCache::Entry> cached;
+    std::string sources;
+    if (!programCache_.empty()) {
+        sources =
+            driver_ + Shaders::vertex(kind, variant, es_) + Shaders::fragment(kind, variant, es_);
+        cached.emplace(programCache_, std::string(what) + "-" + std::to_string(variant), sources);
+    }
+    GLuint p = 0;
+    if (cached) {
+        if (const auto bin = cached->read()) {
+            p = glCreateProgram();
+            glProgramBinary(p, bin->format, bin->bytes.data(), GLsizei(bin->bytes.size()));
+            GLint ok = 0;
+            glGetProgramiv(p, GL_LINK_STATUS, &ok);
+            if (ok) {
+                ++programsFromCache_;
+            } else {
+                Log::info("render: the kept {} program does not load here; building it", what);
+                glDeleteProgram(p);
+                p = 0;
+            }
+        }
+    }
+    if (!p) {
+        p = linkProgram(kind, variant, what);
+        if (!p) return false;
+        ++programsCompiled_;
+        if (cached) {
+            GLint length = 0;
+            glGetProgramiv(p, GL_PROGRAM_BINARY_LENGTH, &length);
+            ProgramBinaryCache::Binary bin;
+            bin.bytes.resize(size_t(std::max(length, 0)));
+            GLsizei got = 0;
+            if (length > 0) glGetProgramBinary(p, length, &got, &bin.format, bin.bytes.data());
+            bin.bytes.resize(size_t(std::max(got, 0)));
+            if (!bin.bytes.empty()) cached->write(bin);
+        }
     }
     out.id = p;
+    findUniforms(p, out);
+    return true;
+}
+
+void GlRenderer::findUniforms(GLuint p, Program& out) {
     auto u = [p](const char* n) { return glGetUniformLocation(p, n); };
     out.viewProj = u("uViewProj");
     out.cameraPos = u("uCameraPos");
@@ -141,7 +224,6 @@ bool GlRenderer::buildProgram(ProgramKind kind, int variant, Program& out) {
     glUseProgram(p);
     glUniform1i(out.mainTex, 0);
     glUseProgram(0);
-    return true;
 }
 
 GlRenderer::MeshBuffers& GlRenderer::meshBuffers(const Mesh& mesh) {
@@ -195,9 +277,19 @@ GLuint GlRenderer::texture(const Texture& tex) {
                         row);
         }
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, img.width, img.height, 0, GL_RGBA,
-                     GL_UNSIGNED_BYTE, upload_.data());
-        glGenerateMipmap(GL_TEXTURE_2D);
+        // The smaller levels are averaged here rather than by glGenerateMipmap:
+        // on a software rasteriser that builds a blit pipeline on first use,
+        // which cost the first frame tens of milliseconds.
+        int w = img.width, h = img.height, level = 0;
+        for (;;) {
+            glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                         upload_.data());
+            if (w == 1 && h == 1) break;
+            halve(upload_, w, h, mip_);
+            upload_.swap(mip_);
+            ++level;
+        }
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, level);
         t.version = tex.version();
         fresh = true;
     }

@@ -6,6 +6,7 @@
 #include <epoxy/gl.h>
 
 #include <memory>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -15,12 +16,19 @@
 class GlRenderer : public Renderer {
 public:
     // Null (with the reason in the log) when the shaders do not build.
-    static std::unique_ptr<GlRenderer> create(bool es);
+    // `programCache` is a folder where linked programs are kept between runs
+    // (empty: none); a program kept by another driver or build is not used.
+    static std::unique_ptr<GlRenderer> create(bool es, const std::string& programCache = "");
     ~GlRenderer() override;
 
     const char* backendName() const override { return "gl"; }
     void render(DrawList& list, glm::ivec2 drawable, glm::vec2 logical) override;
     Bitmap readPixels() override;
+    void upload(const Texture& tex) override { texture(tex); }
+
+    // Programs read from the cache folder and built from source since creation.
+    int programsFromCache() const { return programsFromCache_; }
+    int programsCompiled() const { return programsCompiled_; }
 
 private:
     GlRenderer() = default;
@@ -43,6 +51,8 @@ private:
     };
 
     bool buildProgram(ProgramKind kind, int variant, Program& out);
+    GLuint linkProgram(ProgramKind kind, int variant, const char* what);
+    void findUniforms(GLuint p, Program& out);
     // The mesh program for a material (built on first use); null when it does not build.
     const Program* meshProgram(ProgramKind kind, int variant);
     MeshBuffers& meshBuffers(const Mesh& mesh);
@@ -53,6 +63,9 @@ private:
     void waitForFrameBeforeLast();
 
     bool es_ = false;
+    std::string programCache_;
+    std::string driver_;  // vendor, renderer and version: whose binaries the cache holds
+    int programsFromCache_ = 0, programsCompiled_ = 0;
     glm::ivec2 lastDrawable_{0, 0};
     // Mesh programs by kind (lit, unlit) and variant (Shaders::kTextured, kTwoSided).
     Program mesh_[2][Shaders::kVariants];
@@ -64,7 +77,7 @@ private:
     std::unordered_map<uint32_t, MeshBuffers> meshes_;
     std::unordered_map<uint32_t, TextureObject> textures_;
     std::vector<float> overlayVerts_;
-    std::vector<uint8_t> upload_;
+    std::vector<uint8_t> upload_, mip_;
     // One fence per frame, waited on two frames later: the CPU never runs more
     // than two frames ahead of the rasteriser, so a slow one slows the game
     // instead of queueing frames in memory.

@@ -3,6 +3,7 @@
 #include "engine/core/Assets.h"
 #include "engine/core/Log.h"
 #include "engine/render/MeshBuilder.h"
+#include "engine/render/RenderSystem.h"
 
 RenderAssets& RenderAssets::instance() {
     static RenderAssets* assets = new RenderAssets();  // never destroyed, like the render system
@@ -49,6 +50,8 @@ std::shared_ptr<Texture> RenderAssets::texture(const std::string& name) {
     std::shared_ptr<Texture> t;
     if (auto file = Assets::resolve(name, {".png", ".jpg"})) {
         t = Texture::fromFile(file->string(), name);
+        // With a GL backend the picture goes to it while loading, not in the middle of a frame.
+        if (Renderer* r = RenderSystem::get().renderer()) r->upload(*t);
     } else {
         Log::error("render: texture '{}' not found", name);
     }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/StableSort.h"
 #include "engine/render/Camera.h"
 #include "engine/render/FogMesh.h"
 #include "engine/render/Light.h"
@@ -92,8 +93,8 @@ Camera* RenderSystem::mainCamera() const {
 
 void RenderSystem::collect(DrawList& list, float aspect) const {
     sorted_ = cameras_;
-    std::stable_sort(sorted_.begin(), sorted_.end(),
-                     [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+    stableSortInPlace(sorted_.begin(), sorted_.end(),
+                      [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
     const FogSettings fog = fogs_.empty() ? FogSettings{} : fogs_.front()->settings();
     const BendSettings bend = bends_.empty() ? BendSettings{} : bends_.front()->settings();
     const LightSettings light = lights_.empty() ? LightSettings{} : lights_.front()->settings();

@@ -8,6 +8,7 @@
 #include "engine/render/Bitmap.h"
 #include "engine/render/DrawList.h"
 #include "engine/render/RenderTypes.h"
+#include "engine/render/Texture.h"
 
 class Renderer {
 public:
@@ -19,6 +20,9 @@ public:
     // pixels; overlay coordinates are in `logical` window units (they differ
     // on high-DPI screens).
     virtual void render(DrawList& list, glm::ivec2 drawable, glm::vec2 logical) = 0;
+
+    // Uploads a texture now (while loading) rather than when it is first drawn.
+    virtual void upload(const Texture&) {}
 
     // The pixels of the frame just drawn (call before the buffers are swapped),
     // rows top to bottom. Empty for the null backend.

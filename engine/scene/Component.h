@@ -11,6 +11,7 @@
 //   onDisable  when it stops being active and enabled
 //   onDestroy  when it is destroyed (only if it was awoken)
 // An exception that escapes a callback is logged at error level; the frame goes on.
+#include <cstdint>
 #include <string>
 
 #include "engine/core/Object.h"
@@ -57,7 +58,8 @@ private:
     bool started_ = false;
     bool enableCalled_ = false;  // onEnable ran and onDisable has not yet
     bool destroying_ = false;
-    size_t order_ = 0;  // index in the scene's creation-ordered list
+    size_t order_ = 0;             // index in the scene's creation-ordered list
+    size_t liveIndex_ = SIZE_MAX;  // index in the scene's list of live components
 };
 
 // In the class body of every component: GLOMER_COMPONENT(ClassName)

@@ -90,6 +90,7 @@ void Scene::activate(Component& c) {
     // awake may have disabled or deactivated it
     if (c.enabled_ && !c.enableCalled_ && !c.destroying_ && c.node_->activeInHierarchy()) {
         c.enableCalled_ = true;
+        addLive(c);
         safeCall(c, "onEnable", [&] { c.onEnable(); });
     }
 }
@@ -97,7 +98,100 @@ void Scene::activate(Component& c) {
 void Scene::deactivate(Component& c) {
     if (!c.enableCalled_) return;
     c.enableCalled_ = false;
+    removeLive(c);
     safeCall(c, "onDisable", [&] { c.onDisable(); });
+}
+
+bool Scene::byCreation(const Component* a, const Component* b) {
+    return a->order_ < b->order_;
+}
+
+void Scene::addLive(Component& c) {
+    if (c.liveIndex_ != SIZE_MAX) return;
+    c.liveIndex_ = live_.size();
+    live_.push_back(&c);
+    liveChanged_ = true;
+    // A walk over every component would still reach it if it comes later.
+    for (size_t d = 0; d < walkDepth_; ++d) {
+        Walk& w = walks_[d];
+        if (c.order_ <= w.at || c.order_ >= w.limit) continue;
+        const auto at =
+            std::upper_bound(w.late.begin() + std::ptrdiff_t(w.next), w.late.end(), &c, byCreation);
+        if (at != w.late.begin() && *(at - 1) == &c) continue;  // switched off and on again
+        w.late.insert(at, &c);
+    }
+}
+
+void Scene::removeLive(Component& c) {
+    const size_t i = c.liveIndex_;
+    c.liveIndex_ = SIZE_MAX;
+    if (i >= live_.size() || live_[i] != &c) return;
+    live_[i] = nullptr;
+    ++liveHoles_;
+    liveChanged_ = true;
+}
+
+void Scene::prepareLive() {
+    if (!liveChanged_ || walkDepth_ > 0) return;
+    liveChanged_ = false;
+    size_t from = live_.size();  // the first place whose component moved
+    if (liveHoles_) {
+        const auto hole = std::find(live_.begin(), live_.end(), nullptr);
+        from = size_t(hole - live_.begin());
+        live_.erase(std::remove(hole, live_.end(), nullptr), live_.end());
+        liveHoles_ = 0;
+    }
+    // What came alive was added at the end: a few pieces are moved into place
+    // one by one, many at once (a scene being loaded) are sorted.
+    const auto tail = std::is_sorted_until(live_.begin(), live_.end(), byCreation);
+    if (live_.end() - tail > 32) {
+        std::sort(live_.begin(), live_.end(), byCreation);
+        from = 0;
+    } else {
+        for (auto it = tail; it != live_.end(); ++it) {
+            const auto at = std::upper_bound(live_.begin(), it, *it, byCreation);
+            std::rotate(at, it, it + 1);
+            from = std::min(from, size_t(at - live_.begin()));
+        }
+    }
+    for (size_t i = from; i < live_.size(); ++i) live_[i]->liveIndex_ = i;
+}
+
+template <class Visit>
+void Scene::walkLive(size_t limit, Visit&& visit) {
+    prepareLive();
+    if (walkDepth_ == walks_.size()) walks_.emplace_back();
+    Walk& w = walks_[walkDepth_];
+    w.at = 0;
+    w.limit = limit;
+    w.next = 0;
+    w.late.clear();
+    struct Depth {
+        size_t& d;
+        Walk& w;
+        ~Depth() {
+            w.late.clear();
+            --d;
+        }
+    } depth{++walkDepth_, w};
+    // live_ stays in creation order during the walk: what comes alive is
+    // added past its end, and also to w.late when the walk has yet to reach it.
+    const size_t n = live_.size();
+    size_t i = 0;
+    for (;;) {
+        while (i < n && i < live_.size() && !live_[i]) ++i;
+        const bool more = i < n && i < live_.size();
+        Component* c = nullptr;
+        if (w.next < w.late.size() && (!more || w.late[w.next]->order_ < live_[i]->order_))
+            c = w.late[w.next++];
+        else if (more)
+            c = live_[i++];
+        else
+            break;
+        if (c->order_ >= limit) continue;
+        w.at = c->order_;
+        visit(*c);
+    }
 }
 
 void Scene::hierarchyActivationChanged(Node& n, bool nowActive) {
@@ -191,53 +285,45 @@ void Scene::setPersistent(Node& n) {
 
 void Scene::startAndUpdate() {
     // Components created during this step wait for the next frame.
-    const size_t n = components_.size();
-    for (size_t i = 0; i < n; ++i) {
-        Component* c = components_[i];
-        if (!c || c->started_ || !c->enableCalled_ || c->destroying_) continue;
-        c->started_ = true;
-        safeCall(*c, "start", [&] { c->start(); });
-    }
-    for (size_t i = 0; i < n; ++i) {
-        Component* c = components_[i];
-        if (!c || !c->started_ || !c->enableCalled_ || c->destroying_) continue;
+    const size_t limit = components_.size();
+    walkLive(limit, [](Component& c) {
+        if (c.started_ || !c.enableCalled_ || c.destroying_) return;
+        c.started_ = true;
+        safeCall(c, "start", [&] { c.start(); });
+    });
+    walkLive(limit, [](Component& c) {
+        if (!c.started_ || !c.enableCalled_ || c.destroying_) return;
         try {
-            c->update();
+            c.update();
         } catch (...) {
-            logThrown(*c, "update");
+            logThrown(c, "update");
         }
-    }
+    });
 }
 
 void Scene::lateUpdate() {
-    const size_t n = components_.size();
-    for (size_t i = 0; i < n; ++i) {
-        Component* c = components_[i];
-        if (!c || !c->started_ || !c->enableCalled_ || c->destroying_) continue;
+    walkLive(components_.size(), [](Component& c) {
+        if (!c.started_ || !c.enableCalled_ || c.destroying_) return;
         try {
-            c->lateUpdate();
+            c.lateUpdate();
         } catch (...) {
-            logThrown(*c, "lateUpdate");
+            logThrown(c, "lateUpdate");
         }
-    }
+    });
 }
 
 void Scene::applicationFocus(bool focused) {
-    const size_t n = components_.size();
-    for (size_t i = 0; i < n; ++i) {
-        Component* c = components_[i];
-        if (!c || !c->enableCalled_) continue;
-        safeCall(*c, "onApplicationFocus", [&] { c->onApplicationFocus(focused); });
-    }
+    walkLive(components_.size(), [focused](Component& c) {
+        if (!c.enableCalled_) return;
+        safeCall(c, "onApplicationFocus", [&] { c.onApplicationFocus(focused); });
+    });
 }
 
 void Scene::applicationPause(bool paused) {
-    const size_t n = components_.size();
-    for (size_t i = 0; i < n; ++i) {
-        Component* c = components_[i];
-        if (!c || !c->enableCalled_) continue;
-        safeCall(*c, "onApplicationPause", [&] { c->onApplicationPause(paused); });
-    }
+    walkLive(components_.size(), [paused](Component& c) {
+        if (!c.enableCalled_) return;
+        safeCall(c, "onApplicationPause", [&] { c.onApplicationPause(paused); });
+    });
 }
 
 void Scene::destroy(Node& n) {
@@ -259,6 +345,13 @@ void Scene::destroy(Component& c) {
 
 void Scene::destroyComponentNow(Component& c) {
     deactivate(c);
+    for (size_t d = 0; d < walkDepth_; ++d) {
+        Walk& w = walks_[d];
+        const auto at = std::find(w.late.begin(), w.late.end(), &c);
+        if (at == w.late.end()) continue;
+        if (size_t(at - w.late.begin()) < w.next) --w.next;
+        w.late.erase(at);
+    }
     c.destroying_ = true;
     if (c.awoken_) safeCall(c, "onDestroy", [&] { c.onDestroy(); });
     components_[c.order_] = nullptr;
@@ -320,6 +413,9 @@ void Scene::clear() {
     components_.clear();
     tombstones_ = 0;
     liveComponents_ = 0;
+    live_.clear();
+    liveHoles_ = 0;
+    liveChanged_ = false;
     batchPending_.clear();
     batch_ = 0;
 }

@@ -54,6 +54,8 @@ public:
     void clear();
     size_t nodeCount() const;
     size_t componentCount() const { return liveComponents_; }
+    // Components enabled on nodes active in the hierarchy: the ones the frame steps.
+    size_t activeComponentCount() const { return live_.size() - liveHoles_; }
 
     // Frame steps (the engine calls these in order).
     void startAndUpdate();
@@ -89,11 +91,34 @@ private:
     void destroyNow(Node& n);
     void destroyComponentNow(Component& c);
     void compact();
+    void addLive(Component& c);
+    void removeLive(Component& c);
+    void prepareLive();
+    static bool byCreation(const Component* a, const Component* b);
+    // Visits the live components created before `limit` in creation order; one
+    // that comes alive during the walk is visited too if it comes after the
+    // one being visited, as a walk over every component would.
+    template <class Visit>
+    void walkLive(size_t limit, Visit&& visit);
 
     std::vector<std::unique_ptr<Node>> roots_;
     std::vector<Component*> components_;  // creation order; null = destroyed
     size_t liveComponents_ = 0;
     size_t tombstones_ = 0;
+    // The live components, so that pooled and other inactive pieces cost the
+    // frame nothing. Kept in creation order: a component that comes alive is
+    // added at the end, one that stops leaves a hole, and before the next walk
+    // the holes are closed and the order restored (only when something changed).
+    std::vector<Component*> live_;
+    size_t liveHoles_ = 0;
+    bool liveChanged_ = false;
+    struct Walk {
+        size_t at = 0, limit = 0;      // order of the component being visited; the walk's end
+        size_t next = 0;               // the next of `late` to visit
+        std::vector<Component*> late;  // came alive during the walk, still ahead, by order
+    };
+    std::deque<Walk> walks_;  // one per nesting depth (a callback may start another walk)
+    size_t walkDepth_ = 0;
     std::vector<std::shared_ptr<ObjectToken>> pendingNodes_;
     std::vector<std::shared_ptr<ObjectToken>> pendingComponents_;
     std::vector<std::shared_ptr<ObjectToken>> batchPending_;

@@ -8,6 +8,7 @@
 
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
+#include "engine/core/StableSort.h"
 #include "engine/render/DrawList.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Canvas.h"
@@ -120,8 +121,8 @@ void UiSystem::layout() {
     ++stamp_;
     order_.clear();
     sorted_.assign(canvases_.begin(), canvases_.end());
-    std::stable_sort(sorted_.begin(), sorted_.end(),
-                     [](const Canvas* a, const Canvas* b) { return a->sortOrder < b->sortOrder; });
+    stableSortInPlace(sorted_.begin(), sorted_.end(),
+                      [](const Canvas* a, const Canvas* b) { return a->sortOrder < b->sortOrder; });
     for (Canvas* c : sorted_) {
         if (!c->isActiveAndEnabled() || !c->isRoot() || !c->rt_) continue;
         const float rw = c->referenceWidth > 1.f ? c->referenceWidth : 1080.f;

@@ -28,18 +28,27 @@ int32_t code(Fault f) {
     return static_cast<int32_t>(f);
 }
 
-enum class Store { Sqlite, Postgres };
+enum class Store { Sqlite, Postgres, PostgresRedis };
 
 std::string storeName(const ::testing::TestParamInfo<Store>& info) {
-    return info.param == Store::Sqlite ? "Sqlite" : "Postgres";
+    return info.param == Store::Sqlite     ? "Sqlite"
+           : info.param == Store::Postgres ? "Postgres"
+                                           : "PostgresRedis";
 }
 
-// The protocol tests run once per store: SQLite in the data folder, and a
-// throwaway PostgreSQL (skipped, with the reason, where it is not installed).
+std::string missingFor(Store s) {
+    if (s == Store::Sqlite) return "";
+    if (std::string why = PostgresServer::missing(); !why.empty()) return why;
+    return s == Store::PostgresRedis ? RedisServer::missing() : "";
+}
+
+// The protocol tests run once per store: SQLite in the data folder, a
+// throwaway PostgreSQL, and PostgreSQL with the ranking in a throwaway Redis
+// (skipped, with the reason, where those are not installed).
 class GlomerServerTest : public ::testing::TestWithParam<Store> {
 protected:
     void SetUp() override {
-        if (!server) GTEST_SKIP() << PostgresServer::missing();
+        if (!server) GTEST_SKIP() << missingFor(GetParam());
     }
 
     std::unique_ptr<ServerProcess> start() {
@@ -48,20 +57,28 @@ protected:
             flags.push_back("--db");
             flags.push_back(pg->url());
         }
+        if (redis) {
+            flags.push_back("--redis");
+            flags.push_back(redis->url());
+        }
         return std::make_unique<ServerProcess>(dir.path(), flags);
     }
 
     TempDir dir;
-    const bool runnable = GetParam() == Store::Sqlite || PostgresServer::missing().empty();
-    std::unique_ptr<PostgresServer> pg = runnable && GetParam() == Store::Postgres
+    const bool runnable = missingFor(GetParam()).empty();
+    std::unique_ptr<PostgresServer> pg = runnable && GetParam() != Store::Sqlite
                                              ? std::make_unique<PostgresServer>(dir.path())
+                                             : nullptr;
+    std::unique_ptr<RedisServer> redis = runnable && GetParam() == Store::PostgresRedis
+                                             ? std::make_unique<RedisServer>(dir.path())
                                              : nullptr;
     std::unique_ptr<ServerProcess> server = runnable ? start() : nullptr;
     ServerTestClient client{server ? server->port() : 0};
 };
 
 INSTANTIATE_TEST_SUITE_P(Stores, GlomerServerTest,
-                         ::testing::Values(Store::Sqlite, Store::Postgres), storeName);
+                         ::testing::Values(Store::Sqlite, Store::Postgres, Store::PostgresRedis),
+                         storeName);
 
 TEST_P(GlomerServerTest, LoginHandsOutAFreshTokenPerLoginAndKeepsThePlayer) {
     const SVLoginRet first = client.login("device-1", "Player_1234");

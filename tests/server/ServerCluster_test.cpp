@@ -1,7 +1,9 @@
-// Several glomer-server processes over one PostgreSQL: a token one issues is
-// good at every other, and submissions racing for one player from two
-// processes keep the maximum.
+// Several glomer-server processes over one PostgreSQL and one Redis: a token
+// one issues is good at every other, submissions racing for one player from
+// two processes keep the maximum, the request limit holds across processes,
+// and a Redis that dies costs no score and no answer.
 #include <gtest/gtest.h>
+#include <hiredis/hiredis.h>
 
 #include <algorithm>
 #include <atomic>
@@ -56,6 +58,108 @@ TEST(ServerCluster, TwoProcessesRacingForOnePlayerKeepTheMaximum) {
     EXPECT_EQ(toA.rank(fresh)->selfInfo.value, highest);
     EXPECT_EQ(toB.rank(fresh)->selfInfo.value, highest);
     EXPECT_EQ(toA.rank(fresh)->selfInfo.rank, 1);
+}
+
+std::string missingBackends() {
+    if (std::string why = PostgresServer::missing(); !why.empty()) return why;
+    return RedisServer::missing();
+}
+
+// One integer reply of a Redis command, -1 when there is none.
+long long redisInteger(const std::string& socket, const char* command) {
+    redisContext* c = redisConnectUnix(socket.c_str());
+    if (!c || c->err) {
+        if (c) redisFree(c);
+        return -1;
+    }
+    auto* r = static_cast<redisReply*>(redisCommand(c, command));
+    const long long v = r && r->type == REDIS_REPLY_INTEGER ? r->integer : -1;
+    if (r) freeReplyObject(r);
+    redisFree(c);
+    return v;
+}
+
+std::vector<std::string> names(const std::optional<Protocol::SVRankRet>& r) {
+    std::vector<std::string> out;
+    if (r) {
+        for (const auto& e : r->rankInfos) out.push_back(e.name);
+    }
+    return out;
+}
+
+TEST(ServerCluster, TheRequestLimitHoldsAcrossProcesses) {
+    if (const std::string why = missingBackends(); !why.empty()) GTEST_SKIP() << why;
+    TempDir dir, dataA, dataB;
+    PostgresServer pg(dir.path());
+    RedisServer redis(dir.path());
+    const std::vector<std::string> flags = {"--rate-limit", "5",       "--db",
+                                            pg.url(),       "--redis", redis.url()};
+    ServerProcess a(dataA.path(), flags), b(dataB.path(), flags);
+    ServerTestClient toA(a.port()), toB(b.port());
+    int refused = 0;
+    for (int i = 0; i < 12; ++i) {
+        auto& c = i % 2 ? toB : toA;
+        if (errorCodeOf(c.postRaw("garbage")) ==
+            static_cast<int32_t>(Protocol::Fault::TooManyRequests))
+            ++refused;
+    }
+    // One bucket of 5 for this address over both processes (two buckets
+    // would refuse only 2).
+    EXPECT_GE(refused, 5);
+    EXPECT_LE(refused, 7);
+}
+
+TEST(ServerCluster, ARedisThatDiesCostsNoScoreAndTheRankingIsRebuilt) {
+    if (const std::string why = missingBackends(); !why.empty()) GTEST_SKIP() << why;
+    TempDir dir, dataA, dataB;
+    PostgresServer pg(dir.path());
+    RedisServer redis(dir.path());
+    const std::vector<std::string> flags = {"--rate-limit", "0",       "--db",
+                                            pg.url(),       "--redis", redis.url()};
+    ServerProcess a(dataA.path(), flags), b(dataB.path(), flags);
+    ServerTestClient toA(a.port()), toB(b.port());
+
+    // P1..P6 score 10..60; "Tie" reaches 40 after P4 and ranks behind it.
+    std::vector<std::string> tokens;
+    for (int i = 1; i <= 6; ++i) {
+        tokens.push_back(toA.login("p" + std::to_string(i), "P" + std::to_string(i)).token);
+        ASSERT_EQ(toA.submit(tokens.back(), i * 10), i * 10);
+    }
+    const std::string tie = toB.login("tie", "Tie").token;
+    ASSERT_EQ(toB.submit(tie, 40), 40);
+    const std::vector<std::string> before = {"P6", "P5", "P4", "Tie", "P3", "P2", "P1"};
+    EXPECT_EQ(names(toB.rank(tie)), before);
+    EXPECT_EQ(toB.rank(tie)->selfInfo.rank, 4);
+    EXPECT_EQ(redisInteger(redis.socket(), "ZCARD glomer:board"), 7);
+
+    redis.kill9();
+    // Every submission is still taken, from both processes, and ranks are
+    // answered (from the database) in the same order.
+    EXPECT_EQ(toA.submit(tokens[0], 50), 50);  // P1 to 50: behind P5, who reached it first
+    const std::string late = toB.login("late", "Late").token;
+    EXPECT_EQ(toB.submit(late, 70), 70);
+    EXPECT_EQ(toB.submit(tokens[1], 5), 20);  // not a better score
+    const std::vector<std::string> during = {"Late", "P6", "P5", "P1", "P4", "Tie", "P3", "P2"};
+    EXPECT_EQ(names(toA.rank(tie)), during);
+    EXPECT_EQ(names(toB.rank(tie)), during);
+    EXPECT_EQ(toA.rank(tokens[0])->selfInfo.rank, 4);
+
+    // Back empty: the ranking is rebuilt from the database and answers again.
+    redis.start();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (redisInteger(redis.socket(), "EXISTS glomer:ready") != 1 &&
+           std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(redisInteger(redis.socket(), "ZCARD glomer:board"), 8);
+    EXPECT_EQ(names(toA.rank(tie)), during);
+    EXPECT_EQ(names(toB.rank(tie)), during);
+    EXPECT_EQ(toB.rank(tokens[0])->selfInfo.rank, 4);
+    EXPECT_EQ(toA.rank(tie)->selfInfo.rank, 6);
+    // A submission after the rebuild goes to Redis again.
+    EXPECT_EQ(toA.submit(tokens[1], 80), 80);
+    EXPECT_EQ(names(toB.rank(tie)).front(), "P2");
+    EXPECT_NE(a.log().find("unavailable"), std::string::npos) << a.log();
+    EXPECT_NE(a.log().find("rebuilt"), std::string::npos) << a.log();
 }
 
 }  // namespace

@@ -100,6 +100,44 @@ TEST_F(AudioTest, AMissingDeviceFallsBackToSilence) {
     EXPECT_EQ(Audio::backend().name(), "null");
 }
 
+TEST_F(AudioTest, ADeviceOpenedInTheBackgroundStartsWithTheMusicAskedForMeanwhile) {
+    Audio::Options o = onDriver("dummy");
+    o.inBackground = true;
+    Audio::init(o);
+    // Until the device is handed over, plays are accepted silently.
+    const ClipPtr bgm = Audio::clip("sounds/bgm0");
+    ASSERT_TRUE(bgm);
+    const Voice first = Audio::backend().playMusic(*bgm, true, 1.0f);
+    const Voice music = Audio::backend().playMusic(*bgm, true, 1.0f);  // the last one counts
+    EXPECT_TRUE(music.isMusic());
+    Audio::waitForDevice();
+    ASSERT_TRUE(Audio::backend().audible()) << Audio::backend().name();
+    // The music plays under the handle given out before; new plays never match old handles.
+    EXPECT_TRUE(Audio::backend().isPlaying(music));
+    EXPECT_FALSE(Audio::backend().isPlaying(first));
+    const Voice effect = Audio::backend().play(*Audio::clip("se/go"), true, 1.0f);
+    EXPECT_GT(effect.serial, music.serial);
+}
+
+TEST_F(AudioTest, MusicStoppedWhileTheDeviceOpensStaysStopped) {
+    Audio::Options o = onDriver("dummy");
+    o.inBackground = true;
+    Audio::init(o);
+    const Voice music = Audio::backend().playMusic(*Audio::clip("sounds/bgm0"), true, 1.0f);
+    Audio::backend().stop(music);
+    Audio::waitForDevice();
+    ASSERT_TRUE(Audio::backend().audible());
+    EXPECT_FALSE(Audio::backend().isPlaying(music));
+}
+
+TEST_F(AudioTest, NoDeviceOpenedInTheBackgroundFallsBackToSilence) {
+    Audio::Options o = onDriver("no-such-driver");
+    o.inBackground = true;
+    Audio::init(o);
+    Audio::waitForDevice();
+    EXPECT_EQ(Audio::backend().name(), "null");
+}
+
 // The dummy driver consumes audio in real time without a sound card.
 TEST_F(AudioTest, MixerVoicesPlayStopAndGoStaleWhenTheirChannelMovesOn) {
     Audio::init(onDriver("dummy"));

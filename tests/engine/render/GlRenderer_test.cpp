@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/render/MeshBuilder.h"
 #include "support/GlTestContext.h"
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -178,6 +182,66 @@ TEST_F(GlRendererTest, BendPullsTheFarTrackDownAndSideways) {
     // Material that does not bend stays put.
     m.bend = false;
     EXPECT_TRUE(near(frame({0, -1, 0, 0.005f}).at(W / 2, H / 2), {1, 0, 0}));
+}
+
+TEST_F(GlRendererTest, MinifiedTexturesShowTheAverageOfTheirPixels) {
+    // A fine black and white checker drawn small reads as grey, from its smaller levels.
+    Bitmap checker;
+    checker.width = 64;
+    checker.height = 32;  // not square: the levels halve each side down to 1 x 1
+    for (int y = 0; y < checker.height; ++y) {
+        for (int x = 0; x < checker.width; ++x) {
+            const uint8_t v = (x + y) % 2 ? 255 : 0;
+            checker.pixels.insert(checker.pixels.end(), {v, v, v, 255});
+        }
+    }
+    auto quad = MeshBuilder::quad();
+    Material m("checker");
+    m.shader = ShaderKind::Unlit;
+    m.mainTexture = Texture::fromImage(checker, "checker");
+    DrawList list;
+    list.addPass(camera()).items.push_back(
+        {quad.get(), &m, nullptr, placed({0, 0, 10}, {2, 1, 1}), {1, 1, 1, 1}});
+    const Bitmap img = draw(list);
+    const glm::u8vec4 px = img.at(W / 2, H / 2);
+    EXPECT_TRUE(near(px, glm::vec3(0.5f), 10)) << int(px.r);
+}
+
+TEST_F(GlRendererTest, LinkedProgramsAreKeptAndReadBackForTheSameDriverOnly) {
+    GLint formats = 0;
+    glGetIntegerv(GL_NUM_PROGRAM_BINARY_FORMATS, &formats);
+    if (formats == 0) GTEST_SKIP() << "this driver keeps no program binaries";
+    const fs::path dir = fs::temp_directory_path() / "glomer_program_cache";
+    fs::remove_all(dir);
+    auto first = GlRenderer::create(false, dir.string());
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->programsFromCache(), 0);
+    EXPECT_GT(first->programsCompiled(), 0);
+    auto second = GlRenderer::create(false, dir.string());
+    ASSERT_TRUE(second);
+    EXPECT_EQ(second->programsCompiled(), 0);
+    EXPECT_EQ(second->programsFromCache(), first->programsCompiled());
+    // Programs read from the cache draw like built ones.
+    auto cube = MeshBuilder::box();
+    Material lit("lit");
+    DrawList list;
+    list.addPass(camera()).items.push_back(
+        {cube.get(), &lit, nullptr, placed({0, 0, 5}), {1, 0, 0, 1}});
+    second->render(list, {W, H}, {W, H});
+    const glm::u8vec4 px = second->readPixels().at(W / 2, H / 2);
+    EXPECT_GT(px.r, 60);
+    EXPECT_LT(px.g, 10);
+    // A file of another driver (or damaged) is not used: the program is built again.
+    for (const auto& f : fs::directory_iterator(dir)) {
+        std::fstream io(f.path(), std::ios::in | std::ios::out | std::ios::binary);
+        io.seekp(9);
+        io.put('\x5a');
+    }
+    auto third = GlRenderer::create(false, dir.string());
+    ASSERT_TRUE(third);
+    EXPECT_EQ(third->programsFromCache(), 0);
+    EXPECT_EQ(third->programsCompiled(), first->programsCompiled());
+    fs::remove_all(dir);
 }
 
 TEST_F(GlRendererTest, TexturesTilingAndTransparency) {

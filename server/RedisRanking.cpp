@@ -1,0 +1,442 @@
+#include "server/RedisRanking.h"
+
+#include <hiredis/hiredis.h>
+#include <openssl/evp.h>
+
+#include <charconv>
+#include <chrono>
+#include <cmath>
+
+#include "server/ServerLog.h"
+
+namespace {
+
+constexpr int kCallTimeoutMs = 500;       // a request never waits longer on Redis
+constexpr int kRebuildTimeoutMs = 10000;  // one pipelined batch of a rebuild
+constexpr size_t kRebuildBatch = 1000;
+constexpr const char* kReady = "glomer:ready";
+
+// Raises a player's best: the score set with ZADD GT, and the player moved
+// to the set of its new score, ordered there by when the score was reached.
+// ARGV: player id, best, order.
+constexpr const char* kRecord = R"lua(
+local cur = redis.call('ZSCORE', 'glomer:board', ARGV[1])
+if cur and tonumber(cur) >= tonumber(ARGV[2]) then return 0 end
+redis.call('ZADD', 'glomer:board', 'GT', ARGV[2], ARGV[1])
+if cur then redis.call('ZREM', 'glomer:tie:' .. cur, ARGV[1]) end
+redis.call('ZADD', 'glomer:tie:' .. ARGV[2], ARGV[3], ARGV[1])
+return 1
+)lua";
+
+// A page as id, score, id, score...: the scores from the board, and within
+// each run of one score the players in the order they reached it. Nil when
+// the ranking has not been built. ARGV: offset, count.
+constexpr const char* kPage = R"lua(
+if redis.call('EXISTS', 'glomer:ready') == 0 then return false end
+local off, n = tonumber(ARGV[1]), tonumber(ARGV[2])
+local rows = redis.call('ZREVRANGE', 'glomer:board', off, off + n - 1, 'WITHSCORES')
+local out = {}
+local i = 1
+while i <= #rows do
+  local s = rows[i + 1]
+  local j = i
+  while j <= #rows and rows[j + 1] == s do j = j + 2 end
+  local above = redis.call('ZCOUNT', 'glomer:board', '(' .. s, '+inf')
+  local first = off + (i - 1) / 2 - above
+  local ids = redis.call('ZRANGE', 'glomer:tie:' .. s, first, first + (j - i) / 2 - 1)
+  for _, id in ipairs(ids) do
+    out[#out + 1] = id
+    out[#out + 1] = s
+  end
+  i = j
+end
+return out
+)lua";
+
+// A player's place: those with a higher score, plus those who reached its
+// score before it, plus one; 0 without a score, nil when not built. ARGV: id.
+constexpr const char* kRank = R"lua(
+if redis.call('EXISTS', 'glomer:ready') == 0 then return false end
+local s = redis.call('ZSCORE', 'glomer:board', ARGV[1])
+if not s then return 0 end
+local above = redis.call('ZCOUNT', 'glomer:board', '(' .. s, '+inf')
+local r = redis.call('ZRANK', 'glomer:tie:' .. s, ARGV[1])
+return above + (r or 0) + 1
+)lua";
+
+// A token bucket per client, timed by the Redis clock so that every server
+// process counts alike. KEYS[1]: the bucket; ARGV: rate, capacity.
+constexpr const char* kAllow = R"lua(
+local t = redis.call('TIME')
+local now = tonumber(t[1]) + tonumber(t[2]) / 1000000
+local rate, cap = tonumber(ARGV[1]), tonumber(ARGV[2])
+local b = redis.call('HMGET', KEYS[1], 'tokens', 'at')
+local tokens = tonumber(b[1])
+if tokens then
+  tokens = math.min(cap, tokens + math.max(0, now - tonumber(b[2])) * rate)
+else
+  tokens = cap
+end
+local ok = 0
+if tokens >= 1 then
+  tokens = tokens - 1
+  ok = 1
+end
+redis.call('HSET', KEYS[1], 'tokens', tostring(tokens), 'at', tostring(now))
+redis.call('PEXPIRE', KEYS[1], math.ceil(math.max(2, 2 * cap / rate) * 1000))
+return ok
+)lua";
+
+std::string sha1Hex(const std::string& text) {
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int size = 0;
+    EVP_Digest(text.data(), text.size(), digest, &size, EVP_sha1(), nullptr);
+    static const char* hex = "0123456789abcdef";
+    std::string out;
+    for (unsigned int i = 0; i < size; ++i) {
+        out += hex[digest[i] >> 4];
+        out += hex[digest[i] & 15];
+    }
+    return out;
+}
+
+struct Script {
+    const char* text;
+    std::string sha;
+    explicit Script(const char* t) : text(t), sha(sha1Hex(t)) {}
+};
+
+const Script& script(const char* text) {
+    static const Script record(kRecord), page(kPage), rank(kRank), allow(kAllow);
+    if (text == kRecord) return record;
+    if (text == kPage) return page;
+    if (text == kRank) return rank;
+    return allow;
+}
+
+// A reply, freed when it goes out of scope.
+struct Reply {
+    redisReply* r = nullptr;
+    explicit Reply(void* p) : r(static_cast<redisReply*>(p)) {}
+    ~Reply() {
+        if (r) freeReplyObject(r);
+    }
+    Reply(const Reply&) = delete;
+    Reply& operator=(const Reply&) = delete;
+    bool error() const { return !r || r->type == REDIS_REPLY_ERROR; }
+    std::string text() const { return r && r->str ? std::string(r->str, r->len) : std::string(); }
+};
+
+timeval millis(int ms) {
+    timeval tv{};
+    tv.tv_sec = ms / 1000;
+    tv.tv_usec = (ms % 1000) * 1000;
+    return tv;
+}
+
+void* commandArgv(redisContext* c, const std::vector<std::string>& args) {
+    std::vector<const char*> argv;
+    std::vector<size_t> lengths;
+    for (const auto& a : args) {
+        argv.push_back(a.data());
+        lengths.push_back(a.size());
+    }
+    return redisCommandArgv(c, static_cast<int>(args.size()), argv.data(), lengths.data());
+}
+
+void appendArgv(redisContext* c, const std::vector<std::string>& args) {
+    std::vector<const char*> argv;
+    std::vector<size_t> lengths;
+    for (const auto& a : args) {
+        argv.push_back(a.data());
+        lengths.push_back(a.size());
+    }
+    redisAppendCommandArgv(c, static_cast<int>(args.size()), argv.data(), lengths.data());
+}
+
+std::vector<std::string> evalArgs(const Script& s, bool byHash,
+                                  const std::vector<std::string>& keys,
+                                  const std::vector<std::string>& args) {
+    std::vector<std::string> out = {byHash ? "EVALSHA" : "EVAL", byHash ? s.sha : s.text,
+                                    std::to_string(keys.size())};
+    out.insert(out.end(), keys.begin(), keys.end());
+    out.insert(out.end(), args.begin(), args.end());
+    return out;
+}
+
+// Runs a script by its hash, sending its text only when Redis does not have it.
+void* evalScript(redisContext* c, const Script& s, const std::vector<std::string>& keys,
+                 const std::vector<std::string>& args) {
+    void* reply = commandArgv(c, evalArgs(s, true, keys, args));
+    auto* r = static_cast<redisReply*>(reply);
+    if (r && r->type == REDIS_REPLY_ERROR &&
+        std::string_view(r->str, r->len).substr(0, 8) == "NOSCRIPT") {
+        freeReplyObject(r);
+        reply = commandArgv(c, evalArgs(s, false, keys, args));
+    }
+    return reply;
+}
+
+std::string recordArg(int64_t v) {
+    return std::to_string(v);
+}
+
+bool startsWith(std::string_view s, std::string_view p) {
+    return s.substr(0, p.size()) == p;
+}
+
+}  // namespace
+
+RedisRanking::RedisRanking(const std::string& url, PlayerStore& store) : store_(store) {
+    std::string_view rest = url;
+    if (startsWith(rest, "unix:")) {
+        rest.remove_prefix(5);
+        while (startsWith(rest, "//")) rest.remove_prefix(1);
+        target_.socket = rest;
+        if (target_.socket.empty()) throw PlayerStore::Error("--redis unix: needs a socket path");
+        describe_ = "unix:" + target_.socket;
+    } else if (startsWith(rest, "redis://")) {
+        rest.remove_prefix(8);
+        if (const auto at = rest.rfind('@'); at != std::string_view::npos) {
+            std::string_view user = rest.substr(0, at);
+            if (const auto colon = user.find(':'); colon != std::string_view::npos)
+                target_.password = user.substr(colon + 1);
+            rest.remove_prefix(at + 1);
+        }
+        if (const auto slash = rest.find('/'); slash != std::string_view::npos)
+            rest = rest.substr(0, slash);
+        const auto colon = rest.rfind(':');
+        target_.host = rest.substr(0, colon);
+        if (colon != std::string_view::npos) {
+            const std::string_view port = rest.substr(colon + 1);
+            const auto r = std::from_chars(port.data(), port.data() + port.size(), target_.port);
+            if (r.ec != std::errc() || r.ptr != port.data() + port.size() || target_.port < 1 ||
+                target_.port > 65535)
+                throw PlayerStore::Error("bad port in --redis " + url);
+        }
+        if (target_.host.empty()) throw PlayerStore::Error("--redis needs a host: " + url);
+        describe_ = "redis://" + target_.host + ":" + std::to_string(target_.port);
+    } else {
+        throw PlayerStore::Error("unknown Redis URL (expected redis://HOST:PORT or unix:PATH)");
+    }
+    // Ready before the first request when Redis is there; otherwise the
+    // keeper keeps trying.
+    if (rebuild()) {
+        up_ = true;
+    } else {
+        ServerLog::error("Redis at " + describe_ +
+                         " unavailable: ranks come from the database until it is back");
+    }
+    keeper_ = std::thread([this] { keep(); });
+}
+
+RedisRanking::~RedisRanking() {
+    {
+        std::lock_guard lock(keeperMutex_);
+        stopping_ = true;
+    }
+    wake_.notify_all();
+    keeper_.join();
+    for (redisContext* c : idle_) redisFree(c);
+}
+
+redisContext* RedisRanking::connect(int timeoutMs) {
+    redisContext* c =
+        target_.socket.empty()
+            ? redisConnectWithTimeout(target_.host.c_str(), target_.port, millis(timeoutMs))
+            : redisConnectUnixWithTimeout(target_.socket.c_str(), millis(timeoutMs));
+    if (!c) return nullptr;
+    if (c->err || redisSetTimeout(c, millis(timeoutMs)) != REDIS_OK) {
+        redisFree(c);
+        return nullptr;
+    }
+    if (!target_.password.empty()) {
+        const Reply auth(commandArgv(c, {"AUTH", target_.password}));
+        if (auth.error()) {
+            ServerLog::error("Redis refused the password: " + auth.text());
+            redisFree(c);
+            return nullptr;
+        }
+    }
+    return c;
+}
+
+redisContext* RedisRanking::take() {
+    if (!up_) return nullptr;
+    {
+        std::lock_guard lock(mutex_);
+        if (!idle_.empty()) {
+            redisContext* c = idle_.back();
+            idle_.pop_back();
+            return c;
+        }
+    }
+    redisContext* c = connect(kCallTimeoutMs);
+    if (!c) lost("cannot connect");
+    return c;
+}
+
+void RedisRanking::give(redisContext* c, bool broken) {
+    if (broken || c->err) {
+        const std::string why = c->err ? c->errstr : "bad reply";
+        redisFree(c);
+        lost(why);
+        return;
+    }
+    std::lock_guard lock(mutex_);
+    idle_.push_back(c);
+}
+
+void RedisRanking::lost(const std::string& why) {
+    if (up_.exchange(false)) {
+        ServerLog::error("Redis at " + describe_ + " unavailable (" + why +
+                         "): ranks come from the database until it is back");
+    }
+    {
+        std::lock_guard lock(mutex_);
+        for (redisContext* c : idle_) redisFree(c);
+        idle_.clear();
+    }
+    wake_.notify_all();
+}
+
+void RedisRanking::record(const PlayerStore::Best& best) {
+    redisContext* c = take();
+    if (!c) return;  // rebuilt from the store when Redis is back
+    const Reply r(evalScript(c, script(kRecord), {},
+                             {recordArg(best.id), recordArg(best.best), recordArg(best.seq)}));
+    if (r.error() && !c->err) ServerLog::error("Redis ranking update failed: " + r.text());
+    give(c, !r.r);
+}
+
+std::optional<std::vector<std::pair<int32_t, int64_t>>> RedisRanking::page(int32_t page,
+                                                                           int32_t pageSize) {
+    redisContext* c = take();
+    if (!c) return std::nullopt;
+    const int64_t offset = (static_cast<int64_t>(page) - 1) * pageSize;
+    const Reply r(evalScript(c, script(kPage), {}, {recordArg(offset), recordArg(pageSize)}));
+    give(c, !r.r);
+    if (!r.r || r.r->type != REDIS_REPLY_ARRAY) {
+        if (r.r && r.r->type == REDIS_REPLY_NIL) lost("the ranking is missing");
+        if (r.r && r.r->type == REDIS_REPLY_ERROR)
+            ServerLog::error("Redis ranking page failed: " + r.text());
+        return std::nullopt;
+    }
+    std::vector<std::pair<int32_t, int64_t>> out;
+    for (size_t i = 0; i + 1 < r.r->elements; i += 2) {
+        const redisReply* id = r.r->element[i];
+        const redisReply* score = r.r->element[i + 1];
+        if (id->type != REDIS_REPLY_STRING || score->type != REDIS_REPLY_STRING)
+            return std::nullopt;
+        int32_t pid = 0;
+        double value = 0;
+        std::from_chars(id->str, id->str + id->len, pid);
+        std::from_chars(score->str, score->str + score->len, value);
+        out.emplace_back(pid, static_cast<int64_t>(std::llround(value)));
+    }
+    return out;
+}
+
+std::optional<int32_t> RedisRanking::rankOf(int32_t playerId) {
+    redisContext* c = take();
+    if (!c) return std::nullopt;
+    const Reply r(evalScript(c, script(kRank), {}, {recordArg(playerId)}));
+    give(c, !r.r);
+    if (!r.r || r.r->type != REDIS_REPLY_INTEGER) {
+        if (r.r && r.r->type == REDIS_REPLY_NIL) lost("the ranking is missing");
+        return std::nullopt;
+    }
+    return static_cast<int32_t>(r.r->integer);
+}
+
+std::optional<bool> RedisRanking::allow(const std::string& client, double perSecond,
+                                        double capacity) {
+    redisContext* c = take();
+    if (!c) return std::nullopt;
+    const Reply r(evalScript(c, script(kAllow), {"glomer:rate:" + client},
+                             {std::to_string(perSecond), std::to_string(capacity)}));
+    give(c, !r.r);
+    if (!r.r || r.r->type != REDIS_REPLY_INTEGER) return std::nullopt;
+    return r.r->integer == 1;
+}
+
+// Writes every best score of the store into the ranking (raising only, so a
+// rebuild and live submissions, from any process, can run side by side),
+// then marks the ranking built.
+bool RedisRanking::rebuild() {
+    redisContext* c = connect(kRebuildTimeoutMs);
+    if (!c) return false;
+    const auto start = std::chrono::steady_clock::now();
+    const Script& rec = script(kRecord);
+    size_t players = 0;
+    bool ok = true;
+    try {
+        const Reply load(commandArgv(c, {"SCRIPT", "LOAD", rec.text}));
+        if (load.error()) throw PlayerStore::Error("SCRIPT LOAD: " + load.text());
+        store_.forEachBest(
+            [&](const std::vector<PlayerStore::Best>& rows) {
+                if (!ok) return;
+                for (const auto& b : rows) {
+                    appendArgv(c, evalArgs(rec, true, {},
+                                           {recordArg(b.id), recordArg(b.best), recordArg(b.seq)}));
+                }
+                for (size_t i = 0; i < rows.size(); ++i) {
+                    void* p = nullptr;
+                    if (redisGetReply(c, &p) != REDIS_OK) {
+                        ok = false;
+                        return;
+                    }
+                    const Reply r(p);
+                    if (r.error()) {
+                        ServerLog::error("Redis ranking rebuild: " + r.text());
+                        ok = false;
+                    }
+                }
+                players += rows.size();
+            },
+            kRebuildBatch);
+        if (ok) {
+            const Reply ready(commandArgv(c, {"SET", kReady, "1"}));
+            ok = !ready.error();
+        }
+    } catch (const std::exception& e) {
+        ServerLog::error(std::string("Redis ranking rebuild failed: ") + e.what());
+        ok = false;
+    }
+    redisFree(c);
+    if (ok) {
+        const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                            std::chrono::steady_clock::now() - start)
+                            .count();
+        ServerLog::info("Redis at " + describe_ + ": ranking rebuilt from the database (" +
+                        std::to_string(players) + " players, " + std::to_string(ms) + " ms)");
+    }
+    return ok;
+}
+
+// Reconnects and rebuilds while Redis is down; while it is up, checks now and
+// then that it still has the ranking (a restarted Redis comes back empty).
+void RedisRanking::keep() {
+    std::unique_lock lock(keeperMutex_);
+    while (!stopping_) {
+        wake_.wait_for(lock, up_ ? std::chrono::seconds(1) : std::chrono::milliseconds(250));
+        if (stopping_) break;
+        lock.unlock();
+        if (!up_) {
+            if (rebuild()) {
+                up_ = true;
+                ServerLog::info("Redis at " + describe_ + " is back; ranks come from it again");
+            }
+        } else if (redisContext* c = connect(kCallTimeoutMs)) {
+            const Reply r(commandArgv(c, {"EXISTS", kReady}));
+            const bool missing = r.r && r.r->type == REDIS_REPLY_INTEGER && r.r->integer == 0;
+            const bool broken = !r.r;
+            redisFree(c);
+            if (missing) lost("the ranking is missing");
+            if (broken) lost("no answer");
+        } else {
+            lost("cannot connect");
+        }
+        lock.lock();
+    }
+}

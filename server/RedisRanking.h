@@ -1,0 +1,80 @@
+#pragma once
+// The live ranking in Redis, shared by every server process, and the request
+// limit that holds across them.
+//
+// The store stays the truth: a best score is written there first and then
+// raised in Redis. The ranking is one sorted set of best scores (raised with
+// ZADD GT) and, per score, a sorted set of the players holding it by when
+// they reached it, so that equal scores rank as the store ranks them. A
+// Redis that has no ranking (new, restarted, or the key missing) gets it
+// rebuilt from the store; while Redis is unreachable every call answers
+// "unknown" at once and the caller asks the store, slower but complete.
+// A keeper thread reconnects, rebuilds, and notices a Redis that lost the
+// ranking between requests.
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "server/PlayerStore.h"
+
+struct redisContext;
+
+class RedisRanking {
+public:
+    // `url`: "redis://[:PASSWORD@]HOST[:PORT]" or "unix:PATH". Throws
+    // PlayerStore::Error on a malformed URL; an unreachable Redis is not an
+    // error (the ranking comes from the store until it is back).
+    RedisRanking(const std::string& url, PlayerStore& store);
+    ~RedisRanking();
+    RedisRanking(const RedisRanking&) = delete;
+    RedisRanking& operator=(const RedisRanking&) = delete;
+
+    // Raises the player's score in the ranking (the store has it already).
+    void record(const PlayerStore::Best& best);
+
+    // (player id, score) of 1-based `page`, best first; nothing when Redis
+    // cannot answer.
+    std::optional<std::vector<std::pair<int32_t, int64_t>>> page(int32_t page, int32_t pageSize);
+
+    // The player's place from 1, 0 without a score; nothing when Redis cannot answer.
+    std::optional<int32_t> rankOf(int32_t playerId);
+
+    // A token bucket per client in Redis (`perSecond`, holding `capacity`);
+    // nothing when Redis cannot answer.
+    std::optional<bool> allow(const std::string& client, double perSecond, double capacity);
+
+    // Whether calls are answered from Redis now (tests and the log).
+    bool available() const { return up_.load(); }
+
+private:
+    struct Target {
+        std::string host;
+        int port = 6379;
+        std::string socket;
+        std::string password;
+    };
+
+    redisContext* connect(int timeoutMs);
+    redisContext* take();
+    void give(redisContext* c, bool broken);
+    void lost(const std::string& why);
+    bool rebuild();
+    void keep();
+
+    Target target_;
+    std::string describe_;
+    PlayerStore& store_;
+    std::mutex mutex_;
+    std::vector<redisContext*> idle_;
+    std::atomic<bool> up_{false};
+    std::atomic<bool> stopping_{false};
+    std::mutex keeperMutex_;
+    std::condition_variable wake_;
+    std::thread keeper_;
+};
