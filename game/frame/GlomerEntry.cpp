@@ -43,6 +43,7 @@
 #include "game/track/GlomerMgr.h"
 #include "game/track/IGameScene.h"
 #include "game/track/SceneViewMgr.h"
+#include "game/track/objects/TrackReport.h"
 #include "game/ui/lang/LanguageManager.h"
 
 GLOMER_REGISTER_COMPONENT(GlomerEntry)
@@ -243,6 +244,7 @@ void GlomerEntry::AddReportSections() {
     });
     Engine::get().addReportSection("language", [] { return LanguageManager::inst().Report(); });
     Engine::get().addReportSection("ball", [] { return ballReport(); });
+    Engine::get().addReportSection("track", [] { return TrackReport::Report(); });
     Engine::get().addReportSection("entry", [this] {
         nlohmann::ordered_json j;
         j["firstLaunch"] = wasFirstLaunch();
