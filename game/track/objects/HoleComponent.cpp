@@ -1,10 +1,15 @@
 #include "game/track/objects/HoleComponent.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/Log.h"
 #include "engine/scene/ComponentRegistry.h"
+#include "game/ball/Actor.h"
 #include "game/ball/ActorData.h"
+#include "game/ball/Mover.h"
+#include "game/device/SoundManager.h"
+#include "game/device/SoundType.h"
 #include "game/track/objects/TrackBall.h"
 
 GLOMER_REGISTER_COMPONENT(HoleComponent)
@@ -62,7 +67,19 @@ bool HoleComponent::beEnter() {
 
 void HoleComponent::beSetEnterBigHole(bool flag) {
     isEnterBigHole = flag;
-    if (flag) isEnter = false;
+    if (!flag) return;
+    isEnter = false;
+    // The ball leaps over the gap: it leaves the ground rising, and its mover's gravity brings
+    // it down beyond the far edge (about 13 mover steps in the air at any speed).
+    Actor* ball = TrackBall::actor();
+    Mover* m = ball ? ball->mover.get() : nullptr;
+    Node* root = TrackBall::scene();
+    if (!m || !root || !ball->isInPlay()) return;
+    m->ySpeed = JUMP_SPEED;
+    glm::vec3 p = root->position();
+    p.y = std::min(p.y, -0.001f);  // off the ground, so that gravity takes over
+    root->setPosition(p);
+    SoundManager::inst().PlaySe(SoundType::Jump);
 }
 
 void HoleComponent::reset(Node* _targetTf) {

@@ -16,6 +16,8 @@ public:
     // Width a ball must stay under to fall in, by road type 0..7.
     static constexpr int32_t BigHole = 7;
     static constexpr std::array<float, 8> HillWidth{0.f, 0.f, 2.0f, 0.f, 2.0f, 1.5f, 1.8f, 100.f};
+    // Upward speed (per mover step) of the leap over a big hole.
+    static constexpr float JUMP_SPEED = 0.2f;
 
     int32_t holeType = 0;
     float selfWidth = 2;
@@ -44,6 +46,7 @@ public:
     bool IsCanEnter(float size) const { return size < selfWidth; }
     // Too big to fall in: the ball rolls on.
     void setEnterFail() { isEnter = false; }
+    // The big hole is jumped (after a button): a true flag makes the ball leap over it.
     void beSetEnterBigHole(bool flag);
 
 private:

@@ -189,6 +189,15 @@ TEST_F(HoleTest, TheBigHoleIsPassedOnlyAfterAButton) {
     EXPECT_TRUE(jumped->isEnterBigHole);
     EXPECT_FALSE(jumped->isEnter);
     EXPECT_FALSE(actor->isClickBtn);
+    // The ball leaps: it rises first, then lands beyond the gap (2.7 long) with the world back
+    // at the ground.
+    actor->play();
+    frames(8);
+    EXPECT_LT(sceneY(), -0.3f);
+    frames(22);
+    EXPECT_EQ(sceneY(), 0.f);
+    EXPECT_FALSE(mover().isInSky);
+    EXPECT_GT(-root->position().z, 3.0f);
 }
 
 TEST_F(HoleTest, ABallInALeftHoleIsPulledOffTheEdgeAndStoppedByTheFarWall) {
