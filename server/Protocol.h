@@ -1,5 +1,6 @@
 #pragma once
-// The records of the game protocol as the server reads and writes them.
+// The game protocol as the server reads and writes it: command and error
+// numbers, and the text of the records the game defines with it (protocol/).
 //
 // Every request and reply body is the JSON of an envelope {cmd, cc, content}
 // whose `content` is the JSON text of the command's payload record. Fields
@@ -7,10 +8,14 @@
 // keeps the zero value of missing ones, but a member of the wrong type makes
 // the whole record unreadable.
 #include <cstdint>
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
-#include <vector>
+
+#include "protocol/MsgData.h"
+#include "protocol/SVCommon.h"
+#include "protocol/SVErrorCode.h"
+#include "protocol/SVLogin.h"
+#include "protocol/SVRank.h"
 
 namespace Protocol {
 
@@ -38,57 +43,15 @@ enum class Fault : int32_t {
     NotFound = 1009,
 };
 
-struct MsgData {
-    int32_t cmd = 0;
-    int32_t cc = 0;
-    std::string content;
-};
-
-struct SVErrorCode {
-    int32_t hpCode = 0;
-    int32_t errCode = 0;
-    std::string errMsg;
-};
-
-struct SVLogin {
-    std::string uuid;
-    std::string name;
-    std::string headIcon;
-};
-
-struct SVLoginRet {
-    int32_t playerId = 0;
-    int32_t timeStamp = 0;
-    bool isActivaty = false;
-    std::string token;
-    std::string extends;
-};
-
-struct SVRank {
-    bool needSelfInfo = false;
-    int32_t page = 0;
-    int32_t type = 0;
-};
-
-struct SVRankData {
-    int32_t pid = 0;
-    int32_t rank = 0;
-    std::string name;
-    int64_t value = 0;
-    std::string head;
-    std::string extends;
-};
-
-struct SVRankRet {
-    SVRankData selfInfo;
-    std::vector<SVRankData> rankInfos;
-    int32_t page = 0;
-    int32_t type = 0;
-};
-
-struct SVCommonInt {
-    int32_t content = 0;
-};
+// The records themselves, shared with the game.
+using ::MsgData;
+using ::SVCommonInt;
+using ::SVErrorCode;
+using ::SVLogin;
+using ::SVLoginRet;
+using ::SVRank;
+using ::SVRankData;
+using ::SVRankRet;
 
 // Readers: nothing when the text is not JSON, not an object, or a member has
 // the wrong type or range.

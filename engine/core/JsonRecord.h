@@ -16,6 +16,9 @@
 // a member of the wrong type (or a number that does not fit) as the field's
 // default with an error in the log. Text that is not JSON, or not an object,
 // makes fromText return false (with an error) and leaves the record as it was.
+// readExact is the strict reading for input that is answered rather than
+// repaired (the game server's requests): any member of the wrong type or range,
+// at any depth, makes the whole record unreadable, and nothing is logged.
 // Supported field types: bool, integers, float, double, std::string, nested
 // records, and std::vector of any of these.
 #include <charconv>
@@ -86,19 +89,26 @@ Json valueToJson(const T& v) {
 
 // Reads one value; returns false (leaving `out` untouched) when the JSON value
 // does not have the field's type or range.
+// With `exact`, a wrong member or element inside a record or list fails it
+// too, instead of being logged and left at its default.
 template <class T>
-bool valueFromJson(const Json& j, T& out, const std::string& where);
+bool valueFromJson(const Json& j, T& out, const std::string& where, bool exact = false);
 
 struct Reader {
     const Json* in;
     std::string where;
+    bool exact = false;
+    bool failed = false;
     template <class T>
     void operator()(const char* name, T& value) {
+        if (failed) return;
         auto it = in->find(name);
         if (it == in->end()) return;
         T fresh = value;
-        if (valueFromJson(*it, fresh, where + "." + name)) {
+        if (valueFromJson(*it, fresh, exact ? where : where + "." + name, exact)) {
             value = std::move(fresh);
+        } else if (exact) {
+            failed = true;
         } else {
             Log::error("json: member '{}' has the wrong type or range ({}); default kept",
                        where + "." + name, it->dump().substr(0, 80));
@@ -107,19 +117,21 @@ struct Reader {
 };
 
 template <class T>
-bool valueFromJson(const Json& j, T& out, const std::string& where) {
+bool valueFromJson(const Json& j, T& out, const std::string& where, bool exact) {
     if constexpr (IsRecord<T>::value) {
         if (!j.is_object()) return false;
-        Reader r{&j, where};
+        Reader r{&j, where, exact};
         out.visit(r);
-        return true;
+        return !r.failed;
     } else if constexpr (IsVector<T>::value) {
         if (!j.is_array()) return false;
         T result;
         result.reserve(j.size());
         for (size_t i = 0; i < j.size(); ++i) {
             typename T::value_type e{};
-            if (!valueFromJson(j[i], e, where + "[" + std::to_string(i) + "]")) {
+            if (exact) {
+                if (!valueFromJson(j[i], e, where, true)) return false;
+            } else if (!valueFromJson(j[i], e, where + "[" + std::to_string(i) + "]")) {
                 Log::error("json: element '{}[{}]' has the wrong type; default used", where, i);
             }
             result.push_back(std::move(e));
@@ -201,6 +213,19 @@ bool fromText(const std::string& text, T& rec, const std::string& context = "rec
     Json j = parse(text, context);
     if (j.is_discarded()) return false;
     return fromJson(j, rec, context);
+}
+
+// Reads `rec` only when `text` is a JSON object whose members, where present,
+// all have their field's type and range, nested records and lists included;
+// otherwise returns false and leaves `rec` as it was. Logs nothing.
+template <class T>
+bool readExact(const std::string& text, T& rec) {
+    const Json j = Json::parse(text, nullptr, /*allow_exceptions=*/false);
+    if (j.is_discarded() || !j.is_object()) return false;
+    T fresh = rec;
+    if (!valueFromJson(j, fresh, std::string(), true)) return false;
+    rec = std::move(fresh);
+    return true;
 }
 
 }  // namespace JsonRecord

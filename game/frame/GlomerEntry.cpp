@@ -27,10 +27,6 @@
 #include "game/frame/IScoreServer.h"
 #include "game/net/HttpTool.h"
 #include "game/net/LoginManager.h"
-#include "game/net/SVCommon.h"
-#include "game/net/SVErrorCode.h"
-#include "game/net/SVLogin.h"
-#include "game/net/SVRank.h"
 #include "game/net/ServerMsg.h"
 #include "game/net/TouristMananger.h"
 #include "game/net/ZelServerDataMgr.h"
@@ -45,6 +41,10 @@
 #include "game/track/SceneViewMgr.h"
 #include "game/track/objects/TrackReport.h"
 #include "game/ui/lang/LanguageManager.h"
+#include "protocol/SVCommon.h"
+#include "protocol/SVErrorCode.h"
+#include "protocol/SVLogin.h"
+#include "protocol/SVRank.h"
 
 GLOMER_REGISTER_COMPONENT(GlomerEntry)
 

@@ -18,8 +18,8 @@
 #include "game/frame/BaseProjectEntry.h"
 #include "game/frame/GameMgr.h"
 #include "game/net/HttpTool.h"
-#include "game/net/MsgData.h"
 #include "game/progress/GiftTableData.h"
+#include "protocol/MsgData.h"
 
 class Node;
 struct SVLoginRet;

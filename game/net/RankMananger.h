@@ -10,7 +10,7 @@
 
 #include "game/frame/Single.h"
 #include "game/net/RankInfo.h"
-#include "game/net/SVRank.h"
+#include "protocol/SVRank.h"
 
 class RankMananger : public Single<RankMananger> {
 public:

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "game/frame/GlomerEntry.h"
-#include "game/net/MsgData.h"
+#include "protocol/MsgData.h"
 
 class ServerMsg {
 public:

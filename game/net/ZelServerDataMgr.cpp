@@ -8,11 +8,11 @@
 #include "game/frame/GlomerEntry.h"
 #include "game/net/APIKey.h"
 #include "game/net/LoginManager.h"
-#include "game/net/SVCommon.h"
 #include "game/net/ServerMsg.h"
 #include "game/net/TouristMananger.h"
 #include "game/net/UtilsMD5.h"
 #include "game/progress/UtilsTableData.h"
+#include "protocol/SVCommon.h"
 
 const Tourist& ZelServerDataMgr::tourist() {
     return TouristMananger::inst().CurrentTourist();

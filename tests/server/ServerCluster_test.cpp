@@ -1,12 +1,15 @@
 // Several glomer-server processes over one PostgreSQL and one Redis: a token
 // one issues is good at every other, submissions racing for one player from
 // two processes keep the maximum, the request limit holds across processes,
-// and a Redis that dies costs no score and no answer.
+// a Redis that dies costs no score and no answer, and scripts/cluster.sh
+// starts such a cluster and stops all of it.
 #include <gtest/gtest.h>
 #include <hiredis/hiredis.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
+#include <cstdlib>
 #include <thread>
 
 #include "support/Backends.h"
@@ -163,3 +166,73 @@ TEST(ServerCluster, ARedisThatDiesCostsNoScoreAndTheRankingIsRebuilt) {
 }
 
 }  // namespace
+
+namespace {
+
+// Whether `pid` is a running process (a zombie waiting for its reaper is not).
+bool running(pid_t pid) {
+    if (pid <= 0 || kill(pid, 0) != 0) return false;
+    const std::string stat = backends::readFile("/proc/" + std::to_string(pid) + "/stat");
+    const auto paren = stat.rfind(')');
+    return paren == std::string::npos || paren + 2 >= stat.size() || stat[paren + 2] != 'Z';
+}
+
+pid_t pidIn(const std::string& file) {
+    const std::string text = backends::readFile(file);
+    return text.empty() ? -1 : static_cast<pid_t>(std::atol(text.c_str()));
+}
+
+// Runs scripts/cluster.sh with `args` on the test tree's server; its output and exit status.
+std::pair<int, std::string> cluster(const std::string& args) {
+    const std::string command = "GLOMER_SERVER='" GLOMER_SERVER_BINARY "' '" GLOMER_SOURCE_DIR
+                                "/scripts/cluster.sh' " +
+                                args + " 2>&1";
+    FILE* p = popen(command.c_str(), "r");
+    if (!p) return {-1, "popen failed"};
+    std::string out;
+    char buf[512];
+    while (fgets(buf, sizeof buf, p)) out += buf;
+    const int status = pclose(p);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
+}
+
+}  // namespace
+
+TEST(ServerCluster, TheClusterScriptStartsServersThatShareOnePlayerAndStopsEverything) {
+    if (const std::string why = missingBackends(); !why.empty()) GTEST_SKIP() << why;
+    TempDir dir;
+    chmod(dir.path().c_str(), 0711);  // PostgreSQL runs as nobody when we are root
+    const std::string where = dir.path() + "/cluster";
+    struct Stop {
+        std::string where;
+        bool done = false;
+        ~Stop() {
+            if (!done) cluster("stop -d '" + where + "'");
+        }
+    } stopper{where};
+
+    const auto [started, out] = cluster("start -n 2 -p 0 -d '" + where + "'");
+    ASSERT_EQ(started, 0) << out;
+    std::vector<int> ports;
+    for (size_t at = out.find("127.0.0.1:"); at != std::string::npos;
+         at = out.find("127.0.0.1:", at + 1))
+        ports.push_back(std::atoi(out.c_str() + at + 10));
+    ASSERT_EQ(ports.size(), 2u) << out;
+
+    // One player over both servers.
+    ServerTestClient first(ports[0]), second(ports[1]);
+    const std::string token = first.login("cluster-player", "Player_1").token;
+    ASSERT_FALSE(token.empty());
+    EXPECT_EQ(second.submit(token, 120), 120);
+    EXPECT_EQ(first.rank(token)->selfInfo.value, 120);
+    EXPECT_EQ(cluster("status -d '" + where + "'").second.find("stopped"), std::string::npos);
+
+    const std::vector<pid_t> pids = {
+        pidIn(where + "/server-0/server.pid"), pidIn(where + "/server-1/server.pid"),
+        pidIn(where + "/redis/redis.pid"), pidIn(where + "/pg/data/postmaster.pid")};
+    for (const pid_t pid : pids) EXPECT_TRUE(running(pid)) << pid;
+    const auto [stopped, stopOut] = cluster("stop -d '" + where + "'");
+    stopper.done = true;
+    EXPECT_EQ(stopped, 0) << stopOut;
+    for (const pid_t pid : pids) EXPECT_FALSE(running(pid)) << pid << " still runs";
+}

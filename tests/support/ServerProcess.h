@@ -128,6 +128,15 @@ public:
         return exitStatus_;
     }
 
+    // Gone at once, as in a crash: nothing is closed or flushed.
+    void kill9() {
+        if (pid_ <= 0) return;
+        kill(pid_, SIGKILL);
+        waitpid(pid_, nullptr, 0);
+        pid_ = -1;
+        exitStatus_ = -1;
+    }
+
 private:
     std::string dataDir_;
     pid_t pid_ = -1;

@@ -60,3 +60,36 @@ TEST(JsonRecord, TextThatIsNotAnObjectFailsAndLeavesTheRecord) {
         EXPECT_EQ(o.lvl, 9) << text;
     }
 }
+
+TEST(JsonRecord, ExactReadingRefusesTheWholeRecordForAnyWrongMemberAndLogsNothing) {
+    struct Case {
+        const char* text;
+        bool ok;
+    };
+    const Case cases[] = {
+        {R"({"zzz":[1],"lvl":7,"inners":[{"a":4}]})", true},  // unknown and missing members
+        {R"({"lvl":7.0})", true},                             // a whole number written as 7.0
+        {R"({"lvl":"7"})", false},
+        {R"({"lvl":2147483648})", false},  // does not fit int32
+        {R"({"b":1})", false},
+        {R"({"lvl":7,"inner":{"a":2,"s":3}})", false},  // nested record
+        {R"({"inner":[]})", false},
+        {R"({"list":[1,"2"]})", false},                 // list element
+        {R"({"inners":[{"a":1},{"a":true}]})", false},  // member of a listed record
+        {R"({"list":{}})", false},
+        {"[1]", false},
+        {"{", false},
+        {"", false},
+    };
+    Log::clearErrors();
+    for (const Case& c : cases) {
+        Outer o;
+        o.lvl = 9;
+        EXPECT_EQ(JsonRecord::readExact(c.text, o), c.ok) << c.text;
+        EXPECT_EQ(o.lvl, c.ok ? 7 : 9) << c.text;  // untouched when refused
+        if (!c.ok) {
+            EXPECT_EQ(o.inner.a, 1) << c.text;
+        }
+    }
+    EXPECT_EQ(Log::errorCount(), 0u);
+}

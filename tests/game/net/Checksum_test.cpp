@@ -8,10 +8,10 @@
 #include "engine/core/JsonRecord.h"
 #include "engine/core/Settings.h"
 #include "game/net/APIKey.h"
-#include "game/net/SVLogin.h"
 #include "game/net/ServerMsg.h"
 #include "game/net/UtilsMD5.h"
 #include "game/net/ZelServerDataMgr.h"
+#include "protocol/SVLogin.h"
 #include "server/ProtocolDefaults.h"
 #include "support/Fixture.h"
 

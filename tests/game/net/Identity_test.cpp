@@ -4,7 +4,7 @@
 #include <climits>
 
 #include "engine/core/Settings.h"
-#include "game/net/SVLogin.h"
+#include "protocol/SVLogin.h"
 #include "tests/game/net/NetFixture.h"
 
 namespace {

@@ -1,0 +1,332 @@
+// Several glomer-server processes over one PostgreSQL and one Redis, driven
+// from this (second) process:
+//
+// - BM_ClusterSubmit/N: score submissions per second against N server
+//   processes, with latency percentiles.
+// - BM_ClusterFaultRun: the same load against 3 processes while one is
+//   killed with SIGKILL and started again, then Redis likewise; afterwards
+//   every submission that was answered with success must be in PostgreSQL,
+//   and the ranking served must agree with PostgreSQL's order.
+#include <benchmark/benchmark.h>
+#include <hiredis/hiredis.h>
+#include <httplib.h>
+#include <signal.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <vector>
+
+#include "server/Checksum.h"
+#include "server/PostgresPlayerStore.h"
+#include "server/Protocol.h"
+#include "server/ProtocolDefaults.h"
+#include "support/Backends.h"
+#include "support/ServerProcess.h"
+
+namespace {
+
+constexpr int kClients = 48;  // connections, one thread each
+constexpr int kSubmissionsPerRun = 30000;
+
+std::string signedBody(int32_t cmd, const std::string& content, const std::string& token,
+                       const std::string& keyDigest) {
+    Protocol::MsgData m;
+    m.cmd = cmd;
+    m.content = content;
+    if (cmd != Protocol::Login)
+        m.cc = Checksum::checksum(token, content, keyDigest, ProtocolDefaults::kChecksumModulus);
+    return Protocol::toText(m);
+}
+
+struct Player {
+    int32_t id = 0;
+    std::string token;
+};
+
+// PostgreSQL, Redis and N server processes, each in its own folder.
+class Cluster {
+public:
+    explicit Cluster(int servers)
+        : pg_(dir_.path()),
+          redis_(dir_.path()),
+          flags_({"--rate-limit", "100000000", "--db", pg_.url(), "--redis", redis_.url(),
+                  "--max-connections-per-address", "0"}) {
+        for (int i = 0; i < servers; ++i) {
+            data_.push_back(std::make_unique<TempDir>());
+            servers_.push_back(std::make_unique<ServerProcess>(data_.back()->path(), flags_));
+        }
+    }
+
+    int port(size_t i) {
+        std::lock_guard lock(mutex_);
+        return servers_[i % servers_.size()]->port();
+    }
+    size_t size() const { return servers_.size(); }
+
+    // SIGKILL, then the same process started again (on a new port).
+    void crashAndRestart(size_t i) {
+        std::unique_ptr<ServerProcess> old;
+        {
+            std::lock_guard lock(mutex_);
+            old = std::move(servers_[i]);
+        }
+        old->kill9();
+        auto fresh = std::make_unique<ServerProcess>(data_[i]->path(), flags_);
+        std::lock_guard lock(mutex_);
+        servers_[i] = std::move(fresh);
+    }
+    RedisServer& redis() { return redis_; }
+    // Whether Redis holds the rebuilt ranking.
+    bool redisReady() {
+        redisContext* c = redisConnectUnix(redis_.socket().c_str());
+        if (!c || c->err) {
+            if (c) redisFree(c);
+            return false;
+        }
+        auto* r = static_cast<redisReply*>(redisCommand(c, "EXISTS glomer:ready"));
+        const bool ready = r && r->type == REDIS_REPLY_INTEGER && r->integer == 1;
+        if (r) freeReplyObject(r);
+        redisFree(c);
+        return ready;
+    }
+    std::string dbUrl() const { return pg_.url(); }
+
+    Player login(const std::string& uuid) {
+        httplib::Client http("127.0.0.1", port(0));
+        Protocol::SVLogin l;
+        l.uuid = uuid;
+        l.name = "Player_" + uuid;
+        auto res = http.Post("/", signedBody(Protocol::Login, Protocol::toText(l), "", ""),
+                             "application/x-www-form-urlencoded");
+        const auto reply = res ? Protocol::readMsgData(res->body) : std::nullopt;
+        const auto ret = reply ? Protocol::readLoginRet(reply->content) : std::nullopt;
+        if (!ret) return {};
+        return {ret->playerId, ret->token};
+    }
+
+private:
+    TempDir dir_;
+    PostgresServer pg_;
+    RedisServer redis_;
+    std::vector<std::string> flags_;
+    std::mutex mutex_;
+    std::vector<std::unique_ptr<TempDir>> data_;
+    std::vector<std::unique_ptr<ServerProcess>> servers_;
+};
+
+// One submission; the confirmed best, or -1 when there was no success reply.
+int32_t submit(httplib::Client& http, const Player& p, int32_t score,
+               const std::string& keyDigest) {
+    Protocol::SVCommonInt s;
+    s.content = score;
+    const httplib::Headers auth = {{"Authorization", "Bearer " + p.token}};
+    auto res = http.Post("/", auth,
+                         signedBody(Protocol::SubmitScore, Protocol::toText(s), p.token, keyDigest),
+                         "application/x-www-form-urlencoded");
+    const auto reply = res ? Protocol::readMsgData(res->body) : std::nullopt;
+    if (!reply || reply->cmd != Protocol::SubmitScoreRet) return -1;
+    const auto r = Protocol::readCommonInt(reply->content);
+    return r ? r->content : -1;
+}
+
+// The leaderboard's first page with the caller's own entry, or nothing.
+std::optional<Protocol::SVRankRet> rankPage(int port, const Player& p,
+                                            const std::string& keyDigest) {
+    httplib::Client http("127.0.0.1", port);
+    Protocol::SVRank q;
+    q.needSelfInfo = true;
+    q.page = 1;
+    auto res = http.Post("/", {{"Authorization", "Bearer " + p.token}},
+                         signedBody(Protocol::Rank, Protocol::toText(q), p.token, keyDigest),
+                         "application/x-www-form-urlencoded");
+    const auto reply = res ? Protocol::readMsgData(res->body) : std::nullopt;
+    if (!reply || reply->cmd != Protocol::RankRet) return std::nullopt;
+    return Protocol::readRankRet(reply->content);
+}
+
+double percentile(std::vector<double>& v, double q) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    return v[static_cast<size_t>(q * static_cast<double>(v.size() - 1))];
+}
+
+void BM_ClusterSubmit(benchmark::State& state) {
+    signal(SIGPIPE, SIG_IGN);
+    if (const std::string why = PostgresServer::missing() + RedisServer::missing(); !why.empty()) {
+        state.SkipWithError(why.c_str());
+        return;
+    }
+    const std::string keyDigest = Checksum::digestText(ProtocolDefaults::kApiKey);
+    Cluster cluster(static_cast<int>(state.range(0)));
+    std::vector<Player> players;
+    for (int c = 0; c < kClients; ++c) {
+        players.push_back(cluster.login("bench-" + std::to_string(c)));
+        if (players.back().token.empty()) {
+            state.SkipWithError("login failed");
+            return;
+        }
+    }
+    std::vector<double> latencies;
+    int64_t failures = 0;
+    int32_t nextScore = 1;
+    for (auto _ : state) {
+        std::vector<std::vector<double>> perClient(kClients);
+        std::vector<int64_t> failed(kClients, 0);
+        const auto start = std::chrono::steady_clock::now();
+        std::vector<std::thread> threads;
+        for (int c = 0; c < kClients; ++c) {
+            threads.emplace_back([&, c] {
+                httplib::Client http("127.0.0.1", cluster.port(static_cast<size_t>(c)));
+                http.set_keep_alive(true);
+                http.set_tcp_nodelay(true);
+                auto& lat = perClient[c];
+                for (int i = 0; i < kSubmissionsPerRun / kClients; ++i) {
+                    const auto t0 = std::chrono::steady_clock::now();
+                    // Every submission raises the best: the full write path each time.
+                    if (submit(http, players[c], nextScore + i, keyDigest) < 0) ++failed[c];
+                    lat.push_back(std::chrono::duration<double, std::milli>(
+                                      std::chrono::steady_clock::now() - t0)
+                                      .count());
+                }
+            });
+        }
+        for (auto& t : threads) t.join();
+        state.SetIterationTime(
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        for (int c = 0; c < kClients; ++c) {
+            latencies.insert(latencies.end(), perClient[c].begin(), perClient[c].end());
+            failures += failed[c];
+        }
+        nextScore += kSubmissionsPerRun;
+    }
+    state.SetItemsProcessed(state.iterations() * kSubmissionsPerRun);
+    state.counters["p50_ms"] = percentile(latencies, 0.50);
+    state.counters["p99_ms"] = percentile(latencies, 0.99);
+    state.counters["failures"] = static_cast<double>(failures);
+    if (failures > 0) state.SkipWithError("some submissions were not confirmed");
+}
+
+void BM_ClusterFaultRun(benchmark::State& state) {
+    signal(SIGPIPE, SIG_IGN);
+    if (const std::string why = PostgresServer::missing() + RedisServer::missing(); !why.empty()) {
+        state.SkipWithError(why.c_str());
+        return;
+    }
+    const std::string keyDigest = Checksum::digestText(ProtocolDefaults::kApiKey);
+    for (auto _ : state) {
+        Cluster cluster(3);
+        constexpr int kLoad = 24;
+        constexpr int kEach = 1500;
+        std::vector<Player> players;
+        for (int c = 0; c < kLoad; ++c)
+            players.push_back(cluster.login("fault-" + std::to_string(c)));
+        // What each thread was told was kept: the best confirmed per player.
+        std::vector<int32_t> confirmed(kLoad, 0);
+        std::vector<int64_t> acked(kLoad, 0), refused(kLoad, 0);
+        std::atomic<int> progress{0};
+        std::vector<std::thread> threads;
+        const auto start = std::chrono::steady_clock::now();
+        for (int c = 0; c < kLoad; ++c) {
+            threads.emplace_back([&, c] {
+                size_t target = static_cast<size_t>(c);
+                auto http = std::make_unique<httplib::Client>("127.0.0.1", cluster.port(target));
+                http->set_connection_timeout(1);
+                for (int i = 1; i <= kEach; ++i) {
+                    // Scores go up and down, so not every one is a new best.
+                    const int32_t score = (i * 37 + c * 11) % 5000 + i;
+                    const int32_t best = submit(*http, players[c], score, keyDigest);
+                    if (best >= score) {
+                        ++acked[c];
+                        confirmed[c] = std::max(confirmed[c], score);
+                    } else {
+                        // No success: this try is not counted; the next goes to another process.
+                        ++refused[c];
+                        target = (target + 1) % cluster.size();
+                        http = std::make_unique<httplib::Client>("127.0.0.1", cluster.port(target));
+                        http->set_connection_timeout(1);
+                    }
+                    ++progress;
+                }
+            });
+        }
+        const auto waitFor = [&](int done) {
+            while (progress.load() < done)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        };
+        waitFor(kLoad * kEach / 4);
+        cluster.crashAndRestart(1);
+        waitFor(kLoad * kEach / 2);
+        cluster.redis().kill9();
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        cluster.redis().start();
+        for (auto& t : threads) t.join();
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+
+        // Every confirmed score is in PostgreSQL.
+        PostgresPlayerStore truth(cluster.dbUrl(), 1);
+        std::map<int32_t, int32_t> stored;
+        truth.forEachBest(
+            [&](const std::vector<PlayerStore::Best>& rows) {
+                for (const auto& b : rows) stored[b.id] = b.best;
+            },
+            1000);
+        int64_t missing = 0, ackedTotal = 0, refusedTotal = 0;
+        for (int c = 0; c < kLoad; ++c) {
+            ackedTotal += acked[c];
+            refusedTotal += refused[c];
+            if (stored[players[c].id] < confirmed[c]) ++missing;
+        }
+        // The ranking each process serves (from Redis, once every process
+        // has it rebuilt) in PostgreSQL's order, and every player's own place
+        // as PostgreSQL gives it.
+        const auto expected = truth.page(1, 50);
+        const auto mismatches = [&] {
+            int64_t bad = 0;
+            for (size_t s = 0; s < cluster.size(); ++s) {
+                for (int c = 0; c < kLoad; ++c) {
+                    const auto ranks = rankPage(cluster.port(s), players[c], keyDigest);
+                    if (!ranks || ranks->selfInfo.rank != truth.rankOf(players[c].id)) {
+                        ++bad;
+                        continue;
+                    }
+                    if (c > 0) continue;
+                    bool same = ranks->rankInfos.size() == expected.size();
+                    for (size_t i = 0; same && i < expected.size(); ++i)
+                        same = ranks->rankInfos[i].pid == expected[i].id &&
+                               ranks->rankInfos[i].value == expected[i].value;
+                    if (!same) ++bad;
+                }
+            }
+            return bad;
+        };
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!cluster.redisReady() && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        // Each process notices a restarted Redis within a second of its keeper.
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        const int64_t rankMismatches = cluster.redisReady() ? mismatches() : -1;
+        state.SetIterationTime(seconds);
+        state.counters["acked"] = static_cast<double>(ackedTotal);
+        state.counters["refused"] = static_cast<double>(refusedTotal);
+        state.counters["missing_in_db"] = static_cast<double>(missing);
+        state.counters["rank_mismatches"] = static_cast<double>(rankMismatches);
+        if (missing != 0 || rankMismatches != 0)
+            state.SkipWithError("a confirmed score was lost or the ranks disagree");
+    }
+}
+
+}  // namespace
+
+BENCHMARK(BM_ClusterSubmit)
+    ->Arg(1)
+    ->Arg(3)
+    ->UseManualTime()
+    ->Iterations(2)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ClusterFaultRun)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
