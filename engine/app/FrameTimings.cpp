@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <nlohmann/json.hpp>
 
 namespace {
 const FrameTimings::Clock::time_point kProcessStart = FrameTimings::Clock::now();

@@ -8,7 +8,7 @@
 // overwritten.
 #include <chrono>
 #include <cstddef>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <vector>
 
 class FrameTimings {

@@ -6,7 +6,7 @@
 // "components": its field values as a scene file's "fields" takes them]),
 // "children" ([...])}; the roots in a top-level array.
 // Keep this format stable.
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 
 class Component;

@@ -12,6 +12,7 @@
 // paths: "a/b" starts at a top-level node of the same file, "./x" at the
 // component's own node, "" or null is no reference.
 #include <cmath>
+#include <nlohmann/json.hpp>
 
 #include "engine/core/Assets.h"
 #include "engine/core/Log.h"

@@ -1,6 +1,7 @@
 #include "game/ads/AdsWrap.h"
 
 #include <any>
+#include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "engine/app/Engine.h"

@@ -437,9 +437,10 @@ void GlomerEntry::StopGame() {
 void GlomerEntry::UnLockSkins() {
     auto tx = Settings::get().transaction();
     ItemManager::inst().ResetItems();
-    // The effects that exist: 11000 .. 11000 + n - 1.
+    // Every effect that exists.
     const int32_t n = SkinManager::inst().GetSkinCount(SkinType::Eff);
-    for (int32_t i = 0; i < n; ++i) ItemManager::inst().AddItem(11000 + i, 1, true);
+    for (int32_t i = 0; i < n; ++i)
+        ItemManager::inst().AddItem(SkinManager::GetSkinItemId(SkinType::Eff, i), 1, true);
     tx.commit();
 }
 

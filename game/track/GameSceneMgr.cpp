@@ -1,5 +1,7 @@
 #include "game/track/GameSceneMgr.h"
 
+#include <iterator>
+
 #include "engine/core/Log.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
@@ -14,6 +16,7 @@
 #include "game/track/SceneViewMgr.h"
 #include "game/track/WeatherMgr.h"
 #include "game/track/objects/CoinComponent.h"
+#include "game/track/objects/DyObstaticComponent.h"
 #include "game/track/objects/EndPointComponent.h"
 #include "game/track/objects/HillComponent.h"
 #include "game/track/objects/HoleComponent.h"
@@ -36,13 +39,62 @@ void addKind(Node& n) {
     n.getOrAddComponent<T>();
 }
 
+template <class T>
+bool has(const Node& n) {
+    return n.getComponent<T>() != nullptr;
+}
+
+void setUpCoin(Node& n) {
+    CoinComponent* coin = n.getOrAddComponent<CoinComponent>();
+    n.getComponent<SceneObjComponent>()->coin = coin;
+}
+
+struct KindRow {
+    PieceKind kind;
+    const char* token;
+    const char* group;
+    bool firstIsEmpty;
+    bool byChance;
+    void (*setUp)(Node&);
+    const char* armed;
+    bool (*hasArmed)(const Node&);
+};
+
+// The kinds of track piece, in the order their templates are taken from "resources".
+constexpr KindRow kKinds[] = {
+    {PieceKind::Road, "road", "scenes/roads", true, false, nullptr, nullptr, nullptr},
+    {PieceKind::Coin, "coin", "coins", false, false, setUpCoin, nullptr, nullptr},
+    {PieceKind::Decorate, "decorate", "trees", true, true, nullptr, nullptr, nullptr},
+    {PieceKind::Obstacle, "ob", "obs", true, false, addKind<ObstacleComponent>, "ObstacleComponent",
+     has<ObstacleComponent>},
+    {PieceKind::DyObstacle, "dyob", "dyobs", true, false, nullptr, "DyObstaticComponent",
+     has<DyObstaticComponent>},
+    {PieceKind::Broken, "broken", "brokens", true, false, nullptr, nullptr, nullptr},
+    {PieceKind::Tool, "tool", "tools", true, true, addKind<ToolRotateComponent>, nullptr, nullptr},
+    {PieceKind::Ramp, "ramp", "ramps", true, false, addKind<RampComponent>, "RampComponent",
+     has<RampComponent>},
+    {PieceKind::End, "end", "endPoints", true, false, addKind<EndPointComponent>, nullptr, nullptr},
+    {PieceKind::Slider, "slider", "sliders", true, false, addKind<SliderComponent>,
+     "SliderComponent", has<SliderComponent>},
+    {PieceKind::Hill, "hill", "hills", true, false, addKind<HillComponent>, "HillComponent",
+     has<HillComponent>},
+};
+static_assert(std::size(kKinds) == kPieceKinds, "every kind of track piece has a row");
+
 }  // namespace
 
 GameSceneMgr::GameSceneMgr() = default;
 GameSceneMgr::~GameSceneMgr() = default;
 
-GameSceneMgr::Templates GameSceneMgr::takeTemplates(Node* group,
-                                                    const std::function<void(Node&)>& kind) {
+namespace {
+Node* group(Node* resources, const char* path) {
+    Node* g = resources ? resources->find(path) : nullptr;
+    if (!g) Log::error("scene: resources/{} is missing; its kind has no templates", path);
+    return g;
+}
+}  // namespace
+
+GameSceneMgr::Templates GameSceneMgr::takeTemplates(Node* group, void (*setUp)(Node&)) {
     Templates out;
     if (!group) return out;
     const size_t count = group->childCount();
@@ -51,7 +103,7 @@ GameSceneMgr::Templates GameSceneMgr::takeTemplates(Node* group,
         if (!t) break;
         t->setParent(srcPool.get(), true);
         t->getOrAddComponent<SceneObjComponent>();
-        if (kind) kind(*t);
+        if (setUp) setUp(*t);
         out.emplace_back(t);
     }
     // Placed pieces hang under the group with track coordinates.
@@ -99,17 +151,11 @@ void GameSceneMgr::Init(Node* sceneNode, Node* resources, Node* fog) {
     scene = sceneNode;
     if (!sceneNode) Log::error("scene: no node named scene; nothing can be placed");
 
-    auto group = [&](const char* path) -> Node* {
-        Node* g = resources ? resources->find(path) : nullptr;
-        if (!g) Log::error("scene: resources/{} is missing; its kind has no templates", path);
-        return g;
-    };
-
-    Node* actors = group("actors");
+    Node* actors = group(resources, "actors");
     actorSrcs = withEmptyFirst(takeTemplates(actors, nullptr));
     if (actorSrcs.size() > 1) startPos = actorSrcs[1]->position();
 
-    if (Node* effs = group("effs")) {
+    if (Node* effs = group(resources, "effs")) {
         brokenBigEff = effs->findChild("FX_QZT_BlockDie_L");
         brokenBigHalf = effs->findChild("FX_QZT_BlockDie_S");
         smokenEnterScene = effs->findChild("FX_QZT_Smoke");
@@ -129,35 +175,7 @@ void GameSceneMgr::Init(Node* sceneNode, Node* resources, Node* fog) {
         }
     }
 
-    Node* roads = group("scenes/roads");
-    roadP = roads;
-    roadSrcs = withEmptyFirst(takeTemplates(roads, nullptr));
-    initRoads(roads);
-
-    coinP = group("coins");
-    coinSrc = takeTemplates(coinP.get(), [](Node& n) {
-        CoinComponent* coin = n.getOrAddComponent<CoinComponent>();
-        n.getComponent<SceneObjComponent>()->coin = coin;
-    });
-
-    treeP = group("trees");
-    treeSrc = withEmptyFirst(takeTemplates(treeP.get(), nullptr));
-    obstacleP = group("obs");
-    obstacleSrc = withEmptyFirst(takeTemplates(obstacleP.get(), addKind<ObstacleComponent>));
-    dyobstacleP = group("dyobs");
-    dyobstacleSrc = withEmptyFirst(takeTemplates(dyobstacleP.get(), nullptr));
-    brokenP = group("brokens");
-    brokenSrc = withEmptyFirst(takeTemplates(brokenP.get(), nullptr));
-    toolP = group("tools");
-    toolSrc = withEmptyFirst(takeTemplates(toolP.get(), addKind<ToolRotateComponent>));
-    rampP = group("ramps");
-    rampSrc = withEmptyFirst(takeTemplates(rampP.get(), addKind<RampComponent>));
-    endP = group("endPoints");
-    endSrc = withEmptyFirst(takeTemplates(endP.get(), addKind<EndPointComponent>));
-    sliderP = group("sliders");
-    sliderSrc = withEmptyFirst(takeTemplates(sliderP.get(), addKind<SliderComponent>));
-    hillP = group("hills");
-    hillSrc = withEmptyFirst(takeTemplates(hillP.get(), addKind<HillComponent>));
+    initKinds(resources);
 
     coinComs.clear();
     initSkinSlots();
@@ -169,8 +187,22 @@ void GameSceneMgr::Init(Node* sceneNode, Node* resources, Node* fog) {
     Log::info("track: {} pooled pieces made ahead of play", warmed);
 }
 
-void GameSceneMgr::initRoads(Node* roads) {
-    (void)roads;
+void GameSceneMgr::initKinds(Node* resources) {
+    for (const KindRow& row : kKinds) {
+        PieceKindInfo& info = piece(row.kind);
+        info.token = row.token;
+        info.firstIsEmpty = row.firstIsEmpty;
+        info.byChance = row.byChance;
+        info.armed = row.armed;
+        info.hasArmed = row.hasArmed;
+        info.parent = group(resources, row.group);
+        info.templates = takeTemplates(info.parent.get(), row.setUp);
+        if (row.firstIsEmpty) info.templates.insert(info.templates.begin(), Ref<Node>());
+        if (row.kind == PieceKind::Road) initRoads();
+    }
+}
+
+void GameSceneMgr::initRoads() {
     // Every road but the first shows the first road's sides too.
     Node* first = roadSrcs.size() > 1 ? roadSrcs[1].get() : nullptr;
     Node* sideL = first ? first->findChild("sideL") : nullptr;
@@ -194,12 +226,6 @@ void GameSceneMgr::initRoads(Node* roads) {
             }
         }
     }
-}
-
-Node* GameSceneMgr::ballNode() const {
-    // A controller without a node (after a death) has given it back to the pool.
-    if (actor) return actor->actorGo();
-    return ballNode_.get();
 }
 
 void GameSceneMgr::ResetDisplay(int32_t lvl, int32_t mode) {
@@ -280,9 +306,8 @@ void GameSceneMgr::playEff(Node* src, const std::string& token, const glm::vec3&
     node->setPosition(pos);
     playEff(node);
     Ref<Node> ref(node);
-    const std::string* key = &token;
-    Laya::timer().once(3000, node, [ref, key] {
-        if (Node* n = ref.get()) Rundle::NodePoolManager::inst().ReturnGoPool(n, *key);
+    Laya::timer().once(3000, node, [ref, token] {
+        if (Node* n = ref.get()) Rundle::NodePoolManager::inst().ReturnGoPool(n, token);
     });
 }
 
@@ -328,7 +353,7 @@ void GameSceneMgr::setActorEff(int32_t type, Node* go) {
     };
     giveBack(model);
     if (rot != model) giveBack(rot);
-    if (type == 11000) return;
+    if (type == SkinManager::GetSkinItemId(SkinType::Eff, 0)) return;  // no effect
     const Item* item = ItemManager::inst().GetItem(type);
     if (!item) return;
     const std::string name = std::to_string(type);
@@ -368,7 +393,7 @@ void GameSceneMgr::applyBallTexture(Node& ball, const std::shared_ptr<Texture>& 
 void GameSceneMgr::LoadSkins() {
     const ItemManager& items = ItemManager::inst();
     for (int32_t id : items.GetItemIdsByType(ItemManager::ItemType::Skin)) {
-        if (id > 11000) continue;
+        if (id > SkinManager::GetSkinItemId(SkinType::Eff, 0)) continue;
         const Item* item = items.GetItem(id);
         if (!item || item->isShow != 1) continue;
         if (SkinManager::GetItemSkinType(id) != static_cast<int32_t>(SkinType::None)) continue;
@@ -383,13 +408,6 @@ void GameSceneMgr::setActorSkin(int32_t type) {
 std::shared_ptr<Texture> GameSceneMgr::GetMateria(int32_t itemId) const {
     auto it = acotrMaterials.find(itemId);
     return it == acotrMaterials.end() ? nullptr : it->second;
-}
-
-void GameSceneMgr::setFog(int32_t fog) {
-    MeshRenderer* r = fogRender.get();
-    if (!r) return;
-    if (auto m = AssetManager::inst().Load<Material>("fog" + std::to_string(fog)))
-        r->setMaterial(m);
 }
 
 void GameSceneMgr::setBlockColor(Node& block, const glm::vec4& c) {

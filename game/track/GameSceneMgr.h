@@ -17,48 +17,63 @@
 #include "game/frame/Single.h"
 #include "game/progress/SkinClassify.h"
 #include "game/track/IGameScene.h"
-#include "game/track/TrackActor.h"
+#include "game/track/TrackPieces.h"
 
 class SceneViewMgr;
-class CoinComponent;
 class CameraFollower;
-class MeshRenderer;
 class Texture;
 
-class GameSceneMgr : public Single<GameSceneMgr>, public IGameScene {
+// The scene, the ball controller, the fog renderer, the placed coins and the table of
+// track-piece kinds are its TrackScene part, which the builder reads.
+class GameSceneMgr : public Single<GameSceneMgr>, public IGameScene, public TrackScene {
 public:
     GameSceneMgr();
     ~GameSceneMgr() override;
 
     std::unique_ptr<SceneViewMgr> viewMgr;
     bool isInit = false;
-    Ref<Node> scene;
     Ref<Node> fogGo;
-    Ref<MeshRenderer> fogRender;
     Ref<Node> srcPool;
     glm::vec3 startPos{0.f};
 
-    // The ball controller; made by makeActor at the first reset when one is installed.
-    std::unique_ptr<TrackActor> actor;
+    // Makes the ball controller (`actor`) at the first reset.
     std::function<std::unique_ptr<TrackActor>()> makeActor;
 
-    Ref<Node> effP, roadP, obstacleP, brokenP, coinP, treeP, toolP, rampP, endP, sliderP, hillP,
-        dyobstacleP;
+    using Templates = std::vector<Ref<Node>>;
+    // The group nodes and template lists by name: views of the kinds' table entries.
+    Ref<Node> effP;
+    Ref<Node>& roadP = piece(PieceKind::Road).parent;
+    Ref<Node>& obstacleP = piece(PieceKind::Obstacle).parent;
+    Ref<Node>& brokenP = piece(PieceKind::Broken).parent;
+    Ref<Node>& coinP = piece(PieceKind::Coin).parent;
+    Ref<Node>& treeP = piece(PieceKind::Decorate).parent;
+    Ref<Node>& toolP = piece(PieceKind::Tool).parent;
+    Ref<Node>& rampP = piece(PieceKind::Ramp).parent;
+    Ref<Node>& endP = piece(PieceKind::End).parent;
+    Ref<Node>& sliderP = piece(PieceKind::Slider).parent;
+    Ref<Node>& hillP = piece(PieceKind::Hill).parent;
+    Ref<Node>& dyobstacleP = piece(PieceKind::DyObstacle).parent;
     Ref<Node> cameraParent;
     Ref<Node> camera;
     glm::vec3 cameraStartPos{0.f};
     glm::vec3 cameraStartRot{0.f};
     Ref<CameraFollower> camFollower;
-    // Every coin block ever placed, each once (the magnet scans it).
-    std::vector<Ref<CoinComponent>> coinComs;
     Ref<Node> bownCoinPar;
 
     // Entry 0 is empty; entry k is template k of its kind, as the level file counts.
-    using Templates = std::vector<Ref<Node>>;
-    Templates actorSrcs, roadSrcs, treeSrc, brokenSrc, obstacleSrc, dyobstacleSrc, toolSrc, rampSrc,
-        endSrc, sliderSrc, hillSrc;
+    Templates actorSrcs;
+    Templates& roadSrcs = piece(PieceKind::Road).templates;
+    Templates& treeSrc = piece(PieceKind::Decorate).templates;
+    Templates& brokenSrc = piece(PieceKind::Broken).templates;
+    Templates& obstacleSrc = piece(PieceKind::Obstacle).templates;
+    Templates& dyobstacleSrc = piece(PieceKind::DyObstacle).templates;
+    Templates& toolSrc = piece(PieceKind::Tool).templates;
+    Templates& rampSrc = piece(PieceKind::Ramp).templates;
+    Templates& endSrc = piece(PieceKind::End).templates;
+    Templates& sliderSrc = piece(PieceKind::Slider).templates;
+    Templates& hillSrc = piece(PieceKind::Hill).templates;
     // Coin templates by coin unit id (0-based, no empty entry).
-    Templates coinSrc;
+    Templates& coinSrc = piece(PieceKind::Coin).templates;
     Templates dyobSrc;  // never filled
 
     Ref<Node> brokenBigEff, brokenBigHalf, smokenEnterScene;
@@ -76,8 +91,6 @@ public:
     Node* getActor(int32_t type, int32_t effType);
     Node* getActorSrc(int32_t type) const;
     Node* getRoadSrc(int32_t type) const;
-    // The ball node that track pieces watch: the controller's, or the one this manager holds.
-    Node* ballNode() const;
 
     void LoadSkins();
     void setActorSkin(int32_t type);
@@ -92,8 +105,6 @@ public:
     void playBrokenHalfEff(const glm::vec3& pos);
     void playEnterScene(const glm::vec3& pos);
 
-    // Puts the fog material of variant `fog` (0 or 1) on the fog mesh.
-    void setFog(int32_t fog);
     // Colours a coin block: the mesh renderer of its first child, without copying its material.
     static void setBlockColor(Node& block, const glm::vec4& c);
 
@@ -107,9 +118,8 @@ private:
     // The texture of a look, loaded into its slot when it has none yet.
     std::shared_ptr<Texture> lookTexture(int32_t itemId);
     static void applyBallTexture(Node& ball, const std::shared_ptr<Texture>& tex);
-    Templates takeTemplates(Node* group, const std::function<void(Node&)>& addKind);
-    void initRoads(Node* roads);
+    Templates takeTemplates(Node* group, void (*setUp)(Node&));
+    void initKinds(Node* resources);
+    void initRoads();
     void onChangeSkin(SkinType type, int32_t id);
-
-    Ref<Node> ballNode_;
 };

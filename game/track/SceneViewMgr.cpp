@@ -6,9 +6,10 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/scene/Scene.h"
-#include "game/track/GameSceneMgr.h"
+#include "game/device/AssetManager.h"
 #include "game/track/GlomerMgr.h"
 #include "game/track/LvlMgr.h"
 #include "game/track/ParkourDataMgr.h"
@@ -28,55 +29,17 @@ namespace {
 const std::string kNoKey;
 }
 
-SceneViewMgr::SceneViewMgr(GameSceneMgr& owner) : scene(owner) {
+SceneViewMgr::SceneViewMgr(TrackScene& owner) : scene(owner) {
     reloadRoadCount = 2;
     tempP = Scene::get().createNode("tempP_view");
-    kinds_[kRoad].token = "road";
-    kinds_[kObstacle].token = "ob";
-    kinds_[kDyObstacle].token = "dyob";
-    kinds_[kBroken].token = "broken";
-    kinds_[kTool].token = "tool";
-    kinds_[kRamp].token = "ramp";
-    kinds_[kDecorate].token = "decorate";
-    kinds_[kSlider].token = "slider";
-    kinds_[kHill].token = "hill";
-    kinds_[kEnd].token = "end";
-    kinds_[kCoin].token = "coin";
-}
-
-const std::vector<Ref<Node>>& SceneViewMgr::templates(Kind kind) const {
-    switch (kind) {
-        case kRoad:
-            return scene.roadSrcs;
-        case kObstacle:
-            return scene.obstacleSrc;
-        case kDyObstacle:
-            return scene.dyobstacleSrc;
-        case kBroken:
-            return scene.brokenSrc;
-        case kTool:
-            return scene.toolSrc;
-        case kRamp:
-            return scene.rampSrc;
-        case kDecorate:
-            return scene.treeSrc;
-        case kSlider:
-            return scene.sliderSrc;
-        case kHill:
-            return scene.hillSrc;
-        case kEnd:
-            return scene.endSrc;
-        default:
-            return scene.coinSrc;
-    }
 }
 
 void SceneViewMgr::prepareKeys() {
     // Keys are made once, so that placing and recycling never build strings.
-    for (int k = 0; k < kKindCount; ++k) {
-        KindInfo& info = kinds_[k];
-        size_t count = templates(static_cast<Kind>(k)).size();
-        if (k == kCoin) count = std::max(count, GlomerMgr::inst().coinUnits.size());
+    for (PieceKindInfo& info : scene.pieces) {
+        size_t count = info.templates.size();
+        if (&info == &scene.piece(PieceKind::Coin))
+            count = std::max(count, GlomerMgr::inst().coinUnits.size());
         info.keys.clear();
         for (size_t i = 0; i < count; ++i) info.keys.push_back(info.token + std::to_string(i));
     }
@@ -123,86 +86,64 @@ void SceneViewMgr::countBlocks(const CoinUnitGroup& group, bool isCombination,
     }
 }
 
-std::vector<std::pair<const std::string*, int32_t>> SceneViewMgr::mostPerModule() const {
-    std::array<std::vector<int32_t>, kKindCount> most;
-    for (int k = 0; k < kKindCount; ++k) most[k].assign(kinds_[k].keys.size(), 0);
+std::vector<SceneViewMgr::PieceCount> SceneViewMgr::mostPerModule() const {
+    std::array<std::vector<int32_t>, kPieceKinds> most;
+    for (size_t k = 0; k < kPieceKinds; ++k) most[k].assign(scene.pieces[k].keys.size(), 0);
     const auto& modules = GlomerMgr::inst().lvls;
-    std::array<std::vector<int32_t>, kKindCount> here;
+    std::array<std::vector<int32_t>, kPieceKinds> here;
     for (const LvlMoudoul& m : modules) {
-        for (int k = 0; k < kKindCount; ++k) here[k].assign(kinds_[k].keys.size(), 0);
-        auto countIds = [&](Kind k, const auto& records, bool byChance) {
+        for (size_t k = 0; k < kPieceKinds; ++k) here[k].assign(scene.pieces[k].keys.size(), 0);
+        auto countIds = [&](PieceKind kind, const auto& records) {
+            auto& counts = here[static_cast<size_t>(kind)];
+            const bool byChance = scene.piece(kind).byChance;
             for (const auto& rec : records) {
                 if (byChance && rec.param <= 0) continue;
                 const size_t i = static_cast<size_t>(rec.id - 1);
-                if (rec.id >= 1 && i < here[k].size()) ++here[k][i];
+                if (rec.id >= 1 && i < counts.size()) ++counts[i];
             }
         };
-        countIds(kObstacle, m.obstacle, false);
-        countIds(kDyObstacle, m.dyobstacle, false);
-        countIds(kBroken, m.brokens, false);
-        countIds(kTool, m.tools, true);
-        countIds(kRamp, m.ramps, false);
-        countIds(kDecorate, m.decorate, true);
-        countIds(kSlider, m.sliders, false);
-        countIds(kHill, m.hills, false);
+        countIds(PieceKind::Obstacle, m.obstacle);
+        countIds(PieceKind::DyObstacle, m.dyobstacle);
+        countIds(PieceKind::Broken, m.brokens);
+        countIds(PieceKind::Tool, m.tools);
+        countIds(PieceKind::Ramp, m.ramps);
+        countIds(PieceKind::Decorate, m.decorate);
+        countIds(PieceKind::Slider, m.sliders);
+        countIds(PieceKind::Hill, m.hills);
         if (m.hasEndPoint && m.hardLvl == static_cast<int32_t>(HardType::End))
-            countIds(kEnd, std::vector<EndPointData>{m.endPoint}, false);
+            countIds(PieceKind::End, std::vector<EndPointData>{m.endPoint});
+        auto& roads = here[static_cast<size_t>(PieceKind::Road)];
         for (int32_t r : m.roads) {
             const size_t i = static_cast<size_t>(r - 1);
-            if (r >= 1 && i < here[kRoad].size()) ++here[kRoad][i];
+            if (r >= 1 && i < roads.size()) ++roads[i];
         }
-        for (const CoinUnitGroup& g : m.coinUnits) countBlocks(g, false, here[kCoin]);
-        for (const CoinUnitGroup& g : m.coinGroups) countBlocks(g, true, here[kCoin]);
-        for (int k = 0; k < kKindCount; ++k) {
+        auto& coins = here[static_cast<size_t>(PieceKind::Coin)];
+        for (const CoinUnitGroup& g : m.coinUnits) countBlocks(g, false, coins);
+        for (const CoinUnitGroup& g : m.coinGroups) countBlocks(g, true, coins);
+        for (size_t k = 0; k < kPieceKinds; ++k) {
             for (size_t i = 0; i < most[k].size(); ++i)
                 most[k][i] = std::max(most[k][i], here[k][i]);
         }
     }
-    std::vector<std::pair<const std::string*, int32_t>> out;
-    for (int k = 0; k < kKindCount; ++k) {
+    std::vector<PieceCount> out;
+    for (size_t k = 0; k < kPieceKinds; ++k) {
         for (size_t i = 0; i < most[k].size(); ++i) {
-            if (most[k][i] > 0) out.emplace_back(&kinds_[k].keys[i], most[k][i]);
+            if (most[k][i] > 0) out.push_back({static_cast<PieceKind>(k), i, most[k][i]});
         }
     }
     return out;
 }
 
-const char* SceneViewMgr::lacking(Kind kind, const Node& src) {
-    switch (kind) {
-        case kObstacle:
-            return src.getComponent<ObstacleComponent>() ? nullptr : "ObstacleComponent";
-        case kDyObstacle:
-            return src.getComponent<DyObstaticComponent>() ? nullptr : "DyObstaticComponent";
-        case kRamp:
-            return src.getComponent<RampComponent>() ? nullptr : "RampComponent";
-        case kHill:
-            return src.getComponent<HillComponent>() ? nullptr : "HillComponent";
-        case kSlider:
-            return src.getComponent<SliderComponent>() ? nullptr : "SliderComponent";
-        default:
-            return nullptr;
-    }
-}
-
 size_t SceneViewMgr::prewarm() {
     auto& pools = Rundle::NodePoolManager::inst();
     size_t made = 0;
-    for (const auto& [keyp, most] : mostPerModule()) {
-        const std::string& key = *keyp;
-        Node* src = nullptr;
-        for (int k = 0; k < kKindCount && !src; ++k) {
-            const auto& keys = kinds_[k].keys;
-            for (size_t i = 0; i < keys.size(); ++i) {
-                if (&keys[i] != keyp) continue;
-                const auto& srcs = templates(static_cast<Kind>(k));
-                const size_t t = k == kCoin ? i : i + 1;
-                if (t < srcs.size()) src = srcs[t].get();
-                if (src && lacking(static_cast<Kind>(k), *src)) src = nullptr;
-                break;
-            }
-        }
-        if (!src) continue;
-        const size_t want = static_cast<size_t>(most) * static_cast<size_t>(reloadRoadCount + 1);
+    for (const PieceCount& need : mostPerModule()) {
+        const PieceKindInfo& info = scene.piece(need.kind);
+        const std::string& key = info.keys[need.index];
+        Node* src = info.templateAt(need.index);
+        if (!src || info.lacking(*src)) continue;
+        const size_t want =
+            static_cast<size_t>(need.count) * static_cast<size_t>(reloadRoadCount + 1);
         const size_t have = pools.freeCount(key) + pools.usedCount(key);
         for (size_t n = have; n < want; ++n) {
             if (!pools.GetGoFromPool(src, key, nullptr)) break;
@@ -214,7 +155,7 @@ size_t SceneViewMgr::prewarm() {
 }
 
 const std::string& SceneViewMgr::key(const std::string& kind, size_t index) const {
-    for (const KindInfo& info : kinds_) {
+    for (const PieceKindInfo& info : scene.pieces) {
         if (kind == info.token) return index < info.keys.size() ? info.keys[index] : kNoKey;
     }
     return kNoKey;
@@ -280,12 +221,8 @@ void SceneViewMgr::returnRes(int32_t roadindex) {
 
 void SceneViewMgr::returnPool() {
     auto& pools = Rundle::NodePoolManager::inst();
-    const size_t coinUnits = GlomerMgr::inst().coinUnits.size();
-    const auto& coinKeys = kinds_[kCoin].keys;
-    for (size_t i = 0; i < coinUnits && i < coinKeys.size(); ++i) pools.ReturnAllObjes(coinKeys[i]);
-    for (Kind k :
-         {kRoad, kSlider, kDecorate, kObstacle, kDyObstacle, kTool, kBroken, kRamp, kHill, kEnd}) {
-        for (const std::string& key : kinds_[k].keys) pools.ReturnAllObjes(key);
+    for (const PieceKindInfo& info : scene.pieces) {
+        for (const std::string& key : info.keys) pools.ReturnAllObjes(key);
     }
 }
 
@@ -303,17 +240,17 @@ void SceneViewMgr::showView(int32_t lvl, int32_t roadstartLen, int32_t _roadInde
     const LvlMoudoul* m = ParkourDataMgr::inst().getLvlModoul(lvl - 1);
     if (!m) return;
     prevRoadId = lvl;
-    showData(m->obstacle, kObstacle, scene.obstacleP.get(), roadstartLen, _roadIndex);
-    showData(m->dyobstacle, kDyObstacle, scene.dyobstacleP.get(), roadstartLen, _roadIndex);
-    showData(m->brokens, kBroken, scene.brokenP.get(), roadstartLen, _roadIndex);
-    showData(m->tools, kTool, scene.toolP.get(), roadstartLen, _roadIndex);
-    showData(m->ramps, kRamp, scene.rampP.get(), roadstartLen, _roadIndex);
-    showData(m->decorate, kDecorate, scene.treeP.get(), roadstartLen, _roadIndex);
-    showData(m->sliders, kSlider, scene.sliderP.get(), roadstartLen, _roadIndex);
-    showData(m->hills, kHill, scene.hillP.get(), roadstartLen, _roadIndex);
+    showData(m->obstacle, PieceKind::Obstacle, roadstartLen, _roadIndex);
+    showData(m->dyobstacle, PieceKind::DyObstacle, roadstartLen, _roadIndex);
+    showData(m->brokens, PieceKind::Broken, roadstartLen, _roadIndex);
+    showData(m->tools, PieceKind::Tool, roadstartLen, _roadIndex);
+    showData(m->ramps, PieceKind::Ramp, roadstartLen, _roadIndex);
+    showData(m->decorate, PieceKind::Decorate, roadstartLen, _roadIndex);
+    showData(m->sliders, PieceKind::Slider, roadstartLen, _roadIndex);
+    showData(m->hills, PieceKind::Hill, roadstartLen, _roadIndex);
     if (m->hasEndPoint && m->hardLvl == static_cast<int32_t>(HardType::End)) {
         listEndP.assign(1, m->endPoint);
-        showData(listEndP, kEnd, scene.endP.get(), roadstartLen, _roadIndex);
+        showData(listEndP, PieceKind::End, roadstartLen, _roadIndex);
     }
     placeRoads(*m, roadstartLen, _roadIndex);
     showCoins(*m, roadstartLen, _roadIndex);
@@ -321,13 +258,14 @@ void SceneViewMgr::showView(int32_t lvl, int32_t roadstartLen, int32_t _roadInde
 
 void SceneViewMgr::placeRoads(const LvlMoudoul& m, int32_t roadstartLen, int32_t _roadIndex) {
     Node* ball = scene.ballNode();
-    const auto& keys = kinds_[kRoad].keys;
+    const PieceKindInfo& roads = scene.piece(PieceKind::Road);
     for (size_t i = 0; i < m.roads.size(); ++i) {
         const int32_t r = m.roads[i];
-        Node* src = scene.getRoadSrc(r);
-        if (!src || static_cast<size_t>(r - 1) >= keys.size()) continue;
-        const std::string& key = keys[static_cast<size_t>(r - 1)];
-        Node* go = getGoFromPool(src, key, scene.roadP.get());
+        if (r < 1 || static_cast<size_t>(r - 1) >= roads.keys.size()) continue;
+        Node* src = roads.templateAt(static_cast<size_t>(r - 1));
+        if (!src) continue;
+        const std::string& key = roads.keys[static_cast<size_t>(r - 1)];
+        Node* go = getGoFromPool(src, key, roads.parent.get());
         if (!go) continue;
         go->setLocalPosition(
             {0.f, 0.f, ROAD_Z_LEN * static_cast<float>(roadstartLen + static_cast<int32_t>(i))});
@@ -353,14 +291,16 @@ void SceneViewMgr::placeRoads(const LvlMoudoul& m, int32_t roadstartLen, int32_t
 }
 
 template <class T>
-void SceneViewMgr::showData(const std::vector<T>& records, Kind kind, Node* tfP,
-                            int32_t roadstartLen, int32_t _roadIndex) {
+void SceneViewMgr::showData(const std::vector<T>& records, PieceKind kind, int32_t roadstartLen,
+                            int32_t _roadIndex) {
     if (records.empty()) return;
-    const auto& srcs = templates(kind);
-    const auto& keys = kinds_[kind].keys;
+    const PieceKindInfo& info = scene.piece(kind);
+    const auto& srcs = info.templates;
+    const auto& keys = info.keys;
+    Node* tfP = info.parent.get();
     Node* ball = scene.ballNode();
     for (const T& rec : records) {
-        if (kind == kTool || kind == kDecorate) {
+        if (info.byChance) {
             const float r = Random::value();
             if (r * 100.f > static_cast<float>(rec.param)) continue;
         }
@@ -369,7 +309,7 @@ void SceneViewMgr::showData(const std::vector<T>& records, Kind kind, Node* tfP,
         if (!src) continue;
         const std::string& key = keys[static_cast<size_t>(rec.id - 1)];
         // What the builder arms must be on the template; without it the piece is left out.
-        if (const char* lack = lacking(kind, *src)) {
+        if (const char* lack = info.lacking(*src)) {
             missing(key, lack);
             continue;
         }
@@ -393,11 +333,11 @@ void SceneViewMgr::showData(const std::vector<T>& records, Kind kind, Node* tfP,
             go->setLocalScale({rec.scale, rec.scale, rec.scale});
             go->setLocalEulerAngles(rec.rotation.toGlm());
         } else {
-            if (kind == kRamp) {
+            if (kind == PieceKind::Ramp) {
                 if (auto* c = go->getComponent<RampComponent>()) c->reset(ball);
-            } else if (kind == kHill) {
+            } else if (kind == PieceKind::Hill) {
                 if (auto* c = go->getComponent<HillComponent>()) c->reset(ball, rec.id);
-            } else if (kind == kSlider) {
+            } else if (kind == PieceKind::Slider) {
                 if (auto* c = go->getComponent<SliderComponent>()) c->reset(ball, rec.id);
             }
         }
@@ -405,7 +345,10 @@ void SceneViewMgr::showData(const std::vector<T>& records, Kind kind, Node* tfP,
 }
 
 void SceneViewMgr::setFog() {
-    scene.setFog(LvlMgr::inst().fog);
+    MeshRenderer* r = scene.fogRender.get();
+    if (!r) return;
+    if (auto m = AssetManager::inst().Load<Material>("fog" + std::to_string(LvlMgr::inst().fog)))
+        r->setMaterial(m);
 }
 
 void SceneViewMgr::setWeather() {
@@ -438,7 +381,7 @@ void SceneViewMgr::showCoins(const CoinUnitGroup& group, int32_t roadstartLen, i
     const bool curve = group.formula == static_cast<int32_t>(Formula::Curve);
     if (!curve && group.formula != static_cast<int32_t>(Formula::Line)) return;
     Node* holder = tempP.get();
-    Node* coins = scene.coinP.get();
+    Node* coins = scene.piece(PieceKind::Coin).parent.get();
     if (!holder || !coins) return;
     auto path = [&](float len) {
         return curve ? getCoinCurPos(len, group, roadstartLen)
@@ -494,9 +437,10 @@ void SceneViewMgr::createCoinCombination(const CoinGroupCombination& com, Node* 
 
 void SceneViewMgr::createCoinUnit(const CoinUnit& unit, Node* par, const glm::vec4& c,
                                   int32_t _roadIndex, bool isShuLi, int32_t spaceUnit, float z) {
-    if (unit.id < 0 || static_cast<size_t>(unit.id) >= scene.coinSrc.size()) return;
-    Node* src = scene.coinSrc[static_cast<size_t>(unit.id)].get();
-    const auto& keys = kinds_[kCoin].keys;
+    const PieceKindInfo& coins = scene.piece(PieceKind::Coin);
+    if (unit.id < 0) return;
+    Node* src = coins.templateAt(static_cast<size_t>(unit.id));
+    const auto& keys = coins.keys;
     if (!src || static_cast<size_t>(unit.id) >= keys.size()) return;
     const std::string& key = keys[static_cast<size_t>(unit.id)];
     auto place = [&](const glm::vec3& p) {

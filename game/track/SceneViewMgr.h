@@ -19,8 +19,8 @@
 
 #include "engine/scene/Ref.h"
 #include "game/track/LvlMoudoul.h"
+#include "game/track/TrackPieces.h"
 
-class GameSceneMgr;
 class SceneObjComponent;
 struct CoinUnit;
 struct CoinGroupCombination;
@@ -31,9 +31,18 @@ public:
     // Most coin blocks one layout may place; a layout that asks for more is cut.
     static constexpr int32_t MAX_LAYOUT_BLOCKS = 1500;
 
-    explicit SceneViewMgr(GameSceneMgr& owner);
+    // How many of one piece the view can need at once: `count` of template key index `index`
+    // of `kind`, in one module.
+    struct PieceCount {
+        PieceKind kind;
+        size_t index;
+        int32_t count;
+    };
 
-    GameSceneMgr& scene;
+    explicit SceneViewMgr(TrackScene& owner);
+
+    // The play scene's part the builder reads: templates, group nodes, ball, fog, placed coins.
+    TrackScene& scene;
     Ref<Node> tempP;
     std::vector<Ref<SceneObjComponent>> objs;
     std::vector<EndPointData> listEndP;
@@ -43,14 +52,14 @@ public:
     bool isNeedLoadEnd = false;
     int32_t reloadRoadCount = 2;
 
-    // Builds the pool keys of every kind from the template lists (after the scene manager's Init).
+    // Builds the pool keys of every kind from the template lists (once the table is filled).
     void prepareKeys();
     // Fills every track pool with as many nodes as the view can ever hold at once of its key:
     // (reloadRoadCount + 1) modules, each the level file's most demanding module for that key.
     // Play then never instantiates a piece. Returns the number of nodes made.
     size_t prewarm();
     // What the level file's modules need at most of each key, one module at a time.
-    std::vector<std::pair<const std::string*, int32_t>> mostPerModule() const;
+    std::vector<PieceCount> mostPerModule() const;
 
     void reset();
     void addNewRoad();
@@ -79,29 +88,9 @@ public:
     const std::string& key(const std::string& kind, size_t index) const;
 
 private:
-    enum Kind {
-        kRoad,
-        kObstacle,
-        kDyObstacle,
-        kBroken,
-        kTool,
-        kRamp,
-        kDecorate,
-        kSlider,
-        kHill,
-        kEnd,
-        kCoin,
-        kKindCount
-    };
-    struct KindInfo {
-        const char* token;
-        std::vector<std::string> keys;
-    };
-
     template <class T>
-    void showData(const std::vector<T>& list, Kind kind, Node* tfP, int32_t roadstartLen,
+    void showData(const std::vector<T>& list, PieceKind kind, int32_t roadstartLen,
                   int32_t _roadIndex);
-    const std::vector<Ref<Node>>& templates(Kind kind) const;
     void list(SceneObjComponent& so, const std::string& key, int32_t _roadIndex);
     void placeRoads(const LvlMoudoul& m, int32_t roadstartLen, int32_t _roadIndex);
     void placeBlock(const glm::vec3& p, Node* src, const std::string& key, Node* par,
@@ -109,12 +98,9 @@ private:
     // Blocks one layout places, by coin template number.
     void countBlocks(const CoinUnitGroup& group, bool isCombination,
                      std::vector<int32_t>& perCoin) const;
-    // The component a template of `kind` lacks for the builder to arm it, or null.
-    static const char* lacking(Kind kind, const Node& src);
     // Logs once per key that a template lacks what the builder arms on it.
     void missing(const std::string& key, const char* what);
 
-    std::array<KindInfo, kKindCount> kinds_;
     std::set<std::string> reported_;
     // Where the blocks of the copy being laid out go, and the holder's pose seen from there.
     Node* copyTarget_ = nullptr;

@@ -4,7 +4,7 @@
 
 #include "engine/core/Random.h"
 #include "engine/scene/Scene.h"
-#include "game/track/GameSceneMgr.h"
+#include "game/device/AssetManager.h"
 #include "game/track/RundleNodePoolManager.h"
 
 void WeatherMgr::Init() {
@@ -22,7 +22,8 @@ void WeatherMgr::SetWeather(WeatherType type) {
         for (Node* c : old) pools.ReturnGoPool(c, c->name());
     }
     if (type != WeatherType::Snow) return;
-    Node* src = GameSceneMgr::inst().loadTemplate(SNOW);
+    // The loader keeps the template (inactive) and logs when there is none.
+    Node* src = AssetManager::inst().Load<Node>(SNOW);
     if (!src) return;
     if (Node* snow = pools.GetGoFromPool(src, SNOW, weather.get())) snow->setName(SNOW);
 }

@@ -11,6 +11,7 @@
 #include <functional>
 #include <glm/gtc/matrix_inverse.hpp>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <set>
 #include <sstream>
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 using namespace std::chrono_literals;
 
 TEST(FrameTimings, NearestRankPercentiles) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/render/Animation.h"
 #include "engine/render/Camera.h"
 #include "engine/render/FogMesh.h"
