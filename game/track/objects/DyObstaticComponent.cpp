@@ -1,5 +1,6 @@
 #include "game/track/objects/DyObstaticComponent.h"
 
+#include "engine/core/Log.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "game/track/objects/BeCrashFlyComponent.h"
 #include "game/track/objects/MoveStaterData.h"
@@ -18,6 +19,11 @@ void DyObstaticComponent::setData(const glm::vec3& trierPos, const glm::vec3& st
         s->SetData(MoveStaterData{false, sterPos, true});
     }
     if (TriggerComponent* t = trigger.get()) t->node().setLocalPosition(trierPos);
+    if ((!trigger || !starter) && !reportedMissing_) {
+        reportedMissing_ = true;
+        Log::error("track: hazard '{}' has no {}; it cannot start", node().name(),
+                   !trigger ? "trigger zone" : "starter");
+    }
 }
 
 namespace {

@@ -20,4 +20,7 @@ public:
     // trierPos: the trigger zone, sterPos: the moving part at rest, both local to the hazard.
     void setData(const glm::vec3& trierPos, const glm::vec3& sterPos);
     void ResetStatus();
+
+private:
+    bool reportedMissing_ = false;
 };

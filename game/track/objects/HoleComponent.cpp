@@ -115,7 +115,15 @@ void HoleComponent::update() {
     if (!isEnter || !TrackBall::isPlay()) return;
     Node* ball = targetTf.get();
     Node* self = selfTf.get();
-    if (!ball || !self || !ball->activeInHierarchy()) return;
+    if (!ball || !self) {
+        if (!reportedNoBall_) {
+            reportedNoBall_ = true;
+            Log::error("hole: '{}' holds a ball but was armed without one; it does nothing",
+                       node().name());
+        }
+        return;
+    }
+    if (!ball->activeInHierarchy()) return;
     const glm::vec3 p = ball->position();
     const float rad = ball->localScale().x * ActorData::BALL_DISPLAY_RADIUS;
     float x = p.x;

@@ -53,4 +53,5 @@ private:
     // The far-wall distance at fraction `f` across the hole, or false when the profile is short.
     bool farWall(float f, float& limit);
     bool reportedShort_ = false;
+    bool reportedNoBall_ = false;
 };

@@ -1,5 +1,6 @@
 #include "game/track/objects/ObstacleComponent.h"
 
+#include "engine/core/Log.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "game/anim/ZelTweenPos.h"
 
@@ -20,6 +21,13 @@ void ObstacleComponent::setData(int32_t _speed, int32_t _type) {
     Node* part = first ? first->child(0) : nullptr;
     shiBi = part;
     shiBiGo = part;
+    if (!part && !reportedNoPart_) {
+        reportedNoPart_ = true;
+        Log::error(
+            "track: stone wall '{}' has no moving part (first child of its first child); "
+            "it stands still",
+            node().name());
+    }
 }
 
 void ObstacleComponent::slide(const glm::vec3& from, const glm::vec3& to,

@@ -36,6 +36,7 @@ public:
 private:
     // One leg from `from` to `to`; then `next`.
     void slide(const glm::vec3& from, const glm::vec3& to, const ZelTweenBase::EndFn& next);
+    bool reportedNoPart_ = false;
     ZelTweenBase::EndFn toPlay_;
     ZelTweenBase::EndFn toBack_;
 };

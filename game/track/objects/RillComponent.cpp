@@ -1,5 +1,6 @@
 #include "game/track/objects/RillComponent.h"
 
+#include "engine/core/Log.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "game/ball/Actor.h"
 #include "game/track/objects/TerrainComponent.h"
@@ -9,6 +10,7 @@ GLOMER_REGISTER_COMPONENT(RillComponent)
 
 void RillComponent::reset(Node* _targetTf) {
     targetTf = _targetTf;
+    reportedNoBall_ = false;
     isStartCheck = false;
     l = LENGTH;
     selfTf = &node();
@@ -33,7 +35,15 @@ void RillComponent::lateUpdate() {
     if (actor && actor->isDead) canCheck = false;
     const Node* ball = targetTf.get();
     const Node* self = selfTf.get();
-    if (!ball || !self || !ball->activeInHierarchy()) return;
+    if (!ball || !self) {
+        if (!reportedNoBall_) {
+            reportedNoBall_ = true;
+            Log::error("track: the rill '{}' was armed without a ball to watch; it does nothing",
+                       node().name());
+        }
+        return;
+    }
+    if (!ball->activeInHierarchy()) return;
     const glm::vec3 p = ball->position();
     const glm::vec3 s = self->position();
     if (!isStartCheck) {

@@ -28,4 +28,7 @@ public:
     float getHeight(float progress) const;
     void enter();
     void leave();
+
+private:
+    bool reportedNoBall_ = false;
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/Log.h"
 #include "game/ball/ActorData.h"
 #include "game/track/objects/TrackBall.h"
 
@@ -16,6 +17,7 @@ void TerrainComponent::setSize(float _w, float _h, float _l, float _dl) {
 
 void TerrainComponent::arm(Node* target) {
     targetTf = target;
+    reportedNoBall_ = false;
     selfTf = &node();
     isStartCheck = false;
     isInLeft = false;
@@ -51,8 +53,16 @@ bool TerrainComponent::watch(glm::vec3& p, glm::vec3& s, float& rad) const {
     if (!canCheck) return false;
     const Node* ball = targetTf.get();
     const Node* self = selfTf.get();
+    if (!ball || !self) {
+        if (!reportedNoBall_) {
+            reportedNoBall_ = true;
+            Log::error("track: {} '{}' was armed without a ball to watch; it does nothing",
+                       typeName(), node().name());
+        }
+        return false;
+    }
     // A ball back in its pool (dead) is nowhere on the track.
-    if (!ball || !self || !ball->activeInHierarchy()) return false;
+    if (!ball->activeInHierarchy()) return false;
     p = ball->position();
     s = self->position();
     rad = ball->localScale().x * ActorData::BALL_DISPLAY_RADIUS;

@@ -41,4 +41,7 @@ protected:
     // Beside the piece, the ball is held outside s.x +- (half + rad).
     void holdBeside(Node& ball, const glm::vec3& p, const glm::vec3& s, float half,
                     float rad) const;
+
+private:
+    mutable bool reportedNoBall_ = false;
 };

@@ -72,6 +72,17 @@ TEST_F(TerrainTest, ABallBesideARampIsHeldBesideItForItsWholeLength) {
     EXPECT_TRUE(other->isInRight);
 }
 
+TEST_F(TerrainTest, APieceArmedWithoutABallSaysSoOnceAndDoesNothing) {
+    place<RampComponent>("ramp1")->reset(nullptr);
+    place<RillComponent>("xiaoHeCol")->reset(nullptr);
+    Log::clearErrors();
+    at(0.5f);
+    at(0.9f);
+    EXPECT_EQ(Log::errorCount(), 2u);
+    EXPECT_EQ(sceneY(), 0.f);
+    EXPECT_FALSE(mover().isInRamp);
+}
+
 TEST_F(TerrainTest, TheRillFollowsItsArch) {
     place<RillComponent>("xiaoHeCol")->reset(go);
     struct Case {
