@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the test tree (AddressSanitizer with leak detection, and
 # UBSan) and runs every test. GLOMER_OPTIMISED=1 also builds the tests optimised (Release,
-# -O3, no sanitizers) in build/o3 and runs them there.
+# -O3, no sanitizers) in build/o3 and runs them there. A full run (no ctest arguments) then
+# runs every fuzz target for a few seconds (GLOMER_FUZZ_SECONDS, default 3; 0 skips them)
+# so that a parser regression fails it too.
 set -euo pipefail
 cd "$(dirname "$0")"
 ./scripts/deps.sh
@@ -18,5 +20,9 @@ if [ "${GLOMER_OPTIMISED:-0}" = 1 ]; then
   cmake -S . -B build/o3 -G Ninja -DCMAKE_BUILD_TYPE=Release -DGLOMER_TESTS=ON >/dev/null
   cmake --build build/o3 -j "${GLOMER_JOBS:-$(nproc)}"
   ctest --test-dir build/o3 --output-on-failure -j "${GLOMER_JOBS:-$(nproc)}" "$@" || status=$?
+fi
+fuzz_seconds=${GLOMER_FUZZ_SECONDS:-3}
+if [ $# -eq 0 ] && [ "$fuzz_seconds" != 0 ]; then
+  ./scripts/fuzz.sh "$fuzz_seconds" || status=$?
 fi
 exit $status

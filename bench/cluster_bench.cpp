@@ -2,7 +2,8 @@
 // from this (second) process:
 //
 // - BM_ClusterSubmit/N: score submissions per second against N server
-//   processes, with latency percentiles.
+//   processes, with latency percentiles: 48 clients, 2400 players logged in
+//   through every process, each submission a new best.
 // - BM_ClusterFaultRun: the same load against 3 processes while one is
 //   killed with SIGKILL and started again, then Redis likewise; afterwards
 //   every submission that was answered with success must be in PostgreSQL,
@@ -21,6 +22,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/ServerLoad.h"
 #include "server/Checksum.h"
 #include "server/PostgresPlayerStore.h"
 #include "server/Protocol.h"
@@ -30,18 +32,11 @@
 
 namespace {
 
-constexpr int kClients = 48;  // connections, one thread each
+constexpr int kClients = 48;           // connections, one thread each
+constexpr int kPlayersPerClient = 50;  // taking turns on the connection
 constexpr int kSubmissionsPerRun = 30000;
 
-std::string signedBody(int32_t cmd, const std::string& content, const std::string& token,
-                       const std::string& keyDigest) {
-    Protocol::MsgData m;
-    m.cmd = cmd;
-    m.content = content;
-    if (cmd != Protocol::Login)
-        m.cc = Checksum::checksum(token, content, keyDigest, ProtocolDefaults::kChecksumModulus);
-    return Protocol::toText(m);
-}
+using ServerLoad::signedBody;
 
 struct Player {
     int32_t id = 0;
@@ -96,8 +91,8 @@ public:
     }
     std::string dbUrl() const { return pg_.url(); }
 
-    Player login(const std::string& uuid) {
-        httplib::Client http("127.0.0.1", port(0));
+    Player login(const std::string& uuid, size_t server = 0) {
+        httplib::Client http("127.0.0.1", port(server));
         Protocol::SVLogin l;
         l.uuid = uuid;
         l.name = "Player_" + uuid;
@@ -149,12 +144,6 @@ std::optional<Protocol::SVRankRet> rankPage(int port, const Player& p,
     return Protocol::readRankRet(reply->content);
 }
 
-double percentile(std::vector<double>& v, double q) {
-    if (v.empty()) return 0;
-    std::sort(v.begin(), v.end());
-    return v[static_cast<size_t>(q * static_cast<double>(v.size() - 1))];
-}
-
 void BM_ClusterSubmit(benchmark::State& state) {
     signal(SIGPIPE, SIG_IGN);
     if (const std::string why = PostgresServer::missing() + RedisServer::missing(); !why.empty()) {
@@ -163,52 +152,45 @@ void BM_ClusterSubmit(benchmark::State& state) {
     }
     const std::string keyDigest = Checksum::digestText(ProtocolDefaults::kApiKey);
     Cluster cluster(static_cast<int>(state.range(0)));
-    std::vector<Player> players;
-    for (int c = 0; c < kClients; ++c) {
-        players.push_back(cluster.login("bench-" + std::to_string(c)));
-        if (players.back().token.empty()) {
-            state.SkipWithError("login failed");
-            return;
-        }
-    }
-    std::vector<double> latencies;
-    int64_t failures = 0;
-    int32_t nextScore = 1;
-    for (auto _ : state) {
-        std::vector<std::vector<double>> perClient(kClients);
-        std::vector<int64_t> failed(kClients, 0);
-        const auto start = std::chrono::steady_clock::now();
+    // Players log in through every process; each client submits for its own
+    // in turn, every submission a new best (the game sends only those), from
+    // bests spread over the board so that writes land all over its index.
+    std::vector<std::vector<Player>> players(kClients);
+    std::vector<std::vector<int32_t>> best(kClients);
+    std::atomic<int> loginFailures{0};
+    {
         std::vector<std::thread> threads;
         for (int c = 0; c < kClients; ++c) {
             threads.emplace_back([&, c] {
-                httplib::Client http("127.0.0.1", cluster.port(static_cast<size_t>(c)));
-                http.set_keep_alive(true);
-                http.set_tcp_nodelay(true);
-                auto& lat = perClient[c];
-                for (int i = 0; i < kSubmissionsPerRun / kClients; ++i) {
-                    const auto t0 = std::chrono::steady_clock::now();
-                    // Every submission raises the best: the full write path each time.
-                    if (submit(http, players[c], nextScore + i, keyDigest) < 0) ++failed[c];
-                    lat.push_back(std::chrono::duration<double, std::milli>(
-                                      std::chrono::steady_clock::now() - t0)
-                                      .count());
+                for (int p = 0; p < kPlayersPerClient; ++p) {
+                    players[c].push_back(
+                        cluster.login("bench-" + std::to_string(c) + "-" + std::to_string(p), c));
+                    if (players[c].back().token.empty()) ++loginFailures;
+                    best[c].push_back(static_cast<int32_t>((c * 7919 + p * 104729) % 1000000));
                 }
             });
         }
         for (auto& t : threads) t.join();
-        state.SetIterationTime(
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-        for (int c = 0; c < kClients; ++c) {
-            latencies.insert(latencies.end(), perClient[c].begin(), perClient[c].end());
-            failures += failed[c];
-        }
-        nextScore += kSubmissionsPerRun;
+    }
+    if (loginFailures > 0) {
+        state.SkipWithError("login failed");
+        return;
+    }
+    ServerLoad::Result total;
+    for (auto _ : state) {
+        const auto r = ServerLoad::run(
+            kClients, kSubmissionsPerRun / kClients,
+            [&](int c) { return cluster.port(static_cast<size_t>(c)); },
+            [&](httplib::Client& http, int c, int i) {
+                const int p = i % kPlayersPerClient;
+                best[c][p] += 1 + (i * 31 + c) % 997;
+                return submit(http, players[c][p], best[c][p], keyDigest) == best[c][p];
+            });
+        state.SetIterationTime(r.seconds);
+        ServerLoad::add(total, r);
     }
     state.SetItemsProcessed(state.iterations() * kSubmissionsPerRun);
-    state.counters["p50_ms"] = percentile(latencies, 0.50);
-    state.counters["p99_ms"] = percentile(latencies, 0.99);
-    state.counters["failures"] = static_cast<double>(failures);
-    if (failures > 0) state.SkipWithError("some submissions were not confirmed");
+    ServerLoad::report(state, total);
 }
 
 void BM_ClusterFaultRun(benchmark::State& state) {

@@ -8,30 +8,11 @@
 #include <new>
 #include <sstream>
 
+#include "bench/CountedAllocations.h"
 #include "engine/core/Log.h"
 #include "engine/scene/Scene.h"
 #include "game/track/GlomerMgr.h"
 #include "game/track/RundleNodePoolManager.h"
-
-namespace {
-std::atomic<long> gAllocs{0};
-}
-
-// Counting replacements of the global allocation functions (GCC cannot see that
-// the pair matches once they are inlined).
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(std::size_t n) {
-    gAllocs.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 static std::string shippedLevels() {
     std::ifstream in(std::string(GLOMER_ASSET_DIR) + "/Datas/datas.json", std::ios::binary);
@@ -91,9 +72,9 @@ static void BM_TakeAndReturn10000PooledNodes(benchmark::State& state) {
     const size_t nodes = Scene::get().nodeCount();
     long allocs = 0;
     for (auto _ : state) {
-        const long before = gAllocs.load();
+        const long before = gAllocs();
         cycle();
-        allocs += gAllocs.load() - before;
+        allocs += gAllocs() - before;
     }
     state.counters["allocs_per_iteration"] =
         static_cast<double>(allocs) / static_cast<double>(state.iterations());

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "bench/CountedAllocations.h"
 #include "engine/app/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Window.h"
@@ -171,7 +172,8 @@ BENCHMARK(BM_GlFullFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The game's own first view: the main scene in a 540 x 960 window, 120 frames
 // after start (the track start, the ball on the home view), drawn, presented
-// and finished. Budget: under 12 ms on two cores (taskset -c 0,1) under llvmpipe.
+// and finished. Budget: under 12 ms on two cores (taskset -c 0,1) under llvmpipe,
+// and no allocation in our code while the frame is built and submitted.
 void BM_GlTrackStartFrame(benchmark::State& state) {
     if (!SDL_getenv("DISPLAY")) SDL_setenv("SDL_VIDEODRIVER", "offscreen", 0);
     Options o;
@@ -189,12 +191,16 @@ void BM_GlTrackStartFrame(benchmark::State& state) {
     glFinish();
     int w = 0, h = 0;
     e.window()->drawableSize(w, h);
+    long allocs = 0;
     for (auto _ : state) {
+        const long before = gAllocs();
         RenderSystem::get().renderFrame({w, h}, {float(w), float(h)});
+        allocs += gAllocs() - before;
         e.window()->present();
         glFinish();
     }
     report(state, RenderSystem::get().stats());
+    state.counters["allocs_per_frame"] = double(allocs) / double(state.iterations());
     e.shutdown();
 }
 // One run only: the engine is started once per process.

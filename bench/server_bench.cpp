@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/ServerLoad.h"
 #include "server/Checksum.h"
 #include "server/Protocol.h"
 #include "server/ProtocolDefaults.h"
@@ -31,11 +32,7 @@ struct Player {
 std::string signedSubmit(const std::string& token, int32_t score, const std::string& keyDigest) {
     Protocol::SVCommonInt s;
     s.content = score;
-    Protocol::MsgData m;
-    m.cmd = Protocol::SubmitScore;
-    m.content = Protocol::toText(s);
-    m.cc = Checksum::checksum(token, m.content, keyDigest, ProtocolDefaults::kChecksumModulus);
-    return Protocol::toText(m);
+    return ServerLoad::signedBody(Protocol::SubmitScore, Protocol::toText(s), token, keyDigest);
 }
 
 void BM_ServerSubmitScore(benchmark::State& state) {
@@ -68,56 +65,25 @@ void BM_ServerSubmitScore(benchmark::State& state) {
         }
     }
 
-    std::vector<double> latencies;
-    int64_t failures = 0;
+    ServerLoad::Result total;
     int32_t nextScore = 1;
     for (auto _ : state) {
-        std::vector<std::vector<double>> perClient(kClients);
-        std::vector<int64_t> failed(kClients, 0);
-        const auto start = std::chrono::steady_clock::now();
-        std::vector<std::thread> threads;
-        for (int c = 0; c < kClients; ++c) {
-            threads.emplace_back([&, c] {
-                httplib::Client http("127.0.0.1", server.port());
-                http.set_keep_alive(true);
-                http.set_tcp_nodelay(true);
-                auto& lat = perClient[c];
-                lat.reserve(kSubmissionsPerRun / kClients);
-                for (int i = 0; i < kSubmissionsPerRun / kClients; ++i) {
-                    const Player& p = players[c][i % kPlayersPerClient];
-                    const std::string body = signedSubmit(p.token, nextScore + i, keyDigest);
-                    const auto t0 = std::chrono::steady_clock::now();
-                    const httplib::Headers auth = {{"Authorization", "Bearer " + p.token}};
-                    auto res = http.Post("/", auth, body, "application/x-www-form-urlencoded");
-                    const auto t1 = std::chrono::steady_clock::now();
-                    const auto reply = res ? Protocol::readMsgData(res->body) : std::nullopt;
-                    if (!reply || reply->cmd != Protocol::SubmitScoreRet) {
-                        ++failed[c];
-                    }
-                    lat.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
-                }
+        const auto r = ServerLoad::run(
+            kClients, kSubmissionsPerRun / kClients, [&](int) { return server.port(); },
+            [&](httplib::Client& http, int c, int i) {
+                const Player& p = players[c][i % kPlayersPerClient];
+                const httplib::Headers auth = {{"Authorization", "Bearer " + p.token}};
+                auto res = http.Post("/", auth, signedSubmit(p.token, nextScore + i, keyDigest),
+                                     "application/x-www-form-urlencoded");
+                const auto reply = res ? Protocol::readMsgData(res->body) : std::nullopt;
+                return reply && reply->cmd == Protocol::SubmitScoreRet;
             });
-        }
-        for (auto& t : threads) t.join();
-        const double seconds =
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        state.SetIterationTime(seconds);
-        for (int c = 0; c < kClients; ++c) {
-            latencies.insert(latencies.end(), perClient[c].begin(), perClient[c].end());
-            failures += failed[c];
-        }
+        state.SetIterationTime(r.seconds);
+        ServerLoad::add(total, r);
         nextScore += kSubmissionsPerRun;
     }
-    std::sort(latencies.begin(), latencies.end());
-    const auto pct = [&](double q) {
-        return latencies.empty() ? 0.0 : latencies[static_cast<size_t>(q * (latencies.size() - 1))];
-    };
     state.SetItemsProcessed(state.iterations() * kSubmissionsPerRun);
-    state.counters["p50_ms"] = pct(0.50);
-    state.counters["p99_ms"] = pct(0.99);
-    state.counters["max_ms"] = latencies.empty() ? 0.0 : latencies.back();
-    state.counters["failures"] = static_cast<double>(failures);
-    if (failures > 0) state.SkipWithError("some submissions were not confirmed");
+    ServerLoad::report(state, total);
 }
 
 }  // namespace

@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <new>
 
+#include "bench/CountedAllocations.h"
+#include "bench/ShippedTrack.h"
 #include "engine/core/Assets.h"
 #include "engine/core/Disposers.h"
 #include "engine/core/Log.h"
@@ -18,107 +20,12 @@
 #include "game/anim/Laya.h"
 #include "tests/support/TrackFixture.h"
 
-namespace {
-std::atomic<long> gAllocs{0};
-}
-
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(std::size_t n) {
-    gAllocs.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-
 namespace tf = track_fixture;
+using shipped_track::busiestShippedLevels;
+using shipped_track::freshWorld;
+using shipped_track::mainScene;
 
 namespace {
-
-void freshWorld() {
-    Log::logger().set_level(spdlog::level::warn);
-    Disposers::disposeAll();
-    Scene::get().clear();
-    Settings::get().open(":memory:");
-    Random::seed(1);
-}
-
-void mainScene() {
-    auto text = Assets::readText("scenes/main");
-    nlohmann::json world = nlohmann::json::array();
-    for (const auto& r : nlohmann::json::parse(text.value_or("[]"))) {
-        if (r.value("name", "") != "GlomerEntry") world.push_back(r);
-    }
-    Scene::get().buildFromJson(world, nullptr, "scenes/main");
-    GameSceneMgr::inst().Init(Scene::get().findByName("scene"),
-                              Scene::get().findByName("resources"),
-                              Scene::get().find("camParent/fog"));
-}
-
-// Pieces and coin blocks that a module places (decorations and pick-ups counted as present).
-int64_t piecesOf(const nlohmann::json& m, const nlohmann::json& levels) {
-    int64_t n = 0;
-    for (const char* kind : {"roads", "obstacle", "dyobstacle", "brokens", "tools", "ramps",
-                             "decorate", "sliders", "hills"})
-        n += static_cast<int64_t>(m.value(kind, nlohmann::json::array()).size());
-    auto blocks = [&](int unitId) -> int64_t {
-        const auto& units = levels["coinUnits"];
-        if (unitId < 1 || unitId > static_cast<int>(units.size())) return 0;
-        const auto& u = units[static_cast<size_t>(unitId - 1)];
-        if (!u.value("isPixelImg", false))
-            return static_cast<int64_t>(u.value("poses", nlohmann::json::array()).size());
-        int64_t b = 0;
-        for (const auto& row : u["pixelPos"]) b += std::popcount(row.get<uint32_t>() & 0xFFFFu);
-        return b;
-    };
-    auto copies = [](const nlohmann::json& g) -> int64_t {
-        const float space = g.value("space", 0.f);
-        const int length = g.value("length", 0);
-        if (length <= 0) return 0;
-        return space > 0 ? static_cast<int64_t>(std::ceil(length / space)) : 1;
-    };
-    for (const auto& g : m.value("coinUnits", nlohmann::json::array()))
-        n += copies(g) * blocks(g["id"]);
-    for (const auto& g : m.value("coinGroups", nlohmann::json::array())) {
-        const int c = g["id"];
-        const auto& combos = levels["coinCombinations"];
-        if (c < 1 || c > static_cast<int>(combos.size())) continue;
-        for (const auto& member : combos[static_cast<size_t>(c - 1)]["units"])
-            n += copies(g) * blocks(member["id"]);
-    }
-    return n;
-}
-
-// The shipped levels with every module made the busiest one of the file.
-nlohmann::json busiestShippedLevels(int64_t& pieces) {
-    nlohmann::json levels = nlohmann::json::parse(Assets::readText("Datas/datas").value_or("{}"));
-    nlohmann::json busiest;
-    pieces = -1;
-    for (const auto& m : levels["lvls"]) {
-        const int64_t p = piecesOf(m, levels);
-        if (p > pieces) {
-            pieces = p;
-            busiest = m;
-        }
-    }
-    for (auto& m : levels["lvls"]) {
-        nlohmann::json copy = busiest;
-        copy["id"] = m["id"];
-        copy["hardLvl"] = m["hardLvl"];
-        copy["includeLvl"] = m.value("includeLvl", nlohmann::json::object());
-        copy.erase("endPoint");
-        if (m.contains("endPoint")) copy["endPoint"] = m["endPoint"];
-        for (auto& d : copy["decorate"]) d["param"] = 100;
-        for (auto& t : copy["tools"]) t["param"] = 100;
-        m = copy;
-    }
-    return levels;
-}
 
 // Rolls through `warmModules` modules, then measures one addNewRoad per iteration.
 void measure(benchmark::State& state, int warmModules) {
@@ -134,9 +41,9 @@ void measure(benchmark::State& state, int warmModules) {
     size_t pieces = 0;
     for (auto _ : state) {
         tf::rollToNextTrigger(mgr);
-        const long before = gAllocs.load();
+        const long before = gAllocs();
         v.addNewRoad();
-        allocs += gAllocs.load() - before;
+        allocs += gAllocs() - before;
         pieces = v.objs.size();
     }
     state.counters["allocs_per_op"] =

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <new>
 
+#include "bench/CountedAllocations.h"
 #include "engine/app/Engine.h"
 #include "engine/core/Input.h"
 #include "engine/core/Time.h"
@@ -15,27 +16,6 @@
 #include "game/anim/ZelTweenPos.h"
 #include "game/anim/ZelTweenRot.h"
 #include "game/anim/ZelTweenScale.h"
-
-// Every allocation of the process is counted by replacing the global operator new.
-// GCC inlines the replaced delete into its own static initialisers and then sees
-// malloc'd memory freed by "delete"; that pairing is what we intend here.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-namespace {
-std::atomic<long> gAllocs{0};
-}  // namespace
-
-void* operator new(std::size_t n) {
-    gAllocs.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 namespace {
 constexpr int kTweens = 2000;
@@ -78,11 +58,11 @@ void runFrames(benchmark::State& state, bool mixed) {
     buildTweens(mixed);
     long allocs = 0;
     for (auto _ : state) {
-        const long before = gAllocs.load(std::memory_order_relaxed);
+        const long before = gAllocs();
         Time::beginFrame();
         Input::beginFrame();
         Engine::get().logicStep();
-        allocs += gAllocs.load(std::memory_order_relaxed) - before;
+        allocs += gAllocs() - before;
     }
     state.counters["allocs_per_frame"] =
         benchmark::Counter(static_cast<double>(allocs), benchmark::Counter::kAvgIterations);

@@ -10,10 +10,11 @@ PACKAGES=(
   libepoxy-dev libglm-dev nlohmann-json3-dev libsqlite3-dev
   libcurl4-openssl-dev libssl-dev libspdlog-dev libcpp-httplib-dev
   libboost-dev libpq-dev postgresql libhiredis-dev redis-server
-  libgtest-dev libgmock-dev libbenchmark-dev
+  libgtest-dev libgmock-dev libbenchmark-dev libbullet-dev
   libraqm-dev fonts-noto-core fonts-wqy-microhei libfontconfig-dev
   libgl1-mesa-dri libegl1 xvfb
   vorbis-tools ccache clang-format
+  clang libfuzzer-14-dev libclang-rt-14-dev
 )
 
 missing=()

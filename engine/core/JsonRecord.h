@@ -22,6 +22,7 @@
 // Supported field types: bool, integers, float, double, std::string, nested
 // records, and std::vector of any of these.
 #include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <nlohmann/json.hpp>
@@ -163,18 +164,32 @@ bool valueFromJson(const Json& j, T& out, const std::string& where, bool exact) 
         }
         if (j.is_number_float()) {
             // A whole number written as 3.0 still reads as 3.
+            // The range is checked first: converting a double outside the
+            // integer's range is undefined.
             const double d = j.get<double>();
-            if (d != static_cast<double>(static_cast<int64_t>(d))) return false;
-            if (d < static_cast<double>(std::numeric_limits<T>::min()) ||
-                d > static_cast<double>(std::numeric_limits<T>::max()))
-                return false;
-            out = static_cast<T>(d);
+            constexpr double lo = std::is_signed_v<T> ? -0x1p63 : 0.0;
+            constexpr double hi = std::is_signed_v<T> ? 0x1p63 : 0x1p64;
+            if (!(d >= lo && d < hi) || d != std::trunc(d)) return false;
+            if constexpr (std::is_signed_v<T>) {
+                const int64_t s = static_cast<int64_t>(d);
+                if (s < static_cast<int64_t>(std::numeric_limits<T>::min()) ||
+                    s > static_cast<int64_t>(std::numeric_limits<T>::max()))
+                    return false;
+                out = static_cast<T>(s);
+            } else {
+                const uint64_t u = static_cast<uint64_t>(d);
+                if (u > static_cast<uint64_t>(std::numeric_limits<T>::max())) return false;
+                out = static_cast<T>(u);
+            }
             return true;
         }
         return false;
     } else if constexpr (std::is_floating_point_v<T>) {
         if (!j.is_number()) return false;
-        out = static_cast<T>(j.get<double>());
+        // A number too large for the field (1e300 in a float) is out of range, not infinity.
+        const double d = j.get<double>();
+        if (std::fabs(d) > static_cast<double>(std::numeric_limits<T>::max())) return false;
+        out = static_cast<T>(d);
         return true;
     } else if constexpr (std::is_same_v<T, std::string>) {
         if (!j.is_string()) return false;

@@ -32,8 +32,8 @@ public:
 
 private:
     friend class Physics;
-    // The node's world frame and the shape's centre at the last contact step.
-    glm::mat4 prevInverse_{1.0f};
-    glm::vec3 prevCentre_{0.0f};
+    // The node's world frame at the last contact step (inverted, and the
+    // shape's centre placed by it, only for the few colliders near a body).
+    glm::mat4 prevWorld_{1.0f};
     bool hasPrev_ = false;
 };

@@ -85,19 +85,22 @@ bool Physics::paired(const Collider& own, const Collider& other) const {
     return false;
 }
 
-bool Physics::overlaps(Collider& own, Collider& other) const {
-    const glm::vec3 now = own.worldCenter();
-    const float r = radiusOf(own);
-    // Where the body was last step, seen from the other collider as it is now.
-    glm::vec3 before = now;
-    if (own.hasPrev_ && other.hasPrev_) {
-        const glm::vec3 rel = glm::vec3(other.prevInverse_ * glm::vec4(own.prevCentre_, 1.0f));
-        before = other.node().transformPoint(rel);
-        if (glm::length(before - now) > kMaxSweep) before = now;
-    }
+bool Physics::overlaps(Collider& own, const glm::vec3& now, float r, Collider& other) const {
     glm::vec3 centre;
     float reach;
     other.worldBounds(centre, reach);
+    // The sweep never reaches further back than kMaxSweep: far pieces are out at once.
+    const glm::vec3 d = centre - now;
+    const float far = r + reach + kMaxSweep;
+    if (glm::dot(d, d) > far * far) return false;
+    // Where the body was last step, seen from the other collider as it is now.
+    glm::vec3 before = now;
+    if (own.hasPrev_ && other.hasPrev_) {
+        const glm::vec3 rel = glm::vec3(glm::inverse(other.prevWorld_) *
+                                        (own.prevWorld_ * glm::vec4(own.center, 1.0f)));
+        before = other.node().transformPoint(rel);
+        if (glm::length(before - now) > kMaxSweep) before = now;
+    }
     if (segmentDistance(centre, before, now) > r + reach) return false;
     const float len = glm::length(now - before);
     const int samples =
@@ -159,15 +162,23 @@ void Physics::step() {
             if (auto* col = dynamic_cast<Collider*>(c.get())) ownColliders_.push_back(col);
         }
         for (const Ref<Collider>& own : ownColliders_) {
+            if (!own) continue;
+            glm::vec3 now = own->worldCenter();
+            float r = radiusOf(*own);
             for (const Ref<Collider>& other : others) {
                 if (!own || !own->isActiveAndEnabled()) break;
                 if (!other || !other->isActiveAndEnabled() || &other->node() == &body->node())
                     continue;
                 if (!own->isTrigger && !other->isTrigger) continue;
-                const bool touching = overlaps(*own, *other);
+                const bool touching = overlaps(*own, now, r, *other);
                 const bool was = paired(*own, *other);
                 if (touching && !was) {
                     enter(*own, *other);
+                    // A handler may have moved the body.
+                    if (own) {
+                        now = own->worldCenter();
+                        r = radiusOf(*own);
+                    }
                 } else if (!touching && was) {
                     pairs_.erase(std::remove_if(pairs_.begin(), pairs_.end(),
                                                 [&](const Pair& p) {
@@ -181,8 +192,7 @@ void Physics::step() {
     }
     for (const Ref<Collider>& c : colliders_) {
         if (!c) continue;
-        c->prevInverse_ = glm::inverse(c->node().worldMatrix());
-        c->prevCentre_ = c->worldCenter();
+        c->prevWorld_ = c->node().worldMatrix();
         c->hasPrev_ = true;
     }
 }

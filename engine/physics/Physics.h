@@ -9,6 +9,7 @@
 // the body's motion relative to the other collider since the last step: a
 // fast ball cannot pass a thin trigger between two frames. A jump further than
 // kMaxSweep (a reset of the world, a revive) is not swept.
+#include <glm/vec3.hpp>
 #include <vector>
 
 #include "engine/scene/Ref.h"
@@ -38,7 +39,8 @@ private:
     struct Pair {
         Ref<Collider> own, other;
     };
-    bool overlaps(Collider& own, Collider& other) const;
+    // `now` and `r`: the body's collider's world centre and radius.
+    bool overlaps(Collider& own, const glm::vec3& now, float r, Collider& other) const;
     bool paired(const Collider& own, const Collider& other) const;
     void forget(const Collider& c);
     void enter(Collider& own, Collider& other);

@@ -1,6 +1,7 @@
 #pragma once
 // An RGBA8 picture in memory, rows top to bottom. Reading and writing PNG
 // goes through SDL2_image; nothing here needs a display or a GL context.
+#include <cstddef>
 #include <cstdint>
 #include <glm/glm.hpp>
 #include <string>
@@ -14,9 +15,11 @@ struct Bitmap {
     bool empty() const { return width <= 0 || height <= 0; }
     glm::u8vec4 at(int x, int y) const;
 
-    // PNG, JPEG or any format SDL2_image reads. An empty image (and an error in
-    // the log) when the file is missing or unreadable.
+    // PNG or JPEG, at most 8192 pixels a side. An empty image (and an error in
+    // the log) when the file is missing, unreadable or of another kind.
     static Bitmap load(const std::string& path);
+    // The same for a file's bytes in memory; `name` names it in the log.
+    static Bitmap decode(const void* data, size_t size, const std::string& name);
     // False (and an error in the log) when the file cannot be written.
     bool savePng(const std::string& path) const;
 };

@@ -145,8 +145,10 @@ void Node::setLocalEulerAngles(const glm::vec3& deg) {
 
 const glm::mat4& Node::worldMatrix() const {
     if (dirty_) {
-        glm::mat4 local = glm::translate(glm::mat4(1.f), pos_) * glm::mat4_cast(rot_) *
-                          glm::scale(glm::mat4(1.f), scale_);
+        // T * R * S written out: the rotation's columns scaled, the position last.
+        const glm::mat3 r = glm::mat3_cast(rot_);
+        glm::mat4 local(glm::vec4(r[0] * scale_.x, 0.f), glm::vec4(r[1] * scale_.y, 0.f),
+                        glm::vec4(r[2] * scale_.z, 0.f), glm::vec4(pos_, 1.f));
         world_ = parent_ ? parent_->worldMatrix() * local : local;
         dirty_ = false;
     }

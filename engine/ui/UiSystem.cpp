@@ -259,19 +259,32 @@ Node* UiSystem::raycast(glm::vec2 window) const {
     return nullptr;
 }
 
-PointerHandler* UiSystem::handlerFor(Node* from, uint32_t event, Node** at) const {
+Node* UiSystem::handlerNode(Node* from, uint32_t event) const {
     for (Node* n = from; n; n = n->parent()) {
         for (const auto& c : n->components()) {
             if (!c->isActiveAndEnabled()) continue;
-            if (auto* h = dynamic_cast<PointerHandler*>(c.get());
-                h && (h->pointerEvents() & event)) {
-                if (at) *at = n;
-                return h;
-            }
+            if (auto* h = dynamic_cast<PointerHandler*>(c.get()); h && (h->pointerEvents() & event))
+                return n;
         }
         if (Canvas* cv = n->getComponent<Canvas>(); cv && cv->isRoot()) break;
     }
     return nullptr;
+}
+
+void UiSystem::send(const Ref<Node>& target, uint32_t event, PointerEventData& d,
+                    void (PointerHandler::*fn)(PointerEventData&)) {
+    Node* n = target.get();
+    if (!n) return;
+    // Every handler on the node takes it, in component order (a scroll view and
+    // the snapping of its cells both see the drag). A handler may add or remove
+    // components: look each one up again by position.
+    for (size_t i = 0; i < n->components().size(); ++i) {
+        Component* c = n->components()[i].get();
+        if (!c->isActiveAndEnabled()) continue;
+        if (auto* h = dynamic_cast<PointerHandler*>(c); h && (h->pointerEvents() & event))
+            (h->*fn)(d);
+        if (!target.get()) return;
+    }
 }
 
 PointerEventData& UiSystem::eventAt(glm::vec2 window) {
@@ -293,18 +306,11 @@ void UiSystem::pointerDown(glm::vec2 window) {
     Node* hit = raycast(window);
     d.hit = hit;
     if (!hit) return;
-    Node* at = nullptr;
-    if (PointerHandler* h = handlerFor(hit, PointerHandler::Down, &at)) {
-        press_.down = h;
-        press_.downNode = at;
-    }
-    if (PointerHandler* h = handlerFor(hit, PointerHandler::Click, &at)) {
-        press_.click = h;
-        press_.clickNode = at;
-    }
-    if (PointerHandler* h = handlerFor(hit, PointerHandler::AllDrag, nullptr)) press_.drag = h;
+    press_.downNode = handlerNode(hit, PointerHandler::Down);
+    press_.clickNode = handlerNode(hit, PointerHandler::Click);
+    press_.dragNode = handlerNode(hit, PointerHandler::AllDrag);
     d.pressed = press_.downNode.get() ? press_.downNode.get() : press_.clickNode.get();
-    if (PointerHandler* h = press_.down.get()) h->onPointerDown(d);
+    send(press_.downNode, PointerHandler::Down, d, &PointerHandler::onPointerDown);
 }
 
 void UiSystem::pointerMove(glm::vec2 window) {
@@ -313,23 +319,22 @@ void UiSystem::pointerMove(glm::vec2 window) {
     PointerEventData& d = eventAt(window);
     d.hit = raycast(window);
     if (!press_.exited && press_.downNode) {
-        const bool inside =
-            d.hit && (d.hit == press_.downNode.get() || d.hit->isChildOf(press_.downNode.get()));
+        Node* down = press_.downNode.get();
+        const bool inside = d.hit && (d.hit == down || d.hit->isChildOf(down));
         if (!inside) {
             press_.exited = true;
-            if (PointerHandler* h = press_.down.get()) h->onPointerExit(d);
+            send(press_.downNode, PointerHandler::Exit, d, &PointerHandler::onPointerExit);
         }
     }
-    PointerHandler* drag = press_.drag.get();
-    if (!d.dragging && drag) {
+    if (!d.dragging && press_.dragNode) {
         const float scale = sorted_.empty() ? 1.f : std::max(sorted_.front()->scaleFactor(), 1e-4f);
         if (glm::length(d.position - d.pressPosition) / scale >= kDragThreshold) {
             d.dragging = true;
             d.eligibleForClick = false;
-            drag->onBeginDrag(d);
+            send(press_.dragNode, PointerHandler::BeginDrag, d, &PointerHandler::onBeginDrag);
         }
     }
-    if (d.dragging && (drag = press_.drag.get())) drag->onDrag(d);
+    if (d.dragging) send(press_.dragNode, PointerHandler::Drag, d, &PointerHandler::onDrag);
 }
 
 void UiSystem::pointerUp(glm::vec2 window) {
@@ -338,14 +343,12 @@ void UiSystem::pointerUp(glm::vec2 window) {
     d.hit = raycast(window);
     Press p = press_;
     press_.active = false;
-    if (PointerHandler* h = p.down.get()) h->onPointerUp(d);
+    send(p.downNode, PointerHandler::Up, d, &PointerHandler::onPointerUp);
     if (d.eligibleForClick && p.clickNode && d.hit &&
         (d.hit == p.clickNode.get() || d.hit->isChildOf(p.clickNode.get()))) {
-        if (PointerHandler* h = p.click.get()) h->onPointerClick(d);
+        send(p.clickNode, PointerHandler::Click, d, &PointerHandler::onPointerClick);
     }
-    if (d.dragging) {
-        if (PointerHandler* h = p.drag.get()) h->onEndDrag(d);
-    }
+    if (d.dragging) send(p.dragNode, PointerHandler::EndDrag, d, &PointerHandler::onEndDrag);
     press_ = {};
 }
 

@@ -4,8 +4,9 @@
 // graphic after the 3D pass (step 7). Headless runs lay out and route the
 // same way as a window of the same size, so scripted taps behave alike.
 //
-// Routing: a press goes to the first handler of presses on the topmost hit
-// element or its ancestors; a move past `kDragThreshold` canvas units starts
+// Routing: a press goes to the handlers of presses on the topmost hit
+// element, or on its nearest ancestor that has one (every handler on that
+// node takes it); a move past `kDragThreshold` canvas units starts
 // a drag with the first drag handler found the same way and cancels the
 // click; the click goes to the click handler if the release is still over
 // it. An element drawn over another swallows the pointer, whether it handles
@@ -15,7 +16,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/scene/InterfaceRef.h"
 #include "engine/scene/Ref.h"
 #include "engine/ui/PointerHandler.h"
 
@@ -87,7 +87,10 @@ private:
     };
     void visit(Node& n, RectTransform* parent, const Context& ctx, float pixelScale);
     void layoutRect(RectTransform& rt, RectTransform& parent, const Context& ctx);
-    PointerHandler* handlerFor(Node* from, uint32_t event, Node** at) const;
+    // The node of the first handler of `event` on `from` or its ancestors.
+    Node* handlerNode(Node* from, uint32_t event) const;
+    void send(const Ref<Node>& target, uint32_t event, PointerEventData& d,
+              void (PointerHandler::*fn)(PointerEventData&));
     PointerEventData& eventAt(glm::vec2 window);
 
     glm::vec2 window_{540.f, 960.f};
@@ -100,8 +103,7 @@ private:
 
     struct Press {
         bool active = false;
-        InterfaceRef<PointerHandler> down, click, drag;
-        Ref<Node> downNode, clickNode;
+        Ref<Node> downNode, clickNode, dragNode;
         PointerEventData data;
         bool exited = false;
         glm::vec2 lastWindow{0.f};

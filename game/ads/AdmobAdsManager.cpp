@@ -1,5 +1,7 @@
 #include "game/ads/AdmobAdsManager.h"
 
+#include <algorithm>
+
 #include "engine/core/Log.h"
 #include "game/ads/AdmobAdsHelper.h"
 
@@ -87,14 +89,19 @@ void AdmobAdsManager::HandleInterAdLoaded() {
     addCallBack(OnInterstitialLoad, true);
 }
 
-void AdmobAdsManager::HandleInterAdFailedToLoad(const std::string&) {
-    std::lock_guard<std::mutex> lock(lock_);
-    if (curReloadTimesInter >= reloadMaxTimesInter) {
-        addCallBack(OnInterstitialLoad, false);
+void AdmobAdsManager::retryOrReport(int32_t& times, int32_t maxTimes, int32_t& wait,
+                                    const AdEvent& report) {
+    if (times >= maxTimes) {
+        addCallBack(report, false);
         return;
     }
-    curReloadTimesInter += 1;
-    interRetryWait = RETRY_FIRST_WAIT << (curReloadTimesInter - 1);
+    times += 1;
+    wait = RETRY_FIRST_WAIT << std::min(times - 1, RETRY_MAX_DOUBLINGS);
+}
+
+void AdmobAdsManager::HandleInterAdFailedToLoad(const std::string&) {
+    std::lock_guard<std::mutex> lock(lock_);
+    retryOrReport(curReloadTimesInter, reloadMaxTimesInter, interRetryWait, OnInterstitialLoad);
 }
 
 void AdmobAdsManager::HandleRewardedAdLoaded() {
@@ -111,12 +118,7 @@ void AdmobAdsManager::HandleRewardedAdLoaded() {
 
 void AdmobAdsManager::HandleRewardedAdFailedToLoad(const std::string&) {
     std::lock_guard<std::mutex> lock(lock_);
-    if (curReloadTimes >= reloadMaxTimes) {
-        addCallBack(OnVideoLoad, false);
-        return;
-    }
-    curReloadTimes += 1;
-    rewardRetryWait = RETRY_FIRST_WAIT << (curReloadTimes - 1);
+    retryOrReport(curReloadTimes, reloadMaxTimes, rewardRetryWait, OnVideoLoad);
 }
 
 void AdmobAdsManager::HandleRewardedAdOpening() {

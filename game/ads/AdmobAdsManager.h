@@ -62,6 +62,7 @@ public:
     int32_t interRetryWait = 0;
     int32_t rewardRetryWait = 0;
     static constexpr int32_t RETRY_FIRST_WAIT = 30;
+    static constexpr int32_t RETRY_MAX_DOUBLINGS = 10;  // at most 30 << 10 frames, 8.5 minutes
     static constexpr float EARN_STEP = 0.02f;
 
     void Init(const std::optional<std::string>& _appId = std::nullopt,
@@ -95,5 +96,8 @@ public:
 private:
     void addCallBack(const AdEvent& cb, bool param);
     void queueVideoOutcome(bool earned);
+    // A failed load: another try after a growing wait while tries are left,
+    // else `report` with false.
+    void retryOrReport(int32_t& times, int32_t maxTimes, int32_t& wait, const AdEvent& report);
     mutable std::mutex lock_;
 };

@@ -12,8 +12,13 @@
 struct TableText {
     template <class Row>
     static std::vector<Row> Load(const std::string& asset) {
+        return Parse<Row>(AssetManager::inst().LoadText(asset, ""), asset);
+    }
+
+    // The rows of a table asset's text; `asset` names it in the log.
+    template <class Row>
+    static std::vector<Row> Parse(const std::string& text, const std::string& asset) {
         std::vector<Row> rows;
-        const std::string text = AssetManager::inst().LoadText(asset, "");
         if (text.empty()) {
             Log::error("table: '{}' is missing or empty; the table is empty", asset);
             return rows;

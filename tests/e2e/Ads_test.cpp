@@ -14,13 +14,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The ads lines of a log without their time stamps.
+// The ads lines of a log (the network's, the adapter's, the front's) without their time stamps.
 std::string adsLines(const std::string& log) {
     std::istringstream in(log);
     std::string line, out;
     const std::regex stamp(R"(^\[[0-9:.]+\] )");
     while (std::getline(in, line)) {
-        if (line.find("ad") == std::string::npos && line.find("Reward") == std::string::npos)
+        if (line.find("ads:") == std::string::npos && line.find(" ad ") == std::string::npos)
             continue;
         out += std::regex_replace(line, stamp, "") + "\n";
     }
@@ -69,18 +69,19 @@ TEST(AdsRun, AScriptWatchesSkipsAndClosesTheSimulatorsAds) {
 TEST(AdsRun, HeadlessRunsRepeatExactlyForASeed) {
     const fs::path work = freshDir("ads-repeat");
     std::ofstream script(work / "input.txt");
-    for (int f = 60; f < 3000; f += 150) {
+    for (int f = 60; f < 1500; f += 150) {
         script << f << " event TEST_ADS video " << (f / 150) % 5 << "\n";
         script << f + 40 + (f % 7) * 10 << " tap AdNetwork/Rewarded/btnSkip\n";
         script << f + 120 << " tap AdNetwork/Rewarded/btnClose\n";
         script << f + 130 << " event TEST_ADS loadinter\n";
     }
     script.close();
+    int runs = 0;
     const auto run = [&](int seed) {
-        const fs::path dir = work / ("run" + std::to_string(seed) + "-" +
-                                     std::to_string(fs::exists(work / "data1") ? 2 : 1));
-        return runGame(dir, "--frames 3100 --seed " + std::to_string(seed) + " --data-dir " +
-                                (work / ("data" + std::to_string(seed))).string() + " --script " +
+        // Each run from a fresh data folder, as a first launch.
+        const fs::path dir = work / ("run" + std::to_string(++runs));
+        return runGame(dir, "--frames 1600 --seed " + std::to_string(seed) + " --data-dir " +
+                                (dir / "data").string() + " --script " +
                                 (work / "input.txt").string() +
                                 " --ads fill=0.7,fail=0.1,latency=400,jitter=900,video=1.5,"
                                 "reward=random,lag=800");

@@ -52,6 +52,28 @@ TEST(JsonRecord, ReadingIgnoresUnknownKeepsMissingAndDefaultsWrongTypes) {
     EXPECT_EQ(Log::errorCount(), 2u);
 }
 
+TEST(JsonRecord, WholeNumbersWrittenAsFloatsReadOnlyWithinRange) {
+    struct Case {
+        const char* text;
+        int32_t expected;
+    };
+    // Far out of range floats (whose conversion would be undefined) keep the default.
+    for (const Case& c : std::vector<Case>{{R"({"lvl":3.0})", 3},
+                                           {R"({"lvl":2.5})", 5},
+                                           {R"({"lvl":-2147483648.0})", INT32_MIN},
+                                           {R"({"lvl":2147483648.0})", 5},
+                                           {R"({"lvl":1e40})", 5},
+                                           {R"({"lvl":-1e300})", 5},
+                                           {R"({"lvl":9223372036854775807.0})", 5}}) {
+        Outer o;
+        ASSERT_TRUE(JsonRecord::fromText(c.text, o)) << c.text;
+        EXPECT_EQ(o.lvl, c.expected) << c.text;
+    }
+    Outer o;
+    ASSERT_TRUE(JsonRecord::fromText(R"({"f":1e300})", o));
+    EXPECT_EQ(o.f, 0.1f);  // no infinity
+}
+
 TEST(JsonRecord, TextThatIsNotAnObjectFailsAndLeavesTheRecord) {
     for (const char* text : {"", "{", "[1,2]", "42", "null"}) {
         Outer o;

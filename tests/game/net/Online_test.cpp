@@ -131,8 +131,12 @@ TEST_F(OnlineTest, APendingScoreIsSentAgainAfterLogin) {
     EXPECT_EQ(check.rank(token())->selfInfo.value, 900);
 
     // Nothing waits above the confirmed best: the login sends nothing more.
+    // (The login's own exchange may still be closing when its reply is handled.)
     startEntry(realServer().url());
     ASSERT_TRUE(runUntil([&] { return LoginManager::inst().isLogin; }));
+    EXPECT_FALSE(ZelServerDataMgr::inst().SubmissionInFlight());
+    ASSERT_TRUE(GlomerEntry::httpTool->WaitIdle(5000));
+    settle();
     EXPECT_EQ(GlomerEntry::httpTool->InFlight(), 0u);
 }
 

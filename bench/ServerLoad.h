@@ -1,0 +1,95 @@
+#pragma once
+// Load on real glomer-server processes from this (second) process: signed
+// request bodies, and clients on threads of their own, each on one kept-alive
+// connection, every request timed.
+#include <benchmark/benchmark.h>
+#include <httplib.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "server/Checksum.h"
+#include "server/Protocol.h"
+#include "server/ProtocolDefaults.h"
+
+namespace ServerLoad {
+
+// An envelope of `content`, signed with `token` for every command but Login.
+inline std::string signedBody(int32_t cmd, const std::string& content, const std::string& token,
+                              const std::string& keyDigest) {
+    Protocol::MsgData m;
+    m.cmd = cmd;
+    m.content = content;
+    if (cmd != Protocol::Login)
+        m.cc = Checksum::checksum(token, content, keyDigest, ProtocolDefaults::kChecksumModulus);
+    return Protocol::toText(m);
+}
+
+struct Result {
+    double seconds = 0;
+    std::vector<double> latenciesMs;
+    int64_t failures = 0;
+};
+
+// Client c sends `each` requests, `send(http, c, i)` returning whether the
+// i-th was answered with success, on one connection to port `portOf(c)`.
+template <class PortOf, class Send>
+Result run(int clients, int each, PortOf portOf, Send send) {
+    std::vector<std::vector<double>> perClient(static_cast<size_t>(clients));
+    std::vector<int64_t> failed(static_cast<size_t>(clients), 0);
+    const auto start = std::chrono::steady_clock::now();
+    std::vector<std::thread> threads;
+    for (int c = 0; c < clients; ++c) {
+        threads.emplace_back([&, c] {
+            httplib::Client http("127.0.0.1", portOf(c));
+            http.set_keep_alive(true);
+            http.set_tcp_nodelay(true);
+            auto& lat = perClient[static_cast<size_t>(c)];
+            lat.reserve(static_cast<size_t>(each));
+            for (int i = 0; i < each; ++i) {
+                const auto t0 = std::chrono::steady_clock::now();
+                if (!send(http, c, i)) ++failed[static_cast<size_t>(c)];
+                lat.push_back(
+                    std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0)
+                        .count());
+            }
+        });
+    }
+    for (auto& t : threads) t.join();
+    Result r;
+    r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    for (int c = 0; c < clients; ++c) {
+        const auto& lat = perClient[static_cast<size_t>(c)];
+        r.latenciesMs.insert(r.latenciesMs.end(), lat.begin(), lat.end());
+        r.failures += failed[static_cast<size_t>(c)];
+    }
+    return r;
+}
+
+// Adds `r` to what the benchmark has gathered over its iterations.
+inline void add(Result& total, const Result& r) {
+    total.seconds += r.seconds;
+    total.latenciesMs.insert(total.latenciesMs.end(), r.latenciesMs.begin(), r.latenciesMs.end());
+    total.failures += r.failures;
+}
+
+// p50, p99, the slowest request and the failures as counters; a run with
+// failures is reported as an error.
+inline void report(benchmark::State& state, Result& total) {
+    auto& v = total.latenciesMs;
+    std::sort(v.begin(), v.end());
+    const auto pct = [&](double q) {
+        return v.empty() ? 0.0 : v[static_cast<size_t>(q * static_cast<double>(v.size() - 1))];
+    };
+    state.counters["p50_ms"] = pct(0.50);
+    state.counters["p99_ms"] = pct(0.99);
+    state.counters["max_ms"] = v.empty() ? 0.0 : v.back();
+    state.counters["failures"] = static_cast<double>(total.failures);
+    if (total.failures > 0) state.SkipWithError("some submissions were not confirmed");
+}
+
+}  // namespace ServerLoad

@@ -1,0 +1,29 @@
+// The input script of whole runs: parsed, then every event delivered.
+#include "engine/app/InputScript.h"
+#include "engine/core/Input.h"
+#include "tests/fuzz/FuzzSupport.h"
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    fuzzSetUp();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    std::string error;
+    auto script = InputScript::parse(fuzzText(data, size), error);
+    if (script) {
+        int64_t last = -1;
+        int delivered = 0;
+        for (const auto& e : script->events()) {
+            if (e.frame == last) continue;
+            last = e.frame;
+            Input::beginFrame();
+            if (script->deliver(e.frame) || ++delivered > 64) break;
+        }
+        Input::reset();
+    } else if (error.empty()) {
+        __builtin_trap();  // a refusal always says why
+    }
+    fuzzTidy();
+    return 0;
+}
