@@ -14,6 +14,8 @@
 #include "game/anim/Laya.h"
 #include "game/ball/Actor.h"
 #include "game/ball/ActorData.h"
+#include "game/ball/AbsorbComponent.h"
+#include "game/ball/AbsorbComponent.h"
 #include "game/ball/ActorExtCtrlData.h"
 #include "game/ball/Mover.h"
 #include "game/frame/GameMgr.h"

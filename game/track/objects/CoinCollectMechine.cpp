@@ -25,6 +25,8 @@ CoinCollectMechine::CoinCollectMechine() {
     u->DoUpdate = [this] { relayShell(); };
     update = u;
     coins.reserve(MAX_COUNT + 1);
+    coinDirs.reserve(2 * (MAX_COUNT + 1));
+    spareEntries_.reserve(2 * (MAX_COUNT + 1));
 }
 
 CoinCollectMechine::~CoinCollectMechine() {
@@ -41,6 +43,7 @@ void CoinCollectMechine::attach(Node* _owner) {
 
 void CoinCollectMechine::Reset() {
     coins.clear();
+    forgetAll();
     hasList = true;
     zone.Reset();
     needUpdate = false;
@@ -58,8 +61,37 @@ CoinComponent* CoinCollectMechine::Getcc(Node* go) {
 CoinComponent* CoinCollectMechine::cache(Node* go) {
     if (CoinComponent* c = Getcc(go)) return c;
     CoinComponent* c = go->getComponent<CoinComponent>();
-    coinDirs[go] = c;
+    if (spareEntries_.empty()) {
+        coinDirs[go] = c;
+        return c;
+    }
+    auto entry = std::move(spareEntries_.back());
+    spareEntries_.pop_back();
+    entry.key() = go;
+    entry.mapped() = c;
+    auto placed = coinDirs.insert(std::move(entry));
+    // A stale entry for the same node (a block that went without leaving) is refreshed.
+    if (!placed.inserted) {
+        placed.position->second = c;
+        placed.node.mapped() = nullptr;
+        spareEntries_.push_back(std::move(placed.node));
+    }
     return c;
+}
+
+void CoinCollectMechine::forget(const Node* go) {
+    auto entry = coinDirs.extract(go);
+    if (entry.empty()) return;
+    entry.mapped() = nullptr;
+    spareEntries_.push_back(std::move(entry));
+}
+
+void CoinCollectMechine::forgetAll() {
+    while (!coinDirs.empty()) {
+        auto entry = coinDirs.extract(coinDirs.begin());
+        entry.mapped() = nullptr;
+        spareEntries_.push_back(std::move(entry));
+    }
 }
 
 void CoinCollectMechine::addCoin(Node* coinGo) {
@@ -74,6 +106,7 @@ void CoinCollectMechine::addCoin(Node* coinGo) {
     auto it = std::find_if(coins.begin(), coins.end(),
                            [gone](const Ref<Node>& r) { return r.get() == gone; });
     if (it != coins.end()) coins.erase(it);
+    forget(gone);
     e->returnPool();
 }
 
@@ -97,6 +130,7 @@ void CoinCollectMechine::flyOff(Node* go) {
     CoinComponent* cc = go ? Getcc(go) : nullptr;
     if (!cc) return;
     zone.Remove(cc);
+    forget(go);
     // Every knocked-off block returns to its pool once out of sight: nothing else reclaims
     // it during a long endless run.
     cc->PlayBombEff(owner.get(), true);
@@ -124,6 +158,7 @@ void CoinCollectMechine::DestroyCoins() {
         if (CoinComponent* cc = Getcc(go)) cc->returnPool();
     }
     coins.clear();
+    forgetAll();
     hasList = false;
     zone.Clear();
 }

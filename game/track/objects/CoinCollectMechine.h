@@ -37,6 +37,8 @@ public:
     CoinCollectZone<CoinComponent> zone;
     float BR_ADD_CR = 0;
     float BR_SUB_CR = 0;
+    // The components of the blocks on the shell. An entry leaves with its block and is kept
+    // for the next block, so a long run reuses the same few hundred entries.
     std::unordered_map<const Node*, Ref<CoinComponent>> coinDirs;
     Ref<UpdateComponent> update;
     bool needUpdate = false;
@@ -54,5 +56,10 @@ public:
 private:
     // The cached component of `go`, looked up the first time.
     CoinComponent* cache(Node* go);
+    // Drops the entry of `go`, keeping it for a later block.
+    void forget(const Node* go);
+    void forgetAll();
     void flyOff(Node* go);
+
+    std::vector<decltype(coinDirs)::node_type> spareEntries_;
 };

@@ -129,6 +129,7 @@ TEST_F(CoinsTest, AHitKnocksOffTheOldestThirdWhichFallsBackIntoThePool) {
     for (int i = 0; i < 10; ++i) EXPECT_EQ(stuck[i]->bombing, i < 3) << i;
     EXPECT_EQ(shell().coins[0].get(), &stuck[3]->node());
     EXPECT_EQ(shell().zone.count(), 7u);
+    EXPECT_EQ(shell().coinDirs.size(), 7u);  // the cache holds only the shell
     // They fly up first, then fall out of sight and go back to the pool.
     const float y0 = stuck[0]->node().position().y;
     frames(5);
