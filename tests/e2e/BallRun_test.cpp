@@ -102,7 +102,8 @@ TEST_F(BallRun, ARunWithoutSteeringEndsInExactlyOneDeath) {
 
 TEST_F(BallRun, TheTrackGrowsAheadAndIsRecycledBehindWithoutNewNodes) {
     const std::string script = reviving();
-    RunResult early = run("early", script, 1200, 8);
+    // The early look comes before the first death (a revive starts the track again).
+    RunResult early = run("early", script, 600, 8);
     RunResult late = run("late", script, 3600, 8);
     ASSERT_EQ(early.exitCode, 0) << early.log;
     ASSERT_EQ(late.exitCode, 0) << late.log;

@@ -12,15 +12,17 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// A drag to the right and back every 100 frames (so the ball weaves over the track), and a
-// revive whenever the ball has died (a revive does nothing while the ball lives).
+// Every 200 frames a revive (it does nothing while the ball lives) and, once the result screen
+// has gone and the guide shows, a drag down that turns right or left: the ball weaves over the
+// track and plays on after each death.
 std::string weaving(int frames) {
-    std::string s;
-    for (int f = 10; f < frames; f += 100) {
-        const int x = (f / 100) % 2 ? 420 : 120;
-        s += std::to_string(f) + " event TEST_REVIVE\n" + std::to_string(f + 1) +
-             " down 270 800\n" + std::to_string(f + 5) + " move " + std::to_string(x) + " 800\n" +
-             std::to_string(f + 9) + " up\n";
+    std::string s = "60 down 270 620\n62 move 270 680\n64 up\n";
+    for (int f = 200; f < frames; f += 200) {
+        const int x = (f / 200) % 2 ? 420 : 120;
+        s += std::to_string(f) + " event TEST_REVIVE\n" + std::to_string(f + 60) +
+             " down 270 620\n" + std::to_string(f + 62) + " move 270 680\n" +
+             std::to_string(f + 64) + " move " + std::to_string(x) + " 680\n" +
+             std::to_string(f + 66) + " up\n";
     }
     return s;
 }

@@ -71,13 +71,14 @@ protected:
         return model ? activeChildren(*model, "coin") : -1;
     }
 
-    static constexpr const char* kTap = "10 down 270 800\n12 up\n";
+    // A press on the road that becomes a drag straight down: the run starts, no steering.
+    static constexpr const char* kTap = "60 down 270 620\n62 move 270 680\n64 up\n";
     fs::path work;
 };
 
 TEST_F(TrackPieces, CoinsMakeTheScoreAndTheBallGrowByTheRule) {
-    // 40 blocks along the middle of the track, from 2 to 22: all on the ball by frame 260.
-    RunResult r = run("coins", 260);
+    // 40 blocks along the middle of the track, from 2 to 22: all on the ball by frame 310.
+    RunResult r = run("coins", 310);
     ASSERT_EQ(r.exitCode, 0) << r.log;
     EXPECT_EQ(r.report["errorCount"], 0) << r.log;
     EXPECT_EQ(r.report["gameMgr"]["score"], 40);
@@ -91,7 +92,7 @@ TEST_F(TrackPieces, CoinsMakeTheScoreAndTheBallGrowByTheRule) {
 
 TEST_F(TrackPieces, AWallHitCostsAThirdOfTheBlocksAndHalfTheScore) {
     // 30 blocks, then a log across the track at 20.
-    RunResult r = run("wall", 260);
+    RunResult r = run("wall", 310);
     ASSERT_EQ(r.exitCode, 0) << r.log;
     EXPECT_EQ(r.report["errorCount"], 0) << r.log;
     EXPECT_EQ(ball(r)["lastContact"], "obWood");
@@ -113,7 +114,7 @@ TEST_F(TrackPieces, AWallHitCostsAThirdOfTheBlocksAndHalfTheScore) {
 }
 
 TEST_F(TrackPieces, ABoulderFlattensASmallBallIntoOneDeath) {
-    RunResult r = run("boulder", 300);
+    RunResult r = run("boulder", 350);
     ASSERT_EQ(r.exitCode, 0) << r.log;
     EXPECT_EQ(r.report["errorCount"], 0) << r.log;
     EXPECT_EQ(ball(r)["lastContact"], "gunqiu");
@@ -146,8 +147,8 @@ TEST_F(TrackPieces, AButtonOpensTheDoorAndLetsTheBallJumpTheBigHole) {
 }
 
 TEST_F(TrackPieces, ARampLiftsTheWorld) {
-    // The ramp stands at 10; at frame 101 the ball is part way up.
-    RunResult r = run("ramp", 101);
+    // The ramp stands at 10; at frame 152 the ball is part way up.
+    RunResult r = run("ramp", 152);
     ASSERT_EQ(r.exitCode, 0) << r.log;
     EXPECT_EQ(r.report["errorCount"], 0) << r.log;
     const json* scene = findNode(r.scene, "scene");
@@ -158,7 +159,7 @@ TEST_F(TrackPieces, ARampLiftsTheWorld) {
     // The ramp sets the height before the frame's move (0.24 along, 0.096 up).
     EXPECT_NEAR(-(*scene)["position"][1].get<float>(), up, 0.1f);
     // Later the ball has left the ramp and landed again.
-    RunResult later = run("ramp", 200);
+    RunResult later = run("ramp", 250);
     const json* after = findNode(later.scene, "scene");
     ASSERT_NE(after, nullptr);
     EXPECT_EQ((*after)["position"][1].get<float>(), 0.f);
@@ -166,7 +167,7 @@ TEST_F(TrackPieces, ARampLiftsTheWorld) {
 }
 
 TEST_F(TrackPieces, AHillKillsASmallBall) {
-    RunResult r = run("hill", 200);
+    RunResult r = run("hill", 250);
     ASSERT_EQ(r.exitCode, 0) << r.log;
     EXPECT_EQ(r.report["errorCount"], 0) << r.log;
     EXPECT_EQ(ball(r)["state"], "dead");
@@ -177,7 +178,7 @@ TEST_F(TrackPieces, AHillKillsASmallBall) {
 TEST_F(TrackPieces, EveryOtherPieceKindPlaysWithoutAnError) {
     for (const char* name : {"slidingWalls", "trapAndFan", "hammer", "sinking", "slider", "rill",
                              "holes", "moreHoles", "breakables", "tools", "decorations"}) {
-        RunResult r = run(name, 400, "10 down 270 800\n12 up\n", 7);
+        RunResult r = run(name, 450, kTap, 7);
         ASSERT_EQ(r.exitCode, 0) << name << "\n" << r.log;
         EXPECT_EQ(r.report["errorCount"], 0) << name << "\n" << r.log;
         EXPECT_LE(events(r, "OnDead"), 1) << name;
