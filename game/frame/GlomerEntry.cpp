@@ -39,6 +39,7 @@
 #include "game/track/GlomerMgr.h"
 #include "game/track/IGameScene.h"
 #include "game/track/SceneViewMgr.h"
+#include "game/track/objects/TrackReport.h"
 #include "game/ui/lang/LanguageManager.h"
 #include "game/ui/screens/GameUI.h"
 #include "game/ui/screens/LoadingUI.h"
@@ -249,6 +250,7 @@ void GlomerEntry::AddReportSections() {
     });
     Engine::get().addReportSection("language", [] { return LanguageManager::inst().Report(); });
     Engine::get().addReportSection("ball", [] { return ballReport(); });
+    Engine::get().addReportSection("track", [] { return TrackReport::Report(); });
     Engine::get().addReportSection("entry", [this] {
         nlohmann::ordered_json j;
         j["firstLaunch"] = wasFirstLaunch();
