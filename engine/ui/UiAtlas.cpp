@@ -87,19 +87,51 @@ void UiAtlas::clear() {
     ++generation_;
 }
 
-UiAtlas::Page& UiAtlas::newPage() {
+namespace {
+
+// A page of `size` x `size`: white everywhere with no coverage, so that
+// filtering at glyph edges never darkens them.
+Bitmap blankPage(int size) {
     Bitmap img;
-    img.width = img.height = kPageSize;
-    img.pixels.assign(size_t(kPageSize) * kPageSize * 4, 0);
-    // Glyph pixels are white with coverage as alpha; keep the colour white
-    // everywhere so that filtering at glyph edges never darkens them.
+    img.width = img.height = size;
+    img.pixels.assign(size_t(size) * size_t(size) * 4, 0);
     for (size_t i = 0; i < img.pixels.size(); i += 4)
         img.pixels[i] = img.pixels[i + 1] = img.pixels[i + 2] = 255;
+    return img;
+}
+
+}  // namespace
+
+UiAtlas::Page& UiAtlas::newPage() {
     Page p;
-    p.texture = Texture::fromImage(std::move(img), "ui-atlas-" + std::to_string(pages_.size()));
+    p.size = kFirstPageSize;
+    p.texture = Texture::fromImage(blankPage(p.size), "ui-atlas-" + std::to_string(pages_.size()));
     p.texture->clamp = true;
+    // Drawn at about its own size: no smaller levels.
+    p.texture->mipmaps = false;
     pages_.push_back(std::move(p));
     return pages_.back();
+}
+
+void UiAtlas::grow(Page& page) {
+    const int old = page.size;
+    Bitmap img = blankPage(old * 2);
+    const Bitmap& was = page.texture->image();
+    for (int y = 0; y < old; ++y) {
+        std::memcpy(&img.pixels[size_t(y) * size_t(img.width) * 4],
+                    &was.pixels[size_t(y) * size_t(old) * 4], size_t(old) * 4);
+    }
+    page.texture->setImage(std::move(img));
+    page.size = old * 2;
+    // u = x / size and v = 1 - y / size: both halve their distance from the top-left corner.
+    const Texture* tex = page.texture.get();
+    const auto follow = [tex](Region& r) {
+        if (r.texture != tex) return;
+        r.uv = {r.uv.x * 0.5f, 0.5f + r.uv.y * 0.5f, r.uv.z * 0.5f, 0.5f + r.uv.w * 0.5f};
+    };
+    for (auto& [key, g] : glyphs_) follow(g.region);
+    for (auto& [name, r] : sprites_) follow(r);
+    follow(white_);
 }
 
 UiAtlas::Region UiAtlas::pack(int w, int h, const uint8_t* rgba, int stride) {
@@ -107,28 +139,34 @@ UiAtlas::Region UiAtlas::pack(int w, int h, const uint8_t* rgba, int stride) {
     if (bw > kPageSize || bh > kPageSize) return {};
     if (pages_.empty()) newPage();
     Page* page = &pages_.back();
-    if (page->cursorX + bw > kPageSize) {
-        page->shelfY += page->shelfH;
-        page->shelfH = 0;
-        page->cursorX = 0;
-    }
-    if (page->shelfY + bh > kPageSize) {
-        Log::info("ui: atlas page {} is full; opening another", pages_.size() - 1);
-        page = &newPage();
+    for (;;) {
+        if (page->cursorX + bw > page->size) {
+            page->shelfY += page->shelfH;
+            page->shelfH = 0;
+            page->cursorX = 0;
+        }
+        if (page->shelfY + bh <= page->size && bw <= page->size) break;
+        if (page->size < kPageSize) {
+            grow(*page);
+        } else {
+            Log::info("ui: atlas page {} is full; opening another", pages_.size() - 1);
+            page = &newPage();
+        }
     }
     const int x0 = page->cursorX + kPad, y0 = page->shelfY + kPad;
     page->cursorX += bw;
     page->shelfH = std::max(page->shelfH, bh);
     if (w > 0 && h > 0) {
-        Bitmap& img = page->texture->editImage();
+        Bitmap& img = page->texture->editImage(x0, y0, w, h);
+        const size_t side = size_t(page->size);
         for (int y = 0; y < h; ++y) {
-            std::memcpy(&img.pixels[(size_t(y0 + y) * kPageSize + size_t(x0)) * 4],
+            std::memcpy(&img.pixels[(size_t(y0 + y) * side + size_t(x0)) * 4],
                         rgba + size_t(y) * size_t(stride), size_t(w) * 4);
         }
     }
     Region r;
     r.texture = page->texture.get();
-    const float s = 1.f / float(kPageSize);
+    const float s = 1.f / float(page->size);
     r.uv = {float(x0) * s, 1.f - float(y0) * s, float(x0 + w) * s, 1.f - float(y0 + h) * s};
     r.size = {w, h};
     return r;

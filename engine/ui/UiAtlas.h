@@ -1,8 +1,11 @@
 #pragma once
 // The one texture set all UI draws from: glyphs rasterised at their real pixel
 // size, the UI's pictures and a white texel for plain quads, packed together
-// on pages of 2048 x 2048 so that a screen of controls and text costs one draw
-// call per page and clip rectangle. A page that fills up opens the next page.
+// on pages of up to 2048 x 2048 so that a screen of controls and text costs one
+// draw call per page and clip rectangle. A page starts small and doubles its
+// sides when it fills up (a few screens of text use a fraction of a full page,
+// which would hold 16 MB here and as much in the driver); a full-sized page
+// that fills up opens the next page.
 #include <cstdint>
 #include <glm/vec2.hpp>
 #include <glm/vec4.hpp>
@@ -15,7 +18,8 @@
 
 class UiAtlas {
 public:
-    static constexpr int kPageSize = 2048;
+    static constexpr int kPageSize = 2048;      // the largest page
+    static constexpr int kFirstPageSize = 256;  // a new page's sides
 
     // A packed rectangle: its page texture, its texture coordinates (u0, v0 at
     // the top-left corner, u1, v1 at the bottom-right; v as the overlay reads it)
@@ -58,11 +62,15 @@ private:
     UiAtlas() = default;
     struct Page {
         std::shared_ptr<Texture> texture;
+        int size = 0;
         int shelfY = 0, shelfH = 0, cursorX = 0;
     };
     // Copies a w x h RGBA block in; nothing when it does not fit on a page.
     Region pack(int w, int h, const uint8_t* rgba, int stride);
     Page& newPage();
+    // Doubles the page's sides; the packed blocks keep their pixels and their
+    // regions' coordinates follow.
+    void grow(Page& page);
 
     std::vector<Page> pages_;
     std::unordered_map<uint64_t, Glyph> glyphs_;
