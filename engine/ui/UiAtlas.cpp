@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/core/Assets.h"
 #include "engine/core/Log.h"
 #include "engine/render/RenderAssets.h"
 #include "engine/ui/FontLibrary.h"
@@ -89,23 +90,31 @@ void UiAtlas::clear() {
 
 namespace {
 
-// A page of `size` x `size`: white everywhere with no coverage, so that
-// filtering at glyph edges never darkens them.
-Bitmap blankPage(int size) {
+// A page of w x h: white everywhere with no coverage, so that filtering at
+// glyph edges never darkens them.
+Bitmap blankPage(int w, int h) {
     Bitmap img;
-    img.width = img.height = size;
-    img.pixels.assign(size_t(size) * size_t(size) * 4, 0);
+    img.width = w;
+    img.height = h;
+    img.pixels.assign(size_t(w) * size_t(h) * 4, 0);
     for (size_t i = 0; i < img.pixels.size(); i += 4)
         img.pixels[i] = img.pixels[i + 1] = img.pixels[i + 2] = 255;
     return img;
+}
+
+// A new shelf's height: the block's, rounded up so that glyphs of one size
+// (whose heights differ by a few pixels) share shelves.
+int shelfHeight(int bh) {
+    return std::min((bh + 7) / 8 * 8, UiAtlas::kPageSize);
 }
 
 }  // namespace
 
 UiAtlas::Page& UiAtlas::newPage() {
     Page p;
-    p.size = kFirstPageSize;
-    p.texture = Texture::fromImage(blankPage(p.size), "ui-atlas-" + std::to_string(pages_.size()));
+    p.width = p.height = kFirstPageSize;
+    p.texture = Texture::fromImage(blankPage(p.width, p.height),
+                                   "ui-atlas-" + std::to_string(pages_.size()));
     p.texture->clamp = true;
     // Drawn at about its own size: no smaller levels.
     p.texture->mipmaps = false;
@@ -114,24 +123,53 @@ UiAtlas::Page& UiAtlas::newPage() {
 }
 
 void UiAtlas::grow(Page& page) {
-    const int old = page.size;
-    Bitmap img = blankPage(old * 2);
+    const bool wider = page.width <= page.height;
+    const int w = wider ? page.width * 2 : page.width;
+    const int h = wider ? page.height : page.height * 2;
+    Bitmap img = blankPage(w, h);
     const Bitmap& was = page.texture->image();
-    for (int y = 0; y < old; ++y) {
-        std::memcpy(&img.pixels[size_t(y) * size_t(img.width) * 4],
-                    &was.pixels[size_t(y) * size_t(old) * 4], size_t(old) * 4);
+    for (int y = 0; y < page.height; ++y) {
+        std::memcpy(&img.pixels[size_t(y) * size_t(w) * 4],
+                    &was.pixels[size_t(y) * size_t(page.width) * 4], size_t(page.width) * 4);
     }
     page.texture->setImage(std::move(img));
-    page.size = old * 2;
-    // u = x / size and v = 1 - y / size: both halve their distance from the top-left corner.
+    page.width = w;
+    page.height = h;
+    // u = x / width and v = 1 - y / height: the doubled side's coordinate halves
+    // its distance from the top-left corner.
     const Texture* tex = page.texture.get();
-    const auto follow = [tex](Region& r) {
+    const auto follow = [tex, wider](Region& r) {
         if (r.texture != tex) return;
-        r.uv = {r.uv.x * 0.5f, 0.5f + r.uv.y * 0.5f, r.uv.z * 0.5f, 0.5f + r.uv.w * 0.5f};
+        if (wider) {
+            r.uv.x *= 0.5f;
+            r.uv.z *= 0.5f;
+        } else {
+            r.uv.y = 0.5f + r.uv.y * 0.5f;
+            r.uv.w = 0.5f + r.uv.w * 0.5f;
+        }
     };
     for (auto& [key, g] : glyphs_) follow(g.region);
     for (auto& [name, r] : sprites_) follow(r);
     follow(white_);
+}
+
+UiAtlas::Shelf* UiAtlas::place(Page& page, int bw, int bh) {
+    // The lowest shelf with room that wastes at most about a quarter of its height.
+    Shelf* best = nullptr;
+    Shelf* roomy = nullptr;
+    for (Shelf& s : page.shelves) {
+        if (s.height < bh || s.x + bw > page.width) continue;
+        if (!roomy || s.height < roomy->height) roomy = &s;
+        if (s.height <= shelfHeight(bh + bh / 4) && (!best || s.height < best->height)) best = &s;
+    }
+    if (best) return best;
+    const int h = shelfHeight(bh);
+    if (bw <= page.width && page.nextShelfY + h <= page.height) {
+        page.shelves.push_back({page.nextShelfY, h, 0});
+        page.nextShelfY += h;
+        return &page.shelves.back();
+    }
+    return roomy;
 }
 
 UiAtlas::Region UiAtlas::pack(int w, int h, const uint8_t* rgba, int stride) {
@@ -139,26 +177,20 @@ UiAtlas::Region UiAtlas::pack(int w, int h, const uint8_t* rgba, int stride) {
     if (bw > kPageSize || bh > kPageSize) return {};
     if (pages_.empty()) newPage();
     Page* page = &pages_.back();
-    for (;;) {
-        if (page->cursorX + bw > page->size) {
-            page->shelfY += page->shelfH;
-            page->shelfH = 0;
-            page->cursorX = 0;
-        }
-        if (page->shelfY + bh <= page->size && bw <= page->size) break;
-        if (page->size < kPageSize) {
+    Shelf* shelf = nullptr;
+    while (!(shelf = place(*page, bw, bh))) {
+        if (page->width < kPageSize || page->height < kPageSize) {
             grow(*page);
         } else {
             Log::info("ui: atlas page {} is full; opening another", pages_.size() - 1);
             page = &newPage();
         }
     }
-    const int x0 = page->cursorX + kPad, y0 = page->shelfY + kPad;
-    page->cursorX += bw;
-    page->shelfH = std::max(page->shelfH, bh);
+    const int x0 = shelf->x + kPad, y0 = shelf->y + kPad;
+    shelf->x += bw;
     if (w > 0 && h > 0) {
         Bitmap& img = page->texture->editImage(x0, y0, w, h);
-        const size_t side = size_t(page->size);
+        const size_t side = size_t(page->width);
         for (int y = 0; y < h; ++y) {
             std::memcpy(&img.pixels[(size_t(y0 + y) * side + size_t(x0)) * 4],
                         rgba + size_t(y) * size_t(stride), size_t(w) * 4);
@@ -166,8 +198,8 @@ UiAtlas::Region UiAtlas::pack(int w, int h, const uint8_t* rgba, int stride) {
     }
     Region r;
     r.texture = page->texture.get();
-    const float s = 1.f / float(page->size);
-    r.uv = {float(x0) * s, 1.f - float(y0) * s, float(x0 + w) * s, 1.f - float(y0 + h) * s};
+    const float sx = 1.f / float(page->width), sy = 1.f / float(page->height);
+    r.uv = {float(x0) * sx, 1.f - float(y0) * sy, float(x0 + w) * sx, 1.f - float(y0 + h) * sy};
     r.size = {w, h};
     return r;
 }
@@ -192,17 +224,25 @@ const UiAtlas::Region& UiAtlas::sprite(const std::string& name) {
         const std::vector<uint8_t> px = builtin(name, w, h);
         if (!px.empty()) r = pack(w, h, px.data(), w * 4);
     } else if (!name.empty()) {
-        if (auto tex = RenderAssets::instance().texture(name)) {
-            const Bitmap& img = tex->image();
-            if (img.width <= kPageSize / 4 && img.height <= kPageSize / 4) {
-                r = pack(img.width, img.height, img.pixels.data(), img.width * 4);
-            } else {
-                tex->clamp = true;
-                ownTextures_.push_back(tex);
-                r.texture = tex.get();
-                r.uv = {0.f, 1.f, 1.f, 0.f};
-                r.size = {img.width, img.height};
-            }
+        // A picture that goes into a page is read here and not kept as a
+        // texture of its own: neither its pixels nor a copy in the driver stay.
+        std::shared_ptr<Texture> tex = RenderAssets::instance().loaded(name);
+        Bitmap file;
+        if (!tex) {
+            if (auto path = Assets::resolve(name, {".png", ".jpg"}))
+                file = Bitmap::load(path->string());
+        }
+        const Bitmap& img = tex ? tex->image() : file;
+        if (img.empty()) {
+            // not found or unreadable: drawn plain, below
+        } else if (img.width <= kPageSize / 4 && img.height <= kPageSize / 4) {
+            r = pack(img.width, img.height, img.pixels.data(), img.width * 4);
+        } else if ((tex = tex ? tex : RenderAssets::instance().texture(name))) {
+            tex->clamp = true;
+            ownTextures_.push_back(tex);
+            r.texture = tex.get();
+            r.uv = {0.f, 1.f, 1.f, 0.f};
+            r.size = {img.width, img.height};
         }
     }
     if (!r.valid()) {

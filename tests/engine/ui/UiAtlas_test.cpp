@@ -6,6 +6,7 @@
 
 #include <cmath>
 
+#include "engine/render/RenderAssets.h"
 #include "engine/ui/FontLibrary.h"
 #include "engine/ui/TextShaper.h"
 
@@ -53,8 +54,10 @@ TEST(UiAtlas, APageStartsSmallAndGrowsWithoutLosingWhatItHolds) {
             if (got.region.valid()) packed.push_back({&got, pixelsOf(got.region)});
         }
     }
-    ASSERT_GE(page->image().width, 4 * UiAtlas::kFirstPageSize);
-    EXPECT_EQ(page->image().width, page->image().height);
+    // Grown four times or more, a side at a time.
+    const int w = page->image().width, h = page->image().height;
+    ASSERT_GE(w * h, 16 * UiAtlas::kFirstPageSize * UiAtlas::kFirstPageSize);
+    EXPECT_TRUE(w == h || w == 2 * h) << w << " x " << h;
     EXPECT_EQ(atlas.pageCount(), 1u);
     for (const Packed& p : packed) {
         EXPECT_EQ(p.glyph->region.texture, page);
@@ -78,4 +81,22 @@ TEST(UiAtlas, APageStartsSmallAndGrowsWithoutLosingWhatItHolds) {
         EXPECT_EQ(c.h, extra.region.size.y);
     }
     atlas.clear();
+}
+
+TEST(UiAtlas, PicturesGoIntoThePageWithoutATextureOfTheirOwnUnlessTheyAreBig) {
+    UiAtlas& atlas = UiAtlas::get();
+    atlas.clear();
+    RenderAssets::instance().clear();
+    const UiAtlas::Region& panel = atlas.sprite("ui/panel");
+    ASSERT_TRUE(panel.valid());
+    EXPECT_EQ(panel.texture, atlas.page(0));
+    EXPECT_EQ(panel.size, glm::ivec2(200, 200));
+    EXPECT_FALSE(RenderAssets::instance().loaded("ui/panel"));
+    // Wider than a quarter of the largest page: drawn from its own texture.
+    const UiAtlas::Region& logo = atlas.sprite("ui/logo");
+    ASSERT_TRUE(logo.valid());
+    EXPECT_NE(logo.texture, atlas.page(0));
+    EXPECT_EQ(logo.texture, RenderAssets::instance().loaded("ui/logo").get());
+    atlas.clear();
+    RenderAssets::instance().clear();
 }
