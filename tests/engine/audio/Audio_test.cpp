@@ -274,8 +274,8 @@ TEST_F(AudioTest, OnlyWellFormedSoundFilesBecomeClips) {
     // Every shipped sound passes.
     for (const auto& e : fs::recursive_directory_iterator(GLOMER_SOURCE_DIR "/assets")) {
         const std::string ext = e.path().extension().string();
-        if (ext == ".ogg" || ext == ".wav")
-            EXPECT_NE(Audio::clipOfFile("s", e.path().string()), nullptr) << e.path();
+        if (ext != ".ogg" && ext != ".wav") continue;
+        EXPECT_NE(Audio::clipOfFile("s", e.path().string()), nullptr) << e.path();
     }
     fs::remove_all(root);
 }
