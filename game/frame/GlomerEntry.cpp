@@ -40,6 +40,7 @@
 #include "game/track/IGameScene.h"
 #include "game/track/SceneViewMgr.h"
 #include "game/ui/lang/LanguageManager.h"
+#include "game/ui/widgets/ZelTab.h"
 #include "protocol/SVCommon.h"
 #include "protocol/SVErrorCode.h"
 #include "protocol/SVLogin.h"
@@ -105,6 +106,7 @@ void GlomerEntry::DoInit() {
         IGameScene::provider = nullptr;
         IScoreServer::provider = nullptr;
         TouristMananger::GetTxt = nullptr;
+        ZelTab::GetTitleTxt = nullptr;
     });
     InitManagers();     // 2 to 16
     InitServerLink();   // 17 to 19
@@ -193,6 +195,9 @@ void GlomerEntry::InitAdsAndGifts() {
     // 20. ads
     AdsWrap::Init();
     // 21. tab titles (and the guest names) in the player's language
+    ZelTab::GetTitleTxt = [](const std::string& key) {
+        return LanguageManager::inst().GetTxt(key);
+    };
     TouristMananger::GetTxt = [](const std::string& key) {
         return LanguageManager::inst().GetTxt(key);
     };
