@@ -45,6 +45,7 @@
 #include "game/ui/screens/LoadingUI.h"
 #include "game/ui/screens/OverUI.h"
 #include "game/ui/screens/UIManager.h"
+#include "game/ui/widgets/ZelTab.h"
 #include "protocol/SVCommon.h"
 #include "protocol/SVErrorCode.h"
 #include "protocol/SVLogin.h"
@@ -119,6 +120,7 @@ void GlomerEntry::OwnStatics() {
         gameMgr.reset();
         curveCtrl = nullptr;
         TouristMananger::GetTxt = nullptr;
+        ZelTab::GetTitleTxt = nullptr;
     });
 }
 
@@ -208,6 +210,9 @@ void GlomerEntry::InitAdsAndGifts() {
     // 20. ads
     AdsWrap::Init();
     // 21. tab titles (and the guest names) in the player's language
+    ZelTab::GetTitleTxt = [](const std::string& key) {
+        return LanguageManager::inst().GetTxt(key);
+    };
     TouristMananger::GetTxt = [](const std::string& key) {
         return LanguageManager::inst().GetTxt(key);
     };
