@@ -27,7 +27,7 @@
 #include "engine/app/InputScript.h"
 #include "engine/app/Options.h"
 
-class Window;
+class Display;
 
 class Engine {
 public:
@@ -53,7 +53,7 @@ public:
     // the platform events and the input script, before the frame's logic. Null to remove.
     void setInputSource(std::function<void()> source) { inputSource_ = std::move(source); }
     bool headless() const { return options_.headless; }
-    Window* window() const { return window_.get(); }
+    Display* window() const { return window_.get(); }
     const FrameTimings& frameTimings() const { return frameTimings_; }
 
     // The run report (--report) is assembled from named sections.
@@ -62,7 +62,7 @@ public:
 
 private:
     Options options_;
-    std::unique_ptr<Window> window_;
+    std::unique_ptr<Display> window_;
     std::optional<InputScript> script_;
     std::function<void()> inputSource_;
     std::map<std::string, std::function<nlohmann::ordered_json()>> reportSections_;
