@@ -284,6 +284,8 @@ void GlomerEntry::start() {
     // Before the first frame (replaces the base step):
     // 1. reset the game manager
     if (gameMgr) gameMgr->reset();
+    if (Engine::get().options().autoplay && !Engine::get().replaying())
+        autoPlayer_ = std::make_unique<AutoPlayer>();
     // 2. music
     SoundManager::inst().PlayBgm(0);
     // 3. the loading screen loads the screens and logs in
@@ -311,6 +313,7 @@ void GlomerEntry::onDestroy() {
     EventBroader::inst().RemoveEvent(kTestRevive,
                                      EventBroader::Listener(this, &GlomerEntry::OnTestRevive));
     if (gameMgr && inst == this) gameMgr->GetLvlTargetScore = nullptr;
+    autoPlayer_.reset();
     if (inst == this) {
         // No reply callback may reach this entry once it is gone.
         httpTool.reset();
