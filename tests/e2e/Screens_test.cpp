@@ -50,15 +50,17 @@ std::string tapAt(int frame, const std::string& path) {
 TEST_F(ScreensRun, DieReviveDieDeclineGetPaidGoHomeThenWinALevel) {
     // The ball rolls into the stone wall of seed 1 at about frame 1950.
     std::string s = dragAt(60);
+    s += "1000 event TEST_SCORE 590\n";  // below the target: the stone wall still comes
     s += tapAt(2100, std::string(kOver) + "/cd/card/btnReplay");  // a one-second video
     s += dragAt(2300);                                            // the guide: resume
     s += "2400 event TEST_STOP\n2401 event OnDead\n";             // a second end
     s += tapAt(2540, std::string(kOver) + "/cd/card/btnClose");   // shown after 2 s: decline
     s += tapAt(2700, std::string(kOver) + "/over/bottom/bar/btnHome");
     s += dragAt(2800);
+    s += "2850 event TEST_SCORE 700\n";
     s += "2900 event TEST_STOP\n2901 event OnEndPoint\n";  // the level won
-    s += tapAt(3100, std::string(kOver) + "/over/bottom/bar/btnHome");
-    RunResult r = run("video", s, 3200, "latency=200,jitter=0,video=1,autoclose=0.3");
+    s += tapAt(3100, std::string(kOver) + "/over/bottom/bar/btnThreeRate");  // a video: x3
+    RunResult r = run("video", s, 3300, "latency=200,jitter=0,video=1,autoclose=0.3");
     ASSERT_EQ(r.exitCode, 0) << r.log;
     EXPECT_EQ(r.report["errorCount"], 0) << r.log;
     const auto& ev = r.report["events"];
@@ -72,8 +74,20 @@ TEST_F(ScreensRun, DieReviveDieDeclineGetPaidGoHomeThenWinALevel) {
     EXPECT_EQ(ui["resultsPaid"], 2);  // the declined loss and the win, each once
     EXPECT_EQ(ui["level"], "2");
     EXPECT_EQ(ui["blocked"], false);
+    // The declined loss pays a tenth of the score it ended with (the points added before the
+    // wall, less what the wall took, kept through the revive); the win's 700 points pay 70,
+    // and its video adds 140.
+    const auto& paid = ui["results"];
+    ASSERT_EQ(paid.size(), 2u);
+    EXPECT_EQ(paid[0]["win"], false);
+    const int32_t lostScore = paid[0]["score"];
+    EXPECT_GT(lostScore, 0);
+    EXPECT_LE(lostScore, 590);
+    EXPECT_EQ(paid[0]["coins"], lostScore / 10);
+    EXPECT_EQ(paid[1], nlohmann::json({{"win", true}, {"score", 700}, {"coins", 70 + 140}}));
+    EXPECT_EQ(ui["coinsPaid"], lostScore / 10 + 210);
     const int64_t coins = r.report["economy"]["coins"];
-    EXPECT_EQ(coins, 200 + ui["coinsPaid"].get<int64_t>());
+    EXPECT_EQ(coins, 200 + lostScore / 10 + 210);
     EXPECT_EQ(ui["money"], std::to_string(coins));
     EXPECT_FLOAT_EQ(r.report["economy"]["giftProgress"].get<float>(), 0.1f);
     EXPECT_EQ(r.report["gameMgr"]["lvl"], 2);
@@ -87,6 +101,7 @@ TEST_F(ScreensRun, DieReviveDieDeclineGetPaidGoHomeThenWinALevel) {
 
 TEST_F(ScreensRun, WithoutAVideoTheRunEndsOnTheResultAndAVideoButtonShowsTheTip) {
     std::string s = dragAt(60);
+    s += "1000 event TEST_SCORE 480\n";
     s += tapAt(2250, std::string(kOver) + "/cd/card/btnReplay");  // not there: logged, nothing
     s += tapAt(2300, std::string(kOver) + "/over/bottom/bar/btnHome");
     s += "2400 event TEST_ADS video 0\n";
@@ -98,6 +113,12 @@ TEST_F(ScreensRun, WithoutAVideoTheRunEndsOnTheResultAndAVideoButtonShowsTheTip)
     EXPECT_EQ(r.report["events"].value("OnRevive", 0), 0);
     const auto& ui = r.report["screens"];
     EXPECT_EQ(ui["resultsPaid"], 1);
+    ASSERT_EQ(ui["results"].size(), 1u);
+    const int32_t lostScore = ui["results"][0]["score"];
+    EXPECT_GT(lostScore, 0);
+    EXPECT_EQ(ui["results"][0]["coins"], lostScore / 10);
+    EXPECT_EQ(r.report["economy"]["coins"], 200 + lostScore / 10);
+    EXPECT_EQ(ui["money"], std::to_string(200 + lostScore / 10));
     EXPECT_EQ(ui["home"], true);
     EXPECT_EQ(ui["tips"], 1);
     EXPECT_EQ(r.report["gameMgr"]["lvl"], 1);

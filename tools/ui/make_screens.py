@@ -152,7 +152,8 @@ def game_ui():
         return node(name, rt((0.5, 1), pivot=(0.5, 1), pos=(0, y), size=(700, 130)), children=[
             node("icon", rt((0, 0.5), pos=(56, 0), size=(104, 110)), image("ui/round_" + colour),
                  children=[node("glyph", rt((0.5, 0.5), pos=(0, 4), size=(64, 64)), image("ui/icon_" + icon))]),
-            label("label", key, rt((0, 0.5), pivot=(0, 0.5), pos=(130, 0), size=(260, 90)), 50, NAVY, 3),
+            # Ends before the widest control, the language list, whichever side the text keeps to.
+            label("label", key, rt((0, 0.5), pivot=(0, 0.5), pos=(130, 0), size=(220, 90)), 50, NAVY, 3),
             control])
 
     def toggle(name):
@@ -161,7 +162,7 @@ def game_ui():
                     comp("ZelSwitchTogComponent"),
                     children=[node("on", stretch(), image("ui/toggle_on"))])
 
-    dropdown = node("pop_LAN", rt((1, 0.5), pivot=(1, 0.5), pos=(0, 0), size=(330, 100)),
+    dropdown = node("pop_LAN", rt((1, 0.5), pivot=(1, 0.5), pos=(0, 0), size=(320, 100)),
                     image("ui/btn_blue", raycast=True),
                     comp("Dropdown", captionText="./caption", itemHeight=84, itemFontSize=40),
                     children=[node("caption", stretch(24, 14, 24, 0), text("English", 42, WHITE))])
@@ -312,8 +313,10 @@ def over_ui():
     gbottom = node("bottom", rt((0.5, 0), pos=(0, 330), size=(1000, 360)), children=[
         node("bar", rt((0.5, 0.5), size=(1000, 360)), comp("ZelTweenPos", duration=0.45, easeType=11), children=[
             pill("btnGetGift", "green", "领取", rt((0.5, 0.5), pos=(0, 70), size=(560, 150)), "video", 56),
-            node("btnGiveupGift", rt((0.5, 0.5), pos=(0, -80), size=(420, 90)), image("", CLEAR, raycast=True), click(),
-                 children=[label("txt", "放弃", stretch(), 46, [0.92, 0.94, 1, 1])]),
+            # A quiet button, but one that reads over any part of the track.
+            node("btnGiveupGift", rt((0.5, 0.5), pos=(0, -90), size=(380, 92)),
+                 image("ui/panel_tint", [0.2, 0.25, 0.4, 0.6], raycast=True), click(),
+                 children=[label("txt", "放弃", stretch(30, 8, 30, 8), 46, WHITE)]),
         ])])
     gift = node("gift", stretch(), children=[gtop, gcard, gbottom], active=False)
     content = node("content", stretch(), comp("ZelTweenScale", duration=0.3), children=[cd, over, gift])
