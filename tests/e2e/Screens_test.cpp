@@ -58,7 +58,7 @@ TEST_F(ScreensRun, DieReviveDieDeclineGetPaidGoHomeThenWinALevel) {
     s += tapAt(2700, std::string(kOver) + "/over/bottom/bar/btnHome");
     s += dragAt(2800);
     s += "2850 event TEST_SCORE 700\n";
-    s += "2900 event TEST_STOP\n2901 event OnEndPoint\n";  // the level won
+    s += "2900 event TEST_STOP\n2901 event OnEndPoint\n";                    // the level won
     s += tapAt(3100, std::string(kOver) + "/over/bottom/bar/btnThreeRate");  // a video: x3
     RunResult r = run("video", s, 3300, "latency=200,jitter=0,video=1,autoclose=0.3");
     ASSERT_EQ(r.exitCode, 0) << r.log;

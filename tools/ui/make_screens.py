@@ -164,7 +164,7 @@ def game_ui():
 
     dropdown = node("pop_LAN", rt((1, 0.5), pivot=(1, 0.5), pos=(0, 0), size=(320, 100)),
                     image("ui/btn_blue", raycast=True),
-                    comp("Dropdown", captionText="./caption", itemHeight=84, itemFontSize=40),
+                    comp("Dropdown", captionText="./caption", itemHeight=76, itemFontSize=40),
                     children=[node("caption", stretch(24, 14, 24, 0), text("English", 42, WHITE))])
     panel = node("panel", rt((0.5, 0.5), pos=(0, 40), size=(860, 820)), image("ui/panel", raycast=True),
                  comp("ZelTweenScale", **{"from": [0.2, 0.2, 1], "to": [1, 1, 1], "duration": 0.3, "easeType": 11}),
