@@ -45,6 +45,7 @@
 #include "game/ui/screens/LoadingUI.h"
 #include "game/ui/screens/OverUI.h"
 #include "game/ui/screens/UIManager.h"
+#include "game/ui/widgets/ZelTab.h"
 #include "protocol/SVCommon.h"
 #include "protocol/SVErrorCode.h"
 #include "protocol/SVLogin.h"
@@ -201,6 +202,9 @@ void GlomerEntry::InitAdsAndGifts() {
     // 20. ads
     AdsWrap::Init();
     // 21. tab titles (and the guest names) in the player's language
+    ZelTab::GetTitleTxt = [](const std::string& key) {
+        return LanguageManager::inst().GetTxt(key);
+    };
     TouristMananger::GetTxt = [](const std::string& key) {
         return LanguageManager::inst().GetTxt(key);
     };

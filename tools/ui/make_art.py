@@ -68,6 +68,14 @@ def panel_tint():
     save(c, "panel_tint")
 
 
+@art
+def frame():
+    """A selection ring for tinting: the outline of panel_tint, 10 wide. Border 56."""
+    c = Canvas(140, 140)
+    c.fill(subtract(rrect(70, 70, 66, 66, 40), rrect(70, 70, 56, 56, 30)), WHITE)
+    save(c, "frame")
+
+
 def lipped(c, body, col, lip=10, highlight=True, bbox=None):
     c.fill(offset(body, 0, lip + 6), SHADOW, soft=14, bbox=bbox)
     c.fill(offset(body, 0, lip), shade(col, -0.22), bbox=bbox)

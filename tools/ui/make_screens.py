@@ -27,6 +27,7 @@ PINK_TXT = [0.93, 0.38, 0.55, 1]
 BORDERS = {
     "ui/panel": [80, 80, 80, 80],
     "ui/panel_tint": [56, 56, 56, 56],
+    "ui/frame": [56, 56, 56, 56],
     "ui/bar_bg": [28, 28, 28, 28],
     "ui/bar_fill": [24, 24, 24, 24],
     "ui/bar_fill_green": [24, 24, 24, 24],
@@ -338,8 +339,98 @@ def over_ui():
                 children=[node("dim", stretch(), image("", DIM, raycast=True)), content])
 
 
+def skin_ui():
+    P = "screens/SkinUI/"
+    B = P + "body/"
+    # Top bar: the title, the coin balance with its free-coins video, the close button.
+    top = node("topBar", stretch(), comp("UIPosAdapter", isOnlyIos=False, normalTop=0, adpateTop=80), children=[
+        node("money", rt((0, 1), pivot=(0, 1), pos=(36, -40), size=(330, 104)), image("ui/panel_tint", [1, 1, 1, 0.92]),
+             children=[node("coin", rt((0, 0.5), pos=(58, 0), size=(92, 92)), image("ui/coin")),
+                       node("txtMoney", stretch(112, 0, 24, 0), text("0", 54, NAVY, 3),
+                            comp("ZelTweenNumber", duration=0.5, text=P + "topBar/money/txtMoney"))]),
+        pill("btnAddMoeny", "orange", "免费金币", rt((0, 1), pivot=(0, 1), pos=(386, -44), size=(380, 100)), "video", 40),
+        round_btn("btnClose", "pink", "close", rt((1, 1), pivot=(1, 1), pos=(-36, -30), size=(136, 143))),
+    ])
+    # The preview and its status panel.
+    status = node("state", rt((0.5, 0), pos=(0, 60), size=(760, 140)), children=[
+        node("has", stretch(), image("ui/panel_tint", [0.78, 0.95, 0.86, 1]),
+             children=[label("txt", "已拥有", stretch(30, 10, 30, 10), 52, [0.2, 0.55, 0.4, 1])]),
+        node("no", stretch(), image("ui/panel_tint", [0.9, 0.91, 0.95, 1]),
+             children=[label("txt", "暂不可获得", stretch(30, 10, 30, 10), 48, [0.5, 0.55, 0.66, 1])]),
+        node("money", stretch(), children=[
+            node("buyBtn", rt((0.5, 0.5), size=(520, 140)), image("ui/btn_green", raycast=True),
+                 click(enableType=1),
+                 children=[node("coin", rt((0, 0.5), pos=(90, 6), size=(84, 84)), image("ui/coin")),
+                           node("txtMoney", stretch(150, 14, 40, 0), text("0", 60, WHITE))])]),
+        pill("video", "blue", "看视频解锁", rt((0.5, 0.5), size=(620, 140)), "video", 48),
+    ])
+    status["components"].append(comp("SkinStatusComponent", has=B + "preview/state/has", no=B + "preview/state/no",
+                                     money=B + "preview/state/money", video=B + "preview/state/video",
+                                     txtMoney=B + "preview/state/money/buyBtn/txtMoney",
+                                     buyBtn=B + "preview/state/money/buyBtn", btnMoney=B + "preview/state/money/buyBtn",
+                                     videoBtn=B + "preview/state/video"))
+    preview = node("preview", rt((0.5, 1), pivot=(0.5, 1), pos=(0, -230), size=(940, 640)),
+                   image("ui/panel", raycast=True), children=[
+        node("glow", rt((0.5, 1), pos=(0, -230), size=(520, 520)), image("ui/glow"),
+             comp("ZelRotationExcuter", rotate=[0, 0, 0.4])),
+        node("ball", rt((0.5, 1), pos=(0, -230), size=(330, 330)), image("skin/10000")),
+        status])
+    # The tab bar: looks and effects.
+    tab_src = node("tabSrc", rt((0.5, 0.5), size=(300, 110)), image("ui/btn_grey", raycast=True),
+                   comp("Toggle", graphic="./on"),
+                   children=[node("on", stretch(), image("ui/btn_yellow")),
+                             node("txt", stretch(30, 16, 30, 0), text("", 50, WHITE))])
+    tab_src["components"].append(comp("ZelTabElement", txt=B + "tabs/tabSrc/txt", toggle=B + "tabs/tabSrc"))
+    tabs = node("tabs", rt((0.5, 1), pivot=(0.5, 1), pos=(0, -900), size=(640, 120)),
+                comp("ZelTab", elementSrc=B + "tabs/tabSrc", elementWidth=300, elementHeight=110, space=24),
+                children=[tab_src])
+
+    # A grid of tiles in a scroll view.
+    def grid(name):
+        L = B + "sheet/lists/" + name
+        tile = node("tile", rt((0.5, 0.5), size=(220, 220)), image("ui/panel_tint", raycast=True), children=[
+            node("icon", rt((0.5, 0.5), size=(180, 180)), image("skin/10000")),
+            node("lock", rt((1, 0), pos=(-36, 36), size=(64, 64)), image("ui/round_grey"),
+                 children=[node("glyph", rt((0.5, 0.5), pos=(0, 3), size=(40, 40)), image("ui/icon_lock"))]),
+            node("sel", stretch(-12, -12, -12, -12), image("ui/frame", [1, 0.7, 0.15, 1])),
+            node("btnVideo", rt((0.5, 0), pos=(0, 30), size=(160, 60)), image("ui/btn_blue", raycast=True), click(),
+                 active=False),
+        ])
+        g = L + "/view/Content/tile/"
+        tile["components"].append(comp("SkinUIItem", beSelected=g + "sel", icon=g + "icon", unLockIcon=g + "lock",
+                                       bg=g, btnVideo=g + "btnVideo", lockColor=[0.45, 0.48, 0.58, 1]))
+        content = node("Content", rt((0, 1), (1, 1), (0.5, 1), (0, 0), (0, 0)),
+                       comp("GridLayoutGroup", cellSize=[220, 220], spacing=[30, 30], padding=[20, 20, 20, 20],
+                            constraint=1, constraintCount=4, childAlignment=1),
+                       children=[tile])
+        view = node("view", stretch(), comp("RectMask2D"), image("", CLEAR, raycast=True),
+                    comp("ScrollRect", content=L + "/view/Content", horizontal=False, vertical=True),
+                    children=[content])
+        return node(name, stretch(),
+                    comp("ZelListView", sr=L + "/view", content=L + "/view/Content",
+                         layoutGroup=L + "/view/Content", item=g[:-1]),
+                    children=[view])
+    lists = node("lists", stretch(10, 30, 10, 30), children=[grid("looks"), grid("effects")])
+    # The grids' sheet fills what is left under the tabs, from 16:9 to 20:9.
+    sheet = node("sheet", rt((0.5, 0), (0.5, 1), (0.5, 0.5), (0, -505), (1040, -1090)),
+                 image("ui/panel", [1, 1, 1, 0.96]), children=[lists])
+    fields = {
+        "tab": B + "tabs", "state": B + "preview/state", "list": B + "sheet/lists/looks", "listEffs": B + "sheet/lists/effects",
+        "preview": B + "preview/ball", "colorList": P + "grades", "btnClose": P + "topBar/btnClose",
+        "txtMoney": P + "topBar/money/txtMoney", "twT": P + "topBar/money/txtMoney",
+        "btnAddMoeny": P + "topBar/btnAddMoeny", "skinTitle": ["皮肤", "特效"],
+    }
+    grades = node("grades", rt(), comp("ColorList", colors=[
+        [0.85, 0.92, 1, 1], [0.78, 0.95, 0.86, 1], [0.8, 0.9, 1, 1], [0.9, 0.84, 1, 1],
+        [1, 0.88, 0.7, 1], [1, 0.8, 0.86, 1], [1, 0.93, 0.6, 1]]))
+    return node("SkinUI", stretch(), comp("SkinUI", **fields), children=[
+        node("bg", stretch(), image("ui/bg_sky", raycast=True)), grades, top,
+        node("body", stretch(), comp("UIPosAdapter", isOnlyIos=False, normalTop=0, adpateTop=80),
+             children=[preview, tabs, sheet])])
+
+
 def screens():
-    return node("screens", stretch(), children=[game_ui(), over_ui()])
+    return node("screens", stretch(), children=[game_ui(), over_ui(), skin_ui()])
 
 
 def ui_root():
