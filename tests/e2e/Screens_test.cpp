@@ -127,4 +127,40 @@ TEST_F(ScreensRun, WithoutAVideoTheRunEndsOnTheResultAndAVideoButtonShowsTheTip)
     EXPECT_EQ(next["screens"]["level"], "1");
 }
 
+// The look the ball in play wears, from a scene dump: the main texture of the
+// model under the top-level ball node.
+std::string ballLook(const nlohmann::json& nodes) {
+    for (const auto& n : nodes) {
+        if (n["name"] != "actor_1") continue;
+        for (const auto& child : n["children"])
+            for (const auto& f : child["fields"])
+                if (f.contains("mainTexture")) return f["mainTexture"].get<std::string>();
+    }
+    return "";
+}
+
+TEST_F(ScreensRun, ALookBoughtOnTheSkinScreenIsStoredSelectedAndWornOnTheNextLaunch) {
+    // A won level of 1000 points pays 100 coins: 300 with the first 200, the price of 10001.
+    std::string s = dragAt(60);
+    s += "100 event TEST_SCORE 1000\n150 event TEST_STOP\n151 event OnEndPoint\n";
+    s += tapAt(400, std::string(kOver) + "/over/bottom/bar/btnHome");
+    s += tapAt(500, "ui/uis/screens/GameUI/home/menu/btnSkin");
+    s += "540 down 210 612\n542 up\n";  // the second tile of the looks: 10001
+    s += tapAt(580, "ui/uis/screens/SkinUI/body/preview/state/money/buyBtn");
+    s += tapAt(620, "ui/uis/screens/SkinUI/topBar/btnClose");
+    RunResult r = run("buy", s, 660, "fill=0");
+    ASSERT_EQ(r.exitCode, 0) << r.log;
+    EXPECT_EQ(r.report["economy"]["coins"], 0) << r.log;
+    EXPECT_EQ(r.report["economy"]["items"]["10001"], 1);
+    EXPECT_EQ(r.report["economy"]["curSkins"], nlohmann::json::array({1, 0}));
+    EXPECT_EQ(r.report["screens"]["shown"], nlohmann::json::array({"GameUI"}));
+    // The next launch: the ball wears it.
+    RunResult next = runGame(work / "next", "--frames 60 --seed 1 --data-dir " +
+                                                (work / "data").string() + " --ads fill=0");
+    ASSERT_EQ(next.exitCode, 0) << next.log;
+    EXPECT_EQ(next.report["economy"]["curSkins"], nlohmann::json::array({1, 0}));
+    EXPECT_NE(ballLook(next.scene).find("mat/10001"), std::string::npos)
+        << "the ball wears " << ballLook(next.scene);
+}
+
 }  // namespace
