@@ -429,8 +429,53 @@ def skin_ui():
              children=[preview, tabs, sheet])])
 
 
+def rank_ui():
+    P = "screens/RankUI/"
+    C = P + "body/card/"
+
+    def row(name, bg, rect):
+        return node(name, rect, image("ui/panel_tint", bg, raycast=True), children=[
+            node("rankBg", rt((0, 0.5), pos=(80, 0), size=(96, 96)), image("ui/round_yellow"),
+                 children=[node("rank", stretch(8, 14, 8, 8), text("1", 46, WHITE))]),
+            node("nam", stretch(160, 0, 270, 0), text("Player", 46, NAVY, 3)),
+            node("score", rt((1, 0.5), pivot=(1, 0.5), pos=(-36, 0), size=(240, 90)), text("0", 48, NAVY, 5))])
+    item = row("row", [0.95, 0.96, 1, 1], rt((0.5, 0.5), size=(780, 120)))
+    g = C + "list/view/Content/row/"
+    item["components"].append(comp("RankItem", nam=g + "nam", rank=g + "rankBg/rank", score=g + "score"))
+    content = node("Content", rt((0, 1), (1, 1), (0.5, 1), (0, 0), (0, 0)),
+                   comp("VerticalLayoutGroup", spacing=16, padding=[10, 10, 10, 10], childControlWidth=True,
+                        childForceExpandWidth=True), children=[item])
+    view = node("view", stretch(), comp("RectMask2D"), image("", CLEAR, raycast=True),
+                comp("ScrollRect", content=C + "list/view/Content", horizontal=False, vertical=True),
+                children=[content])
+    lst = node("list", stretch(40, 290, 40, 170),
+               comp("ZelListView", sr=C + "list/view", content=C + "list/view/Content",
+                    layoutGroup=C + "list/view/Content", item=g[:-1]), children=[view])
+    mine = row("self", [1, 0.93, 0.72, 1], rt((0.5, 0), pos=(0, 150), size=(800, 130)))
+    m = C + "self/"
+    mine["components"].append(comp("RankItem", nam=m + "nam", rank=m + "rankBg/rank", score=m + "score"))
+    card = node("card", stretch(60, 180, 60, 300), image("ui/panel", raycast=True), children=[
+        node("head", rt((0.5, 1), pivot=(0.5, 0.5), pos=(0, -20), size=(620, 140)), image("ui/btn_green"),
+             children=[label("title", "排行榜", stretch(30, 20, 30, 0), 64, WHITE)]),
+        lst,
+        label("mine", "我的排名", rt((0.5, 0), pos=(0, 250), size=(700, 60)), 40, [0.55, 0.6, 0.72, 1]),
+        mine,
+        node("busy", rt((0.5, 0.5), pos=(0, 60), size=(600, 100)), image("ui/panel_tint", [0.2, 0.25, 0.4, 0.7]),
+             children=[label("txt", "加载中...", stretch(30, 8, 30, 8), 46, WHITE)]),
+        label("empty", "暂无排名", rt((0.5, 0.5), pos=(0, 160), size=(700, 80)), 46, [0.55, 0.6, 0.72, 1]),
+        node("error", rt((0.5, 0.5), pos=(0, 60), size=(700, 110)), image("ui/panel_tint", [0.93, 0.38, 0.55, 0.92]),
+             children=[label("txt", "网络连接失败", stretch(30, 8, 30, 8), 46, WHITE)]),
+        round_btn("btnClose", "pink", "close", rt((1, 1), pivot=(0.5, 0.5), pos=(-30, -30), size=(130, 136))),
+    ])
+    return node("RankUI", stretch(), comp("RankUI", list=C + "list", self=C + "self", btnClose=C + "btnClose",
+                                          error=C + "error", empty=C + "empty", loading=C + "busy"),
+                children=[node("dim", stretch(), image("", DIM, raycast=True)),
+                          node("body", stretch(), comp("UIPosAdapter", isOnlyIos=False, normalTop=0, adpateTop=80),
+                               children=[card])])
+
+
 def screens():
-    return node("screens", stretch(), children=[game_ui(), over_ui(), skin_ui()])
+    return node("screens", stretch(), children=[game_ui(), over_ui(), skin_ui(), rank_ui()])
 
 
 def ui_root():
