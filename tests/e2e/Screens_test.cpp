@@ -48,19 +48,23 @@ std::string tapAt(int frame, const std::string& path) {
 }
 
 TEST_F(ScreensRun, DieReviveDieDeclineGetPaidGoHomeThenWinALevel) {
-    // The ball rolls into the stone wall of seed 1 at about frame 1950.
+    // The ball of seed 1 dies on the track at about frame 1090.
     std::string s = dragAt(60);
-    s += "1000 event TEST_SCORE 590\n";  // below the target: the stone wall still comes
-    s += tapAt(2100, std::string(kOver) + "/cd/card/btnReplay");  // a one-second video
-    s += dragAt(2300);                                            // the guide: resume
-    s += "2400 event TEST_STOP\n2401 event OnDead\n";             // a second end
-    s += tapAt(2540, std::string(kOver) + "/cd/card/btnClose");   // shown after 2 s: decline
-    s += tapAt(2700, std::string(kOver) + "/over/bottom/bar/btnHome");
-    s += dragAt(2800);
-    s += "2850 event TEST_SCORE 700\n";
-    s += "2900 event TEST_STOP\n2901 event OnEndPoint\n";                    // the level won
-    s += tapAt(3100, std::string(kOver) + "/over/bottom/bar/btnThreeRate");  // a video: x3
-    RunResult r = run("video", s, 3300, "latency=200,jitter=0,video=1,autoclose=0.3");
+    s += "600 event TEST_SCORE 590
+         ";  // below the target: the track's end of the run still comes
+        s += tapAt(1240, std::string(kOver) + "/cd/card/btnReplay");  // a one-second video
+    s += dragAt(1440);                                                // the guide: resume
+    s += "1540 event TEST_STOP
+        1541 event OnDead ";             // a second end
+        s += tapAt(1680, std::string(kOver) + "/cd/card/btnClose");  // shown after 2 s: decline
+    s += tapAt(1840, std::string(kOver) + "/over/bottom/bar/btnHome");
+    s += dragAt(1940);
+    s += "1990 event TEST_SCORE 700
+         ";
+        s += "2040 event TEST_STOP
+        2041 event OnEndPoint ";                    // the level won
+        s += tapAt(2240, std::string(kOver) + "/over/bottom/bar/btnThreeRate");  // a video: x3
+    RunResult r = run("video", s, 2440, "latency=200,jitter=0,video=1,autoclose=0.3");
     ASSERT_EQ(r.exitCode, 0) << r.log;
     EXPECT_EQ(r.report["errorCount"], 0) << r.log;
     const auto& ev = r.report["events"];
@@ -101,7 +105,7 @@ TEST_F(ScreensRun, DieReviveDieDeclineGetPaidGoHomeThenWinALevel) {
 
 TEST_F(ScreensRun, WithoutAVideoTheRunEndsOnTheResultAndAVideoButtonShowsTheTip) {
     std::string s = dragAt(60);
-    s += "1000 event TEST_SCORE 480\n";
+    s += "600 event TEST_SCORE 480\n";
     s += tapAt(2250, std::string(kOver) + "/cd/card/btnReplay");  // not there: logged, nothing
     s += tapAt(2300, std::string(kOver) + "/over/bottom/bar/btnHome");
     s += "2400 event TEST_ADS video 0\n";
