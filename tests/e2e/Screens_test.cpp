@@ -50,20 +50,16 @@ std::string tapAt(int frame, const std::string& path) {
 TEST_F(ScreensRun, DieReviveDieDeclineGetPaidGoHomeThenWinALevel) {
     // The ball of seed 1 dies on the track at about frame 1090.
     std::string s = dragAt(60);
-    s += "600 event TEST_SCORE 590
-         ";  // below the target: the track's end of the run still comes
-        s += tapAt(1240, std::string(kOver) + "/cd/card/btnReplay");  // a one-second video
-    s += dragAt(1440);                                                // the guide: resume
-    s += "1540 event TEST_STOP
-        1541 event OnDead ";             // a second end
-        s += tapAt(1680, std::string(kOver) + "/cd/card/btnClose");  // shown after 2 s: decline
+    s += "600 event TEST_SCORE 590\n";  // below the target: the run still ends on the track
+    s += tapAt(1240, std::string(kOver) + "/cd/card/btnReplay");  // a one-second video
+    s += dragAt(1440);                                            // the guide: resume
+    s += "1540 event TEST_STOP\n1541 event OnDead\n";             // a second end
+    s += tapAt(1680, std::string(kOver) + "/cd/card/btnClose");   // shown after 2 s: decline
     s += tapAt(1840, std::string(kOver) + "/over/bottom/bar/btnHome");
     s += dragAt(1940);
-    s += "1990 event TEST_SCORE 700
-         ";
-        s += "2040 event TEST_STOP
-        2041 event OnEndPoint ";                    // the level won
-        s += tapAt(2240, std::string(kOver) + "/over/bottom/bar/btnThreeRate");  // a video: x3
+    s += "1990 event TEST_SCORE 700\n";
+    s += "2040 event TEST_STOP\n2041 event OnEndPoint\n";                    // the level won
+    s += tapAt(2240, std::string(kOver) + "/over/bottom/bar/btnThreeRate");  // a video: x3
     RunResult r = run("video", s, 2440, "latency=200,jitter=0,video=1,autoclose=0.3");
     ASSERT_EQ(r.exitCode, 0) << r.log;
     EXPECT_EQ(r.report["errorCount"], 0) << r.log;
@@ -78,20 +74,22 @@ TEST_F(ScreensRun, DieReviveDieDeclineGetPaidGoHomeThenWinALevel) {
     EXPECT_EQ(ui["resultsPaid"], 2);  // the declined loss and the win, each once
     EXPECT_EQ(ui["level"], "2");
     EXPECT_EQ(ui["blocked"], false);
-    // The declined loss pays a tenth of the score it ended with (the points added before the
-    // wall, less what the wall took, kept through the revive); the win's 700 points pay 70,
-    // and its video adds 140.
+    // The declined loss pays a tenth of the score it ended with (the points added and the blocks
+    // taken, less what the hits took, kept through the revive); the win's 700 points pay 70,
+    // and its video triples them.
     const auto& paid = ui["results"];
     ASSERT_EQ(paid.size(), 2u);
     EXPECT_EQ(paid[0]["win"], false);
     const int32_t lostScore = paid[0]["score"];
     EXPECT_GT(lostScore, 0);
-    EXPECT_LE(lostScore, 590);
     EXPECT_EQ(paid[0]["coins"], lostScore / 10);
-    EXPECT_EQ(paid[1], nlohmann::json({{"win", true}, {"score", 700}, {"coins", 70 + 140}}));
-    EXPECT_EQ(ui["coinsPaid"], lostScore / 10 + 210);
+    EXPECT_EQ(paid[1]["win"], true);
+    const int32_t wonScore = paid[1]["score"];  // the 700 added and the blocks the ball took
+    EXPECT_GE(wonScore, 700);
+    EXPECT_EQ(paid[1]["coins"], 3 * (wonScore / 10));
+    EXPECT_EQ(ui["coinsPaid"], lostScore / 10 + 3 * (wonScore / 10));
     const int64_t coins = r.report["economy"]["coins"];
-    EXPECT_EQ(coins, 200 + lostScore / 10 + 210);
+    EXPECT_EQ(coins, 200 + lostScore / 10 + 3 * (wonScore / 10));
     EXPECT_EQ(ui["money"], std::to_string(coins));
     EXPECT_FLOAT_EQ(r.report["economy"]["giftProgress"].get<float>(), 0.1f);
     EXPECT_EQ(r.report["gameMgr"]["lvl"], 2);
@@ -154,7 +152,9 @@ TEST_F(ScreensRun, ALookBoughtOnTheSkinScreenIsStoredSelectedAndWornOnTheNextLau
     s += tapAt(620, "ui/uis/screens/SkinUI/topBar/btnClose");
     RunResult r = run("buy", s, 660, "fill=0");
     ASSERT_EQ(r.exitCode, 0) << r.log;
-    EXPECT_EQ(r.report["economy"]["coins"], 0) << r.log;
+    const auto& won = r.report["screens"]["results"];
+    ASSERT_EQ(won.size(), 1u);
+    EXPECT_EQ(r.report["economy"]["coins"], 200 + won[0]["coins"].get<int64_t>() - 300) << r.log;
     EXPECT_EQ(r.report["economy"]["items"]["10001"], 1);
     EXPECT_EQ(r.report["economy"]["curSkins"], nlohmann::json::array({1, 0}));
     EXPECT_EQ(r.report["screens"]["shown"], nlohmann::json::array({"GameUI"}));
