@@ -1,6 +1,7 @@
 #include "game/frame/GlomerEntry.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <nlohmann/json.hpp>
 
 #include "engine/app/Engine.h"
@@ -56,6 +57,7 @@ GLOMER_REGISTER_COMPONENT(GlomerEntry)
 namespace {
 
 const char* const kTestRevive = "TEST_REVIVE";
+const char* const kTestScore = "TEST_SCORE";
 const char* const kScreensPath = "ui/uis";
 
 // The ball's part of the run report.
@@ -174,6 +176,8 @@ void GlomerEntry::InitManagers() {
                                   EventBroader::Listener(this, &GlomerEntry::OnActorEndPoint));
     EventBroader::inst().AddEvent(kTestRevive,
                                   EventBroader::Listener(this, &GlomerEntry::OnTestRevive));
+    EventBroader::inst().AddEvent(kTestScore,
+                                  EventBroader::Listener(this, &GlomerEntry::OnTestScore));
     // 14. screens
     UIManager::Init();
     // 15. cross-promotion
@@ -312,6 +316,8 @@ void GlomerEntry::onDestroy() {
                                      EventBroader::Listener(this, &GlomerEntry::OnActorEndPoint));
     EventBroader::inst().RemoveEvent(kTestRevive,
                                      EventBroader::Listener(this, &GlomerEntry::OnTestRevive));
+    EventBroader::inst().RemoveEvent(kTestScore,
+                                     EventBroader::Listener(this, &GlomerEntry::OnTestScore));
     if (gameMgr && inst == this) gameMgr->GetLvlTargetScore = nullptr;
     autoPlayer_.reset();
     if (inst == this) {
@@ -524,6 +530,17 @@ void GlomerEntry::OnTestRevive(const std::any&) {
     if (!GameSceneMgr::exists()) return;
     auto* ball = dynamic_cast<Actor*>(GameSceneMgr::inst().actor.get());
     if (ball && ball->isDead && !ball->actorGo()) ball->revive();
+}
+
+void GlomerEntry::OnTestScore(const std::any& text) {
+    // "TEST_SCORE N": N points as if blocks had stuck to the ball, during a run.
+    const std::string* s = std::any_cast<std::string>(&text);
+    int32_t points = 0;
+    if (!s || std::sscanf(s->c_str(), "%d", &points) != 1 || points <= 0 || points > 1'000'000) {
+        Log::error("TEST_SCORE needs a number of points from 1 to 1000000");
+        return;
+    }
+    if (gameMgr && gameMgr->isPlay) gameMgr->addScore(points);
 }
 
 void GlomerEntry::EndGame(bool win) {

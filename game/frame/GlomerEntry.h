@@ -134,6 +134,7 @@ private:
     void OnActorDead(const std::any&);
     void OnActorEndPoint(const std::any&);
     void OnTestRevive(const std::any&);
+    void OnTestScore(const std::any&);
     void EndGame(bool win);
     // The loading screen's callback with the instantiated screens template.
     void OnScreensLoaded(Node* screens);
