@@ -10,6 +10,8 @@
 //   300      tap    GameUI/home/btnSkin
 //   400      event  TEST_STOP        (a named game event; the rest of the line is its text)
 //   900      quit
+//   950      kill                 (test hook: SIGKILL now, as a phone ends a game)
+//   960      kill 2               (SIGKILL at the 2nd store step from now, see Settings)
 //
 // Events of one frame are delivered in file order.
 #include <cstdint>
@@ -19,12 +21,12 @@
 
 class InputScript {
 public:
-    enum class Kind { Down, Move, Up, Finger, Back, Tap, Event, Quit };
+    enum class Kind { Down, Move, Up, Finger, Back, Tap, Event, Quit, Kill };
     struct Event {
         int64_t frame = 0;
         Kind kind = Kind::Quit;
         float x = 0.f, y = 0.f;
-        int64_t finger = 0;       // finger: its id
+        int64_t finger = 0;       // finger: its id; kill: store steps to wait, 0 none
         Kind phase = Kind::Down;  // finger: Down, Move or Up
         std::string path;         // tap: the node path; event: the event name
         std::string text;         // event: what follows the name, may be empty

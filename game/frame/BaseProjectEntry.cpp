@@ -10,6 +10,7 @@
 #include "engine/scene/Scene.h"
 #include "game/frame/EventBroader.h"
 #include "game/frame/EventKey.h"
+#include "game/progress/Ledger.h"
 
 void BaseProjectEntry::describe(Fields& f) {
     f.field("isOpenDebug", isOpenDebug);
@@ -31,6 +32,7 @@ void BaseProjectEntry::awake() {
         Log::info("entry: first launch");
         // The starting grants and the flag land together: a launch killed in
         // between must neither lose the grants nor give them twice.
+        Ledger::Op op("start");
         auto tx = Settings::get().transaction();
         DoInitFirstGame();
         Settings::get().setInt(FIRST_ENTRY_KEY, 0);

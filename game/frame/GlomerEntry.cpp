@@ -34,6 +34,7 @@
 #include "game/progress/GiftPool.h"
 #include "game/progress/GiftWrap.h"
 #include "game/progress/ItemManager.h"
+#include "game/progress/Ledger.h"
 #include "game/progress/MoneyMananger.h"
 #include "game/progress/SkinManager.h"
 #include "game/track/GameSceneMgr.h"
@@ -108,6 +109,7 @@ void GlomerEntry::DoInit() {
     // 1. the running entry
     inst = this;
     BaseProjectEntry::DoInit();
+    Ledger::Install();
     // The entry's statics go with the app's teardown, after the managers made below.
     OwnStatics();
     InitManagers();     // 2 to 16
@@ -142,7 +144,10 @@ void GlomerEntry::InitManagers() {
     // 5. the two default skins
     for (int32_t id : {SkinManager::GetSkinItemId(SkinType::None, 0),
                        SkinManager::GetSkinItemId(SkinType::Eff, 0)}) {
-        if (ItemManager::inst().GetItemCount(id) == 0) ItemManager::inst().AddItem(id, 1, true);
+        if (ItemManager::inst().GetItemCount(id) == 0) {
+            Ledger::Op op("grant", 0, id);
+            ItemManager::inst().AddItem(id, 1, true);
+        }
     }
     // 6. sound
     SoundManager::inst().Init(nullptr, true);
@@ -221,7 +226,10 @@ void GlomerEntry::InitAdsAndGifts() {
         return LanguageManager::inst().GetTxt(key);
     };
     // 22. gifts and the gift granter
-    GiftWrap::Init(addProgressOneTimes);
+    {
+        Ledger::Op op("giftinit");
+        GiftWrap::Init(addProgressOneTimes);
+    }
     GiftWrap::OnGetGift = &GlomerEntry::GrantGift;
     // 23. the publishing hook
     PublishMgr::inst().Init();
@@ -544,9 +552,13 @@ void GlomerEntry::OnTestScore(const std::any& text) {
 }
 
 void GlomerEntry::EndGame(bool win) {
+    // A won level's next level and its step of gift progress land together.
+    Ledger::Op op(win ? "win" : "end");
+    auto tx = Settings::get().transaction();
     if (gameMgr) gameMgr->isPlay = false;
     UIManager* ui = UIManager::inst.get();
     if (GameUI* g = ui ? ui->gameUI.get() : nullptr) g->Hide();
     if (OverUI* over = ui ? ui->overUI.get() : nullptr) over->ShowAndSetData(win);
     EventBroader::inst().BroadEvent(GameMgr::OnGameOver, win);
+    tx.commit();
 }
