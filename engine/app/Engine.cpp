@@ -1,6 +1,10 @@
 #include "engine/app/Engine.h"
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -259,8 +263,15 @@ int Engine::run() {
     using clock = std::chrono::steady_clock;
     auto next = clock::now();
     while (!quit_ && (options_.frames < 0 || framesRun_ < options_.frames)) {
+        const auto begin = clock::now();
         runFrame();
-        if (window_) {
+        if (options_.statsEvery > 0) {
+            const double s = std::chrono::duration<double>(clock::now() - begin).count();
+            stats_.frameSeconds += s;
+            stats_.worstFrame = std::max(stats_.worstFrame, s);
+            if (framesRun_ % options_.statsEvery == 0) logStats();
+        }
+        if (window_ && !options_.uncapped) {
             const int fps = Time::targetFrameRate() > 0 ? Time::targetFrameRate() : 60;
             next += std::chrono::nanoseconds(1'000'000'000LL / fps);
             const auto now = clock::now();
@@ -295,6 +306,48 @@ void Engine::shutdown() {
     window_.reset();
     Settings::get().close();
     if (Backends::get().shutdown) Backends::get().shutdown();
+}
+
+namespace {
+double processCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+size_t residentBytes() {
+    std::ifstream statm("/proc/self/statm");
+    size_t pages = 0, resident = 0;
+    statm >> pages >> resident;
+    return resident * size_t(sysconf(_SC_PAGESIZE));
+}
+}  // namespace
+
+void Engine::addStatsSection(const std::string& name, std::function<nlohmann::ordered_json()> fn) {
+    statsSections_[name] = std::move(fn);
+}
+
+void Engine::logStats() {
+    const double cpu = processCpuSeconds();
+    const double frames = double(options_.statsEvery);
+    nlohmann::ordered_json j;
+    j["frame"] = framesRun_;
+    j["residentKB"] = residentBytes() / 1024;
+    j["nodes"] = Scene::get().nodeCount();
+    j["components"] = Scene::get().componentCount();
+    if (const Renderer* r = RenderSystem::get().renderer()) {
+        const GpuMemory m = r->gpuMemory();
+        j["textures"] = m.textures;
+        j["textureKB"] = m.textureBytes / 1024;
+        j["meshes"] = m.meshes;
+        j["bufferKB"] = m.bufferBytes / 1024;
+    }
+    j["frameMs"] = stats_.frameSeconds * 1000.0 / frames;
+    j["worstFrameMs"] = stats_.worstFrame * 1000.0;
+    if (stats_.cpuSeconds >= 0) j["cpuMsPerFrame"] = (cpu - stats_.cpuSeconds) * 1000.0 / frames;
+    for (const auto& [name, fn] : statsSections_) j[name] = fn();
+    Log::info("stats {}", j.dump());
+    stats_ = {0, cpu, 0};
 }
 
 void Engine::addReportSection(const std::string& name, std::function<nlohmann::ordered_json()> fn) {

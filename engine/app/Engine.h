@@ -59,6 +59,9 @@ public:
     // The run report (--report) is assembled from named sections.
     void addReportSection(const std::string& name, std::function<nlohmann::ordered_json()> fn);
     nlohmann::ordered_json buildReport() const;
+    // With --stats N, a "stats {...}" log line every N frames: resident memory, nodes,
+    // GPU memory, frame times and these sections (the game's pools).
+    void addStatsSection(const std::string& name, std::function<nlohmann::ordered_json()> fn);
 
 private:
     Options options_;
@@ -66,6 +69,13 @@ private:
     std::optional<InputScript> script_;
     std::function<void()> inputSource_;
     std::map<std::string, std::function<nlohmann::ordered_json()>> reportSections_;
+    std::map<std::string, std::function<nlohmann::ordered_json()>> statsSections_;
+    void logStats();
+    struct StatsClock {
+        double frameSeconds = 0;  // time inside frames (not the frame cap's sleep) since the last
+        double cpuSeconds = -1;   // the process's CPU time at the last line
+        double worstFrame = 0;
+    } stats_;
     int64_t framesRun_ = 0;
     bool quit_ = false;
     bool focused_ = true;

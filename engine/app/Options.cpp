@@ -15,7 +15,8 @@ bool number(const std::string& s, T& out) {
 const char* Options::usage() {
     return "usage: glomer [--headless] [--frames N] [--seed N] [--data-dir DIR] [--script FILE]\n"
            "              [--record FILE] [--replay FILE]\n"
-           "              [--autoplay] [--dump-scene FILE] [--report FILE] [--screenshot FILE]\n"
+           "              [--autoplay] [--autoplay-loop] [--uncapped] [--stats N]\n"
+           "              [--dump-scene FILE] [--report FILE] [--screenshot FILE]\n"
            "              [--scene FILE] [--server URL] [--log FILE] [--window WxH]\n"
            "              [--ads SETTINGS]\n"
            "  --ads fill=0..1,fail=0..1,latency=MS,jitter=MS,video=S,close=S,\n"
@@ -39,6 +40,16 @@ std::optional<Options> Options::parse(const std::vector<std::string>& args, std:
             o.headless = true;
         } else if (a == "--autoplay") {
             o.autoplay = true;
+        } else if (a == "--autoplay-loop") {
+            o.autoplay = o.autoplayLoop = true;
+        } else if (a == "--uncapped") {
+            o.uncapped = true;
+        } else if (a == "--stats") {
+            if (!value(v)) return std::nullopt;
+            if (!number(v, o.statsEvery) || o.statsEvery < 1) {
+                error = "--stats needs a count of frames >= 1, not '" + v + "'";
+                return std::nullopt;
+            }
         } else if (a == "--frames") {
             if (!value(v)) return std::nullopt;
             if (!number(v, o.frames) || o.frames < 0) {

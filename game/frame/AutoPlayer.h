@@ -21,8 +21,10 @@ public:
     // moves 0.004 per unit of steering).
     static constexpr float X_PER_PIXEL = 0.016f;
 
-    // Plays from now on (registered as the engine's input source) until destroyed.
-    AutoPlayer();
+    // Plays from now on (registered as the engine's input source) until destroyed. With
+    // `loop`, after each run's end it declines the revive, leaves the gift, goes home
+    // through the result screen like a player in a hurry and starts the next run.
+    explicit AutoPlayer(bool loop = false);
     ~AutoPlayer();
     AutoPlayer(const AutoPlayer&) = delete;
     AutoPlayer& operator=(const AutoPlayer&) = delete;
@@ -47,6 +49,8 @@ private:
     float laneScore(float x, float ballX, float ballZ, float rad, float size) const;
     void press(float x);
     void lift();
+    // Loop mode, between runs: the result screen's way home.
+    void goHome();
 
     std::vector<Seen> seen_;
     bool holding_ = false;
@@ -55,4 +59,6 @@ private:
     float pointerX_ = 270.f;
     bool played_ = false;  // the run has started
     bool buttonTaken_ = false;
+    bool loop_ = false;
+    int homeWait_ = 0;  // frames until the next tap on the way home
 };

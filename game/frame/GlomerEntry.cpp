@@ -276,6 +276,16 @@ void GlomerEntry::AddReportSections() {
     Engine::get().addReportSection("language", [] { return LanguageManager::inst().Report(); });
     Engine::get().addReportSection("ball", [] { return ballReport(); });
     Engine::get().addReportSection("track", [] { return TrackReport::Report(); });
+    // A long run's figures: the track's pools, and how many runs have ended in which mode.
+    Engine::get().addStatsSection("track", [] { return TrackReport::Report(); });
+    Engine::get().addStatsSection("game", [] {
+        nlohmann::ordered_json j;
+        const auto& counts = EventBroader::inst().BroadcastCounts();
+        const auto ended = counts.find(GameMgr::OnGameOver);
+        j["runsEnded"] = ended == counts.end() ? 0 : ended->second;
+        j["mode"] = gameMgr ? static_cast<int32_t>(gameMgr->mode) : -1;
+        return j;
+    });
     Engine::get().addReportSection("entry", [this] {
         nlohmann::ordered_json j;
         j["firstLaunch"] = wasFirstLaunch();
@@ -297,7 +307,7 @@ void GlomerEntry::start() {
     // 1. reset the game manager
     if (gameMgr) gameMgr->reset();
     if (Engine::get().options().autoplay && !Engine::get().replaying())
-        autoPlayer_ = std::make_unique<AutoPlayer>();
+        autoPlayer_ = std::make_unique<AutoPlayer>(Engine::get().options().autoplayLoop);
     // 2. music
     SoundManager::inst().PlayBgm(0);
     // 3. the loading screen loads the screens and logs in

@@ -96,8 +96,10 @@ void OverUI::DoAwake() {
         if (!canClickOver || leaving_) return;
         UITools::LookAdsDo(4, [this] {
             if (leaving_) return;
-            Ledger::Op op("triple", 2LL * addMoney);
-            MoneyMananger::inst().AddMoney(2LL * addMoney, 1, true);
+            {
+                Ledger::Op op("triple", 2LL * addMoney);
+                MoneyMananger::inst().AddMoney(2LL * addMoney, 1, true);
+            }
             coinsPaid_ += 2LL * addMoney;
             if (!paidResults_.empty()) paidResults_.back().coins += 2LL * addMoney;
             needShowInterToHome = false;
@@ -109,16 +111,20 @@ void OverUI::DoAwake() {
         UITools::LookAdsDo(3, [this] {
             if (leaving_) return;
             needShowInterToHome = false;
-            const int32_t value = giftData ? giftData->value : 0;
-            Ledger::Op op("gift", value, giftData ? giftData->itemId : 0);
-            GiftWrap::GetOrGiveUp(true);
+            {
+                const int32_t value = giftData ? giftData->value : 0;
+                Ledger::Op op("gift", value, giftData ? giftData->itemId : 0);
+                GiftWrap::GetOrGiveUp(true);
+            }
             toHome();
         });
     });
     onClick(btnGiveupGift, [this] {
         if (leaving_) return;
-        Ledger::Op op("leave");
-        GiftWrap::GetOrGiveUp(false);
+        {
+            Ledger::Op op("leave");
+            GiftWrap::GetOrGiveUp(false);
+        }
         toHome();
     });
     GiftWrap::OnProgressChange = [this](float p) {
@@ -308,8 +314,10 @@ void OverUI::showGift() {
     needShowGetGift = false;
     if (!giftData) {
         // Nothing left to offer: the full bar is settled as if left.
-        Ledger::Op op("leave");
-        GiftWrap::GetOrGiveUp(false);
+        {
+            Ledger::Op op("leave");
+            GiftWrap::GetOrGiveUp(false);
+        }
         _toHome();
         return;
     }
