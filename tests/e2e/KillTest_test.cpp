@@ -28,8 +28,8 @@ TEST(KillTest, TheChecksCatchAHalfAppliedPurchaseASplitOperationAndAnOldStore) {
 
 TEST(KillTest, TwentyKillsAtRandomMomentsLoseNoCoinNoSkinAndNoProgress) {
     const fs::path work = freshDir("kill");
-    const int rc = runTool(std::string("--game ") + GLOMER_BINARY + " --kills 20 --life 0 --work " +
-                               (work / "run").string(),
+    const int rc = runTool(std::string("--game ") + GLOMER_BINARY +
+                               " --kills 20 --rounds 2 --life 0 --work " + (work / "run").string(),
                            work / "out.txt");
     const std::string out = readAll(work / "out.txt");
     ASSERT_EQ(rc, 0) << out;

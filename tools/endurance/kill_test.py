@@ -56,7 +56,6 @@ WATCHED = [MONEY, ITEMS_KEY, SKINS, USER, PROGRESS, POOL, CURRENT]
 OVER = "ui/uis/screens/OverUI/content"
 SKIN = "ui/uis/screens/SkinUI"
 CYCLE = 1000  # frames of one round of the session
-ROUNDS = 4
 ADS = "fill=1,fail=0,latency=100,jitter=0,video=1,autoclose=0.2,close=0.5"
 
 # Errors a scripted session may log and that say nothing about the store: a tap on a
@@ -78,7 +77,7 @@ def tile_tap(index):
     return 270 + (-375 + 250 * col) // 2, 480 + (250 + 250 * row) // 2 + 7
 
 
-def session_script(variant):
+def session_script(variant, rounds=4):
     """The session a launch plays (`variant` picks its scores and skins), and the frames
     where the economy moves."""
     lines, hot = [], []
@@ -88,14 +87,14 @@ def session_script(variant):
         if is_hot:
             hot.append(frame)
 
-    for v in range(ROUNDS):
+    for v in range(rounds):
         c = v * CYCLE + 60
         at(c, "down 270 620")
         at(c + 2, "move 270 680")
         at(c + 4, "up")
         at(c + 40, "event TEST_SCORE %d" % (300 + (variant * 311 + v * 137) % 700))
         at(c + 90, "event TEST_STOP")
-        win = v % 4 != 3
+        win = v % 4 != 1
         at(c + 91, "event OnEndPoint" if win else "event OnDead", is_hot=True)
         if not win:
             at(c + 230, "tap %s/cd/card/btnClose" % OVER)  # decline the revive
@@ -122,7 +121,7 @@ def session_script(variant):
             at(c + 860, "tap %s/topBar/btnAddMoeny" % SKIN, is_hot=True)
         at(c + 960, "tap %s/topBar/btnClose" % SKIN)
     lines.sort(key=lambda fl: fl[0])
-    return lines, sorted(set(hot)), ROUNDS * CYCLE + 60
+    return lines, sorted(set(hot)), rounds * CYCLE + 60
 
 
 def write_script(path, lines, kill_line=None):
@@ -325,7 +324,7 @@ class Harness:
         self.args = args
         self.rng = random.Random(args.seed)
         self.work = Path(args.work)
-        self.script, self.hot, self.frames = session_script(0)
+        self.script, self.hot, self.frames = session_script(0, args.rounds)
         self.figures = {"kills": 0, "frame": 0, "steps": 0, "external": 0, "clean": 0, "launches": 0,
                         "ops": {}, "coins_paid": 0, "coins_spent": 0, "lives": 0,
                         "inside_transaction": 0, "last_line_uncommitted": 0}
@@ -339,7 +338,7 @@ class Harness:
         kill_line = None
         if kill and kill[0] in ("frame", "steps"):
             kill_line = (kill[1], "kill" if kill[0] == "frame" else "kill %d" % kill[2])
-        self.script, self.hot, self.frames = session_script(self.variant)
+        self.script, self.hot, self.frames = session_script(self.variant, self.args.rounds)
         write_script(script, self.script, kill_line)
         cmd = [self.args.game, "--headless", "--frames", str(self.frames + 10), "--seed",
                str(self.rng.randrange(1, 1 << 30)), "--server", "off", "--ads", ADS, "--script",
@@ -497,7 +496,7 @@ def self_test():
         return 1
     # One operation in two commits, and a store older than the ledger's last two lines.
     h = Harness(argparse.Namespace(seed=1, work="/nonexistent", game="", timeout=1, keep=False,
-                                   kills=0, life=0, verbose=False))
+                                   kills=0, life=0, verbose=False, rounds=1))
     paid = state(**{MONEY: "1,1040|"})
     log = "\n".join("ledger " + json.dumps({"seq": 5, "op": "pay", "amount": 20, "item": 0,
                                               "store": s.raw}) for s in (state(**{MONEY: "1,1020|"}), paid))
@@ -523,6 +522,7 @@ def main():
     ap.add_argument("--kills", type=int, default=1000)
     ap.add_argument("--work", default="/tmp/glomer-kill-test")
     ap.add_argument("--seed", type=int, default=1)
+    ap.add_argument("--rounds", type=int, default=4, help="rounds of play in a launch's session")
     ap.add_argument("--life", type=int, default=100, help="kills per data folder (0: one folder)")
     ap.add_argument("--timeout", type=int, default=300)
     ap.add_argument("--keep", action="store_true", help="keep every launch's script and log")
