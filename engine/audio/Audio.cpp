@@ -79,6 +79,13 @@ MixerBackend::Spec specOf(const Audio::Options& options) {
 
 }  // namespace
 
+namespace {
+bool& pausedRef() {
+    static bool paused = false;
+    return paused;
+}
+}  // namespace
+
 void Audio::init(const Options& options) {
     shutdown();
     if (options.headless) {
@@ -132,6 +139,17 @@ void Audio::poll() {
         for (const auto& e : stand->effects) mixer.play(e.clip, e.loop, e.volume);
     }
     current() = std::move(finished->mixer);
+    if (pausedRef()) current()->setPaused(true);
+}
+
+void Audio::setPaused(bool paused) {
+    if (pausedRef() == paused) return;
+    pausedRef() = paused;
+    current()->setPaused(paused);
+}
+
+bool Audio::paused() {
+    return pausedRef();
 }
 
 void Audio::waitForDevice() {
@@ -142,6 +160,7 @@ void Audio::waitForDevice() {
 }
 
 void Audio::shutdown() {
+    pausedRef() = false;
     if (std::unique_ptr<Opening>& o = opening()) {
         if (o->worker.joinable()) o->worker.join();
         o.reset();

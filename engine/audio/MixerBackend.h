@@ -36,6 +36,7 @@ public:
     void stop(const Voice& voice) override;
     bool isPlaying(const Voice& voice) const override;
     void stopAll() override;
+    void setPaused(bool paused) override;
     std::optional<Pcm> decode(const AudioClip& clip) override;
 
     // Takes over from the stand-in used while the device was opening: new
