@@ -126,12 +126,14 @@ bool Engine::init(const Options& options) {
             Log::error("{}", error);
             return false;
         }
+        script_->setTouchesToPlatform(!options.headless);
     }
     if (!options.headless) {
         window_ = std::make_unique<Window>();
-        if (!window_->open(options.windowWidth, options.windowHeight, "Glomer")) return false;
+        if (!window_->open(options.windowWidth, options.windowHeight, "Glomer", options.gles))
+            return false;
         // Linked programs are kept in the data folder, so later starts skip compiling them.
-        auto gl = GlRenderer::create(false, Platform::dataFolder() + "/shaders");
+        auto gl = GlRenderer::create(options.gles, Platform::dataFolder() + "/shaders");
         if (!gl) return false;
         RenderSystem::get().setRenderer(std::move(gl));
     } else if (!options.screenshot.empty()) {
@@ -154,6 +156,18 @@ bool Engine::init(const Options& options) {
     RenderSystem::get().overlay = [](DrawList& list) { UiSystem::get().draw(list); };
     // A missing or broken scene is logged; the loop still runs (an empty scene).
     loadStartScene(options.scene);
+    addReportSection("app", [this] {
+        nlohmann::ordered_json j;
+        j["logicFrames"] = Time::frameCount();
+        j["inBackground"] = background_;
+        j["backgrounds"] = app_.backgrounds;
+        j["foregrounds"] = app_.foregrounds;
+        j["lowMemory"] = app_.lowMemory;
+        j["contextRestores"] = app_.contextRestores;
+        j["storeFlushes"] = app_.storeFlushes;
+        j["soundHeld"] = Audio::paused();
+        return j;
+    });
     addReportSection("render", [this] {
         RenderSystem& rs = RenderSystem::get();
         Renderer* r = rs.renderer();
@@ -173,10 +187,15 @@ bool Engine::init(const Options& options) {
 }
 
 void Engine::runFrame() {
-    Time::beginFrame();
     Input::beginFrame();
 
-    // 1. platform events
+    // 1. the script, then platform events. The script counts the loop's
+    // frames, those spent in the background too.
+    if (script_) {
+        if (script_->deliver(framesRun_ + 1)) quit_ = true;
+        for (const InputScript::Touch& t : script_->touches()) scriptedTouch(t);
+        for (const std::string& e : script_->appEvents()) scriptedAppEvent(e);
+    }
     if (window_) {
         const Window::Events ev = window_->pollEvents();
         if (ev.quit) quit_ = true;
@@ -184,9 +203,17 @@ void Engine::runFrame() {
             focused_ = ev.focusChanged == 1;
             Scene::get().applicationFocus(focused_);
         }
-        if (ev.pauseChanged >= 0) Scene::get().applicationPause(ev.pauseChanged == 1);
+        if (ev.background == 1) enterBackground();
+        if (ev.lowMemory) lowMemory();
+        if (ev.background == 0) enterForeground();
     }
-    if (script_ && script_->deliver(Time::frameCount())) quit_ = true;
+    if (background_) {
+        // Nothing runs, nothing is drawn: the app waits to be brought back.
+        ++framesRun_;
+        if (Platform::quitRequested()) quit_ = true;
+        return;
+    }
+    Time::beginFrame();  // a logic frame: the clock moves only when play runs
     // the ad network: its clock and the events that fell due (raised on its worker)
     AdNetwork::get().step();
     Audio::poll();
@@ -210,6 +237,108 @@ void Engine::runFrame() {
     if (Platform::quitRequested()) quit_ = true;
 }
 
+void Engine::scriptedTouch(const InputScript::Touch& t) {
+    // A finger as SDL reports a touch screen's, followed by the mouse event SDL
+    // makes up from it (which the window must drop).
+    int w = 1, h = 1;
+    SDL_GetWindowSize(window_->sdl(), &w, &h);
+    const glm::vec2 at{t.pos.x / Input::kRefWidth, t.pos.y / Input::kRefHeight};
+    SDL_Event f{};
+    f.type = t.phase == Input::PointerPhase::Down   ? SDL_FINGERDOWN
+             : t.phase == Input::PointerPhase::Move ? SDL_FINGERMOTION
+                                                    : SDL_FINGERUP;
+    f.tfinger.touchId = 1;
+    f.tfinger.fingerId = SDL_FingerID(t.finger);
+    f.tfinger.x = at.x;
+    f.tfinger.y = at.y;
+    f.tfinger.pressure = t.phase == Input::PointerPhase::Up ? 0.f : 1.f;
+    f.tfinger.windowID = SDL_GetWindowID(window_->sdl());
+    SDL_PushEvent(&f);
+    SDL_Event m{};
+    const int mx = int(at.x * float(w)), my = int(at.y * float(h));
+    if (t.phase == Input::PointerPhase::Move) {
+        m.type = SDL_MOUSEMOTION;
+        m.motion.which = SDL_TOUCH_MOUSEID;
+        m.motion.x = mx;
+        m.motion.y = my;
+        m.motion.windowID = f.tfinger.windowID;
+    } else {
+        m.type = t.phase == Input::PointerPhase::Down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+        m.button.which = SDL_TOUCH_MOUSEID;
+        m.button.button = SDL_BUTTON_LEFT;
+        m.button.x = mx;
+        m.button.y = my;
+        m.button.windowID = f.tfinger.windowID;
+    }
+    SDL_PushEvent(&m);
+}
+
+void Engine::scriptedAppEvent(const std::string& e) {
+    // In a window the script raises the events the system would, so that they
+    // take the window's own way; headless, they are handled at once.
+    if (window_) {
+        SDL_Event ev{};
+        if (e == "minimize" || e == "restore") {
+            ev.type = SDL_WINDOWEVENT;
+            ev.window.windowID = SDL_GetWindowID(window_->sdl());
+            ev.window.event =
+                e == "minimize" ? SDL_WINDOWEVENT_MINIMIZED : SDL_WINDOWEVENT_RESTORED;
+        } else {
+            ev.type = e == "background"   ? SDL_APP_WILLENTERBACKGROUND
+                      : e == "foreground" ? SDL_APP_DIDENTERFOREGROUND
+                                          : SDL_APP_LOWMEMORY;
+        }
+        SDL_PushEvent(&ev);
+        return;
+    }
+    if (e == "background" || e == "minimize") enterBackground();
+    if (e == "foreground" || e == "restore") enterForeground();
+    if (e == "lowmemory") lowMemory();
+}
+
+void Engine::enterBackground() {
+    if (background_) return;
+    background_ = true;
+    ++app_.backgrounds;
+    Log::info("app: in the background, play stopped");
+    Scene::get().applicationPause(true);
+    Audio::setPaused(true);
+    if (Settings::get().flush()) ++app_.storeFlushes;
+    // A phone may take the GL context while the app is away. It is let go
+    // here on every platform, so that the way back is always the same one.
+    if (window_ && window_->hasContext()) {
+        RenderSystem::get().setRenderer(nullptr);  // GL objects go while the context lives
+        window_->dropContext();
+    }
+}
+
+void Engine::enterForeground() {
+    if (!background_) return;
+    background_ = false;
+    ++app_.foregrounds;
+    if (window_ && !RenderSystem::get().renderer()) {
+        std::unique_ptr<GlRenderer> gl;
+        if (window_->restoreContext())
+            gl = GlRenderer::create(options_.gles, Platform::dataFolder() + "/shaders");
+        if (gl) {
+            RenderSystem::get().setRenderer(std::move(gl));
+            ++app_.contextRestores;
+        } else {
+            Log::error("render: the GL context is not back; nothing is drawn");
+        }
+    }
+    Audio::setPaused(false);
+    Scene::get().applicationPause(false);
+    resync_ = true;
+    Log::info("app: back in the foreground");
+}
+
+void Engine::lowMemory() {
+    ++app_.lowMemory;
+    Assets::clearCache();
+    Log::info("app: low memory, asset caches dropped");
+}
+
 void Engine::logicStep() {
     // 2. UI event dispatch
     UiSystem::get().dispatch();
@@ -228,6 +357,10 @@ int Engine::run() {
     auto next = clock::now();
     while (!quit_ && (options_.frames < 0 || framesRun_ < options_.frames)) {
         runFrame();
+        if (resync_) {
+            next = clock::now();  // no catching up on the time spent away
+            resync_ = false;
+        }
         if (window_) {
             const int fps = Time::targetFrameRate() > 0 ? Time::targetFrameRate() : 60;
             next += std::chrono::nanoseconds(1'000'000'000LL / fps);

@@ -2,7 +2,8 @@
 // The engine: owns the frame loop in both run modes.
 //
 // One frame, in this order (runFrame):
-//   1. platform events: pointer, keys, focus, pause, quit (window) or the input script
+//   1. the input script, then platform events: pointer, keys, focus, quit, and the
+//      app's trips to the background (window or script)
 //   logicStep():
 //   2. UI event dispatch
 //   3. trigger contacts (the physics step)
@@ -51,11 +52,25 @@ public:
     Window* window() const { return window_.get(); }
     const FrameTimings& frameTimings() const { return frameTimings_; }
 
+    // What a phone tells its app, reached on the desktop by minimising and
+    // restoring the window. To the background: play stops (no logic frame
+    // runs until the return), sound is held, the store's log is written into
+    // its file, and the GL context goes with all it holds. Back: a new
+    // context, every texture and buffer uploaded again from the engine's own
+    // copies as it is next drawn, sound and play go on. Low memory: caches
+    // that can be read again are dropped.
+    void enterBackground();
+    void enterForeground();
+    void lowMemory();
+    bool inBackground() const { return background_; }
+
     // The run report (--report) is assembled from named sections.
     void addReportSection(const std::string& name, std::function<nlohmann::ordered_json()> fn);
     nlohmann::ordered_json buildReport() const;
 
 private:
+    void scriptedAppEvent(const std::string& e);
+    void scriptedTouch(const InputScript::Touch& t);
     Options options_;
     std::unique_ptr<Window> window_;
     std::optional<InputScript> script_;
@@ -63,5 +78,11 @@ private:
     int64_t framesRun_ = 0;
     bool quit_ = false;
     bool focused_ = true;
+    bool background_ = false;
+    bool resync_ = false;  // the frame cap starts again after a stay in the background
+    struct AppCounts {
+        int backgrounds = 0, foregrounds = 0, lowMemory = 0, contextRestores = 0, storeFlushes = 0;
+    };
+    AppCounts app_;
     FrameTimings frameTimings_;
 };

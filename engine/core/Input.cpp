@@ -24,8 +24,20 @@ void Input::feedPointer(PointerPhase phase, glm::vec2 pos) {
     }
 }
 
+void Input::feedFinger(int64_t finger, PointerPhase phase, glm::vec2 pos) {
+    if (phase == PointerPhase::Down) {
+        if (finger_ >= 0) return;
+        finger_ = finger;
+    } else if (finger != finger_) {
+        return;
+    }
+    if (phase == PointerPhase::Up) finger_ = -1;
+    feedPointer(phase, pos);
+}
+
 void Input::reset() {
     beginFrame();
+    finger_ = -1;
     held_ = false;
     multiTouch_ = false;
     pos_ = {0.f, 0.f};

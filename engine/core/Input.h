@@ -4,6 +4,7 @@
 // the same space); the window backend scales real window pixels into it.
 // Steering reads them in canvas units of the 1080 x 1920 portrait reference
 // the UI is laid out in (toCanvas), so a drag means the same at every size.
+#include <cstdint>
 #include <glm/vec2.hpp>
 #include <string>
 #include <vector>
@@ -51,6 +52,11 @@ public:
     // Engine side: feeding and frame bookkeeping.
     static void beginFrame();
     static void feedPointer(PointerPhase phase, glm::vec2 pos);
+    // A touch as the phone reports it, finger by finger. The first finger down
+    // drives the pointer until it lifts; any other finger meanwhile is ignored
+    // (it neither moves a drag in progress nor starts a second one).
+    static void feedFinger(int64_t finger, PointerPhase phase, glm::vec2 pos);
+    static bool fingerDown() { return finger_ >= 0; }
     static void feedBack() { back_ = true; }
     static void feedTap(const std::string& path) { taps_.push_back(path); }
     static void feedScriptEvent(const std::string& name, const std::string& text) {
@@ -61,6 +67,7 @@ public:
 private:
     static inline bool down_ = false, up_ = false, held_ = false, back_ = false;
     static inline bool multiTouch_ = false;
+    static inline int64_t finger_ = -1;  // the finger that drives the pointer, -1 none
     static inline glm::vec2 pos_{0.f, 0.f};
     static inline std::vector<PointerEvent> events_;
     static inline std::vector<std::string> taps_;

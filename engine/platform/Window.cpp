@@ -5,7 +5,7 @@
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
 
-bool Window::open(int width, int height, const std::string& title) {
+bool Window::open(int width, int height, const std::string& title, bool gles) {
     // Without a display (CI, a server) SDL's offscreen driver still gives a GL
     // context, on Mesa's llvmpipe through EGL; frames are drawn but not shown.
     if (!SDL_getenv("SDL_VIDEODRIVER") && !SDL_getenv("DISPLAY") &&
@@ -16,9 +16,11 @@ bool Window::open(int width, int height, const std::string& title) {
         Log::error("window: SDL video cannot start: {}", SDL_GetError());
         return false;
     }
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    gles_ = gles;
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK,
+                        gles ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, gles ? 0 : 3);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
@@ -30,7 +32,8 @@ bool Window::open(int width, int height, const std::string& title) {
     }
     gl_ = SDL_GL_CreateContext(window_);
     if (!gl_) {
-        Log::error("window: no OpenGL 3.3 core context: {}", SDL_GetError());
+        Log::error("window: no {} context: {}", gles ? "OpenGL ES 3.0" : "OpenGL 3.3 core",
+                   SDL_GetError());
         return false;
     }
     SDL_GL_SetSwapInterval(0);  // the loop's frame cap paces frames
@@ -54,10 +57,12 @@ Window::Events Window::pollEvents() {
         return glm::vec2{x * Input::kRefWidth / std::max(w, 1),
                          y * Input::kRefHeight / std::max(h, 1)};
     };
-    // Touch drives the pointer with its first finger; the mouse events SDL
-    // synthesizes from touches are dropped so that a touch counts once.
-    const auto fingerToRef = [](float x, float y) {
-        return glm::vec2{x * Input::kRefWidth, y * Input::kRefHeight};
+    // Touch drives the pointer with its first finger (Input::feedFinger); the
+    // mouse events SDL synthesizes from touches are dropped so that a touch
+    // counts once. Finger positions come normalised to the window.
+    const auto finger = [](const SDL_TouchFingerEvent& f, Input::PointerPhase phase) {
+        Input::feedFinger(int64_t(f.fingerId), phase,
+                          {f.x * Input::kRefWidth, f.y * Input::kRefHeight});
     };
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
@@ -66,23 +71,13 @@ Window::Events Window::pollEvents() {
                 out.quit = true;
                 break;
             case SDL_FINGERDOWN:
-                if (finger_ < 0) {
-                    finger_ = e.tfinger.fingerId;
-                    Input::feedPointer(Input::PointerPhase::Down,
-                                       fingerToRef(e.tfinger.x, e.tfinger.y));
-                }
+                finger(e.tfinger, Input::PointerPhase::Down);
                 break;
             case SDL_FINGERMOTION:
-                if (e.tfinger.fingerId == finger_)
-                    Input::feedPointer(Input::PointerPhase::Move,
-                                       fingerToRef(e.tfinger.x, e.tfinger.y));
+                finger(e.tfinger, Input::PointerPhase::Move);
                 break;
             case SDL_FINGERUP:
-                if (e.tfinger.fingerId == finger_) {
-                    finger_ = -1;
-                    Input::feedPointer(Input::PointerPhase::Up,
-                                       fingerToRef(e.tfinger.x, e.tfinger.y));
-                }
+                finger(e.tfinger, Input::PointerPhase::Up);
                 break;
             case SDL_MOUSEBUTTONDOWN:
                 if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID)
@@ -93,29 +88,64 @@ Window::Events Window::pollEvents() {
                     Input::feedPointer(Input::PointerPhase::Up, toRef(e.button.x, e.button.y));
                 break;
             case SDL_MOUSEMOTION:
-                if (Input::pointerHeld() && e.motion.which != SDL_TOUCH_MOUSEID && finger_ < 0)
+                if (Input::pointerHeld() && e.motion.which != SDL_TOUCH_MOUSEID &&
+                    !Input::fingerDown())
                     Input::feedPointer(Input::PointerPhase::Move, toRef(e.motion.x, e.motion.y));
                 break;
             case SDL_KEYDOWN:
-                if (e.key.keysym.sym == SDLK_ESCAPE && !e.key.repeat) Input::feedBack();
+                // Escape on a desktop, the back button on a phone.
+                if ((e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK) &&
+                    !e.key.repeat)
+                    Input::feedBack();
                 break;
             case SDL_WINDOWEVENT:
                 if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) out.focusChanged = 1;
                 if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) out.focusChanged = 0;
-                if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) out.pauseChanged = 1;
-                if (e.window.event == SDL_WINDOWEVENT_RESTORED) out.pauseChanged = 0;
+                // A minimised desktop window takes the path of a phone app sent
+                // to the background (a restore after maximising is no return).
+                if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) {
+                    minimised_ = true;
+                    out.background = 1;
+                }
+                if (e.window.event == SDL_WINDOWEVENT_RESTORED && minimised_) {
+                    minimised_ = false;
+                    out.background = 0;
+                }
                 break;
             case SDL_APP_WILLENTERBACKGROUND:
-                out.pauseChanged = 1;
+                out.background = 1;
                 break;
             case SDL_APP_DIDENTERFOREGROUND:
-                out.pauseChanged = 0;
+                out.background = 0;
+                break;
+            case SDL_APP_LOWMEMORY:
+                out.lowMemory = true;
                 break;
             default:
                 break;
         }
     }
     return out;
+}
+
+void Window::dropContext() {
+    if (!gl_) return;
+    SDL_GL_MakeCurrent(window_, nullptr);
+    SDL_GL_DeleteContext(gl_);
+    gl_ = nullptr;
+}
+
+bool Window::restoreContext() {
+    if (!window_) return false;
+    if (!gl_) {
+        gl_ = SDL_GL_CreateContext(window_);
+        if (!gl_) {
+            Log::error("window: the GL context cannot be made again: {}", SDL_GetError());
+            return false;
+        }
+        SDL_GL_SetSwapInterval(0);
+    }
+    return SDL_GL_MakeCurrent(window_, gl_) == 0;
 }
 
 void Window::drawableSize(int& w, int& h) const {

@@ -1,5 +1,6 @@
 #pragma once
-// The desktop window: SDL2 with an OpenGL 3.3 core context through libepoxy.
+// The desktop window: SDL2 with an OpenGL 3.3 core context, or an OpenGL ES
+// 3.0 one (the phone's), through libepoxy.
 // It turns SDL events into Input, focus and quit, and presents frames.
 #include <SDL.h>
 
@@ -10,14 +11,22 @@ public:
     struct Events {
         bool quit = false;
         int focusChanged = -1;  // -1 none, 0 lost, 1 gained
-        int pauseChanged = -1;  // -1 none, 0 resumed, 1 paused
+        // The app leaves for the background (1: a phone's will-enter-background,
+        // a minimised window) or comes back (0: did-enter-foreground, restored).
+        int background = -1;
+        bool lowMemory = false;
     };
 
-    bool open(int width, int height, const std::string& title);
+    bool open(int width, int height, const std::string& title, bool gles = false);
+    bool gles() const { return gles_; }
     void close();
     ~Window() { close(); }
 
     Events pollEvents();
+    // The GL context goes (with every object in it) and comes back new.
+    void dropContext();
+    bool restoreContext();
+    bool hasContext() const { return gl_ != nullptr; }
     // Drawable size in pixels (differs from the window size on high-DPI screens).
     void drawableSize(int& w, int& h) const;
     void present();
@@ -26,5 +35,6 @@ public:
 private:
     SDL_Window* window_ = nullptr;
     SDL_GLContext gl_ = nullptr;
-    SDL_FingerID finger_ = -1;  // the finger that drives the pointer, -1 none
+    bool gles_ = false;
+    bool minimised_ = false;
 };
