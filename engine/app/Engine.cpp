@@ -304,12 +304,11 @@ void Engine::enterBackground() {
     Scene::get().applicationPause(true);
     Audio::setPaused(true);
     if (Settings::get().flush()) ++app_.storeFlushes;
-    // A phone may take the GL context while the app is away. It is let go
-    // here on every platform, so that the way back is always the same one.
-    if (window_ && window_->hasContext()) {
+    // A phone may take the GL context while the app is away. Every GL object
+    // is let go here on every platform, so that the way back is always the
+    // same one: a renderer built anew, which uploads all it draws again.
+    if (window_ && RenderSystem::get().renderer())
         RenderSystem::get().setRenderer(nullptr);  // GL objects go while the context lives
-        window_->dropContext();
-    }
 }
 
 void Engine::enterForeground() {

@@ -55,10 +55,11 @@ public:
     // What a phone tells its app, reached on the desktop by minimising and
     // restoring the window. To the background: play stops (no logic frame
     // runs until the return), sound is held, the store's log is written into
-    // its file, and the GL context goes with all it holds. Back: a new
-    // context, every texture and buffer uploaded again from the engine's own
-    // copies as it is next drawn, sound and play go on. Low memory: caches
-    // that can be read again are dropped.
+    // its file, and every GL object is let go. Back: the context made current
+    // (a new one if the system took it), a new renderer that uploads every
+    // texture and buffer again from the engine's own copies as it is next
+    // drawn, sound and play go on. Low memory: caches that can be read again
+    // are dropped.
     void enterBackground();
     void enterForeground();
     void lowMemory();

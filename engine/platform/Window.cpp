@@ -128,23 +128,17 @@ Window::Events Window::pollEvents() {
     return out;
 }
 
-void Window::dropContext() {
-    if (!gl_) return;
-    SDL_GL_MakeCurrent(window_, nullptr);
-    SDL_GL_DeleteContext(gl_);
-    gl_ = nullptr;
-}
-
 bool Window::restoreContext() {
     if (!window_) return false;
+    if (gl_ && SDL_GL_MakeCurrent(window_, gl_) == 0) return true;
+    Log::info("window: the GL context was lost; making a new one");
+    if (gl_) SDL_GL_DeleteContext(gl_);
+    gl_ = SDL_GL_CreateContext(window_);
     if (!gl_) {
-        gl_ = SDL_GL_CreateContext(window_);
-        if (!gl_) {
-            Log::error("window: the GL context cannot be made again: {}", SDL_GetError());
-            return false;
-        }
-        SDL_GL_SetSwapInterval(0);
+        Log::error("window: the GL context cannot be made again: {}", SDL_GetError());
+        return false;
     }
+    SDL_GL_SetSwapInterval(0);
     return SDL_GL_MakeCurrent(window_, gl_) == 0;
 }
 

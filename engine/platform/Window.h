@@ -23,10 +23,9 @@ public:
     ~Window() { close(); }
 
     Events pollEvents();
-    // The GL context goes (with every object in it) and comes back new.
-    void dropContext();
+    // Makes the GL context current again after a stay in the background; a
+    // new one when the system took it.
     bool restoreContext();
-    bool hasContext() const { return gl_ != nullptr; }
     // Drawable size in pixels (differs from the window size on high-DPI screens).
     void drawableSize(int& w, int& h) const;
     void present();

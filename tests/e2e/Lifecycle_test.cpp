@@ -34,13 +34,13 @@ RunResult play(const fs::path& dir, const std::string& script, int frames) {
 
 TEST(Lifecycle, PlayStopsInTheBackgroundAndGoesOnFromWhereItWas) {
     const fs::path work = freshDir("lifecycle");
-    const std::string drag = "10 down 270 800\n12 move 360 800\n14 up\n";
-    // 60 frames away (50 to 109): the run ends 60 logic frames short.
+    const std::string drag = "60 down 270 620\n62 move 600 620\n64 up\n";  // on the home screen
+    // 60 frames away (100 to 159): the run ends 60 logic frames short.
     const RunResult away = play(work / "away",
                                 drag +
-                                    "50 app background\n"
-                                    "70 app lowmemory\n"
-                                    "110 app foreground\n",
+                                    "100 app background\n"
+                                    "120 app lowmemory\n"
+                                    "160 app foreground\n",
                                 300);
     const RunResult straight = play(work / "straight", drag, 240);
     for (const RunResult* r : {&away, &straight}) {
@@ -65,11 +65,11 @@ TEST(Lifecycle, PlayStopsInTheBackgroundAndGoesOnFromWhereItWas) {
     ASSERT_TRUE(a && b);
     EXPECT_EQ((*a)["position"], (*b)["position"]);  // the world moved as far
     // Still away at the end: nothing ran after the last frame in front.
-    const RunResult gone = play(work / "gone", drag + "50 app background\n", 120);
+    const RunResult gone = play(work / "gone", drag + "100 app background\n", 150);
     ASSERT_EQ(gone.exitCode, 0) << gone.log;
     EXPECT_EQ(gone.report["app"]["inBackground"], true);
     EXPECT_EQ(gone.report["app"]["soundHeld"], true);
-    EXPECT_EQ(gone.report["app"]["logicFrames"], 49);
+    EXPECT_EQ(gone.report["app"]["logicFrames"], 99);
     fs::remove_all(work);
 }
 

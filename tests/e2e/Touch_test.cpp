@@ -1,4 +1,5 @@
-// Steering with a finger as a phone reports it: SDL finger events, a second
+// Steering with a finger as a phone reports it (the drags start on the home
+// screen, shown from frame 40 on): SDL finger events, a second
 // finger pressed in the middle of the drag, and the mouse events SDL makes up
 // from touches. The ball must end exactly where a plain one-finger drag (or a
 // mouse drag) leaves it, headless and in a window.
@@ -19,7 +20,7 @@ RunResult play(const fs::path& dir, const std::string& script, const std::string
     std::ofstream(dir / "script.txt") << script;
     const fs::path report = dir / "report.json", log = dir / "log.txt";
     const std::string cmd =
-        env + " " + GLOMER_BINARY + " " + mode + " --server off --frames 200 --seed 4 --script " +
+        env + " " + GLOMER_BINARY + " " + mode + " --server off --frames 250 --seed 4 --script " +
         (dir / "script.txt").string() + " --data-dir " + (dir / "data").string() + " --report " +
         report.string() + " > " + log.string() + " 2>&1";
     RunResult r;
@@ -33,22 +34,22 @@ RunResult play(const fs::path& dir, const std::string& script, const std::string
 TEST(Touch, ASecondFingerMidDragNeitherMovesTheBallNorStartsASecondDrag) {
     const fs::path work = freshDir("touch");
     const std::string mouse =
-        "10 down 270 800\n20 move 300 800\n30 move 330 800\n40 move 350 800\n50 up 350 800\n";
+        "60 down 270 620\n70 move 300 620\n80 move 330 620\n90 move 350 620\n100 up 350 620\n";
     const std::string oneFinger =
-        "10 finger 1 down 270 800\n20 finger 1 move 300 800\n30 finger 1 move 330 800\n"
-        "40 finger 1 move 350 800\n50 finger 1 up 350 800\n";
-    // Finger 2 lands at frame 25, slides the other way and lifts while finger 1 still drags.
+        "60 finger 1 down 270 620\n70 finger 1 move 300 620\n80 finger 1 move 330 620\n"
+        "90 finger 1 move 350 620\n100 finger 1 up 350 620\n";
+    // Finger 2 lands at frame 75, slides the other way and lifts while finger 1 still drags.
     const std::string twoFingers =
-        "10 finger 1 down 270 800\n20 finger 1 move 300 800\n25 finger 2 down 100 600\n"
-        "28 finger 2 move 40 600\n30 finger 1 move 330 800\n33 finger 2 move 20 650\n"
-        "36 finger 2 up 20 650\n40 finger 1 move 350 800\n50 finger 1 up 350 800\n"
+        "60 finger 1 down 270 620\n70 finger 1 move 300 620\n75 finger 2 down 100 500\n"
+        "78 finger 2 move 40 500\n80 finger 1 move 330 620\n83 finger 2 move 20 550\n"
+        "86 finger 2 up 20 550\n90 finger 1 move 350 620\n100 finger 1 up 350 620\n"
         // A finger that goes down after the drag ended starts the next drag.
-        "120 finger 2 down 350 800\n125 finger 2 move 250 800\n130 finger 2 up 250 800\n";
+        "170 finger 2 down 350 620\n175 finger 2 move 250 620\n180 finger 2 up 250 620\n";
     const std::string oneThenNext =
         oneFinger +
-        "120 finger 1 down 350 800\n125 finger 1 move 250 800\n130 finger 1 up 250 800\n";
+        "170 finger 1 down 350 620\n175 finger 1 move 250 620\n180 finger 1 up 250 620\n";
     const RunResult m =
-        play(work / "mouse", mouse + "120 down 350 800\n125 move 250 800\n130 up\n");
+        play(work / "mouse", mouse + "170 down 350 620\n175 move 250 620\n180 up\n");
     const RunResult one = play(work / "one", oneThenNext);
     const RunResult two = play(work / "two", twoFingers);
     // In a window the script raises SDL's own finger events, each with the mouse event SDL
