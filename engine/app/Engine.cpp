@@ -1,7 +1,5 @@
 #include "engine/app/Engine.h"
 
-#include <SDL.h>
-
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -18,11 +16,10 @@
 #include "engine/core/Time.h"
 #include "engine/physics/Physics.h"
 #include "engine/platform/AdNetwork.h"
+#include "engine/platform/Backends.h"
 #include "engine/platform/LibraryPin.h"
 #include "engine/platform/Platform.h"
 #include "engine/platform/Vibration.h"
-#include "engine/platform/Window.h"
-#include "engine/render/GlRenderer.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneDump.h"
@@ -30,17 +27,17 @@
 
 namespace {
 
-void drawFrame(Window& window) {
+void drawFrame(Display& window) {
     int dw = 0, dh = 0, ww = 0, wh = 0;
     window.drawableSize(dw, dh);
-    SDL_GetWindowSize(window.sdl(), &ww, &wh);
+    window.windowSize(ww, wh);
     UiSystem::get().setScreen({float(ww), float(wh)}, {float(dw), float(dh)});
     RenderSystem::get().renderFrame({dw, dh}, {float(ww), float(wh)});
 }
 
 // The last frame drawn again (the scene has not changed since) and read back
 // before it is presented, so it works the same on a display and off one.
-void writeScreenshot(Window* window, const std::string& file) {
+void writeScreenshot(Display* window, const std::string& file) {
     if (!window || !RenderSystem::get().renderer()) {
         Log::error("screenshot: {} needs a window (it is not written by --headless runs)", file);
         return;
@@ -129,11 +126,15 @@ bool Engine::init(const Options& options) {
         script_->setTouchesToPlatform(!options.headless);
     }
     if (!options.headless) {
-        window_ = std::make_unique<Window>();
-        if (!window_->open(options.windowWidth, options.windowHeight, "Glomer", options.gles))
+        if (!Backends::get().openDisplay) {
+            Log::error("window: this build has no window backend (run it with --headless)");
             return false;
+        }
+        window_ = Backends::get().openDisplay(options.windowWidth, options.windowHeight, "Glomer",
+                                              options.gles);
+        if (!window_) return false;
         // Linked programs are kept in the data folder, so later starts skip compiling them.
-        auto gl = GlRenderer::create(options.gles, Platform::dataFolder() + "/shaders");
+        auto gl = window_->createRenderer(Platform::dataFolder() + "/shaders");
         if (!gl) return false;
         RenderSystem::get().setRenderer(std::move(gl));
     } else if (!options.screenshot.empty()) {
@@ -197,7 +198,7 @@ void Engine::runFrame() {
         for (const std::string& e : script_->appEvents()) scriptedAppEvent(e);
     }
     if (window_) {
-        const Window::Events ev = window_->pollEvents();
+        const Display::Events ev = window_->pollEvents();
         if (ev.quit) quit_ = true;
         if (ev.focusChanged >= 0) {
             focused_ = ev.focusChanged == 1;
@@ -221,7 +222,7 @@ void Engine::runFrame() {
     if (window_) {
         int dw = 0, dh = 0, ww = 0, wh = 0;
         window_->drawableSize(dw, dh);
-        SDL_GetWindowSize(window_->sdl(), &ww, &wh);
+        window_->windowSize(ww, wh);
         UiSystem::get().setScreen({float(ww), float(wh)}, {float(dw), float(dh)});
     }
     logicStep();
@@ -238,57 +239,17 @@ void Engine::runFrame() {
 }
 
 void Engine::scriptedTouch(const InputScript::Touch& t) {
-    // A finger as SDL reports a touch screen's, followed by the mouse event SDL
-    // makes up from it (which the window must drop).
-    int w = 1, h = 1;
-    SDL_GetWindowSize(window_->sdl(), &w, &h);
-    const glm::vec2 at{t.pos.x / Input::kRefWidth, t.pos.y / Input::kRefHeight};
-    SDL_Event f{};
-    f.type = t.phase == Input::PointerPhase::Down   ? SDL_FINGERDOWN
-             : t.phase == Input::PointerPhase::Move ? SDL_FINGERMOTION
-                                                    : SDL_FINGERUP;
-    f.tfinger.touchId = 1;
-    f.tfinger.fingerId = SDL_FingerID(t.finger);
-    f.tfinger.x = at.x;
-    f.tfinger.y = at.y;
-    f.tfinger.pressure = t.phase == Input::PointerPhase::Up ? 0.f : 1.f;
-    f.tfinger.windowID = SDL_GetWindowID(window_->sdl());
-    SDL_PushEvent(&f);
-    SDL_Event m{};
-    const int mx = int(at.x * float(w)), my = int(at.y * float(h));
-    if (t.phase == Input::PointerPhase::Move) {
-        m.type = SDL_MOUSEMOTION;
-        m.motion.which = SDL_TOUCH_MOUSEID;
-        m.motion.x = mx;
-        m.motion.y = my;
-        m.motion.windowID = f.tfinger.windowID;
-    } else {
-        m.type = t.phase == Input::PointerPhase::Down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-        m.button.which = SDL_TOUCH_MOUSEID;
-        m.button.button = SDL_BUTTON_LEFT;
-        m.button.x = mx;
-        m.button.y = my;
-        m.button.windowID = f.tfinger.windowID;
-    }
-    SDL_PushEvent(&m);
+    const int phase = t.phase == Input::PointerPhase::Down   ? 0
+                      : t.phase == Input::PointerPhase::Move ? 1
+                                                             : 2;
+    window_->raiseTouch(t.finger, phase, t.pos.x, t.pos.y);
 }
 
 void Engine::scriptedAppEvent(const std::string& e) {
     // In a window the script raises the events the system would, so that they
     // take the window's own way; headless, they are handled at once.
     if (window_) {
-        SDL_Event ev{};
-        if (e == "minimize" || e == "restore") {
-            ev.type = SDL_WINDOWEVENT;
-            ev.window.windowID = SDL_GetWindowID(window_->sdl());
-            ev.window.event =
-                e == "minimize" ? SDL_WINDOWEVENT_MINIMIZED : SDL_WINDOWEVENT_RESTORED;
-        } else {
-            ev.type = e == "background"   ? SDL_APP_WILLENTERBACKGROUND
-                      : e == "foreground" ? SDL_APP_DIDENTERFOREGROUND
-                                          : SDL_APP_LOWMEMORY;
-        }
-        SDL_PushEvent(&ev);
+        window_->raiseAppEvent(e);
         return;
     }
     if (e == "background" || e == "minimize") enterBackground();
@@ -316,9 +277,9 @@ void Engine::enterForeground() {
     background_ = false;
     ++app_.foregrounds;
     if (window_ && !RenderSystem::get().renderer()) {
-        std::unique_ptr<GlRenderer> gl;
+        std::unique_ptr<Renderer> gl;
         if (window_->restoreContext())
-            gl = GlRenderer::create(options_.gles, Platform::dataFolder() + "/shaders");
+            gl = window_->createRenderer(Platform::dataFolder() + "/shaders");
         if (gl) {
             RenderSystem::get().setRenderer(std::move(gl));
             ++app_.contextRestores;
@@ -391,10 +352,9 @@ void Engine::shutdown() {
     Vibration::shutdown();
     RenderSystem::get().setRenderer(nullptr);  // GL objects go while the context lives
     if (window_) LibraryPin::keepLoaded();
-    if (window_) window_->close();
     window_.reset();
     Settings::get().close();
-    if (SDL_WasInit(0)) SDL_Quit();
+    if (Backends::get().shutdown) Backends::get().shutdown();
 }
 
 void Engine::addReportSection(const std::string& name, std::function<nlohmann::ordered_json()> fn) {

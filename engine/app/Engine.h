@@ -28,7 +28,7 @@
 #include "engine/app/InputScript.h"
 #include "engine/app/Options.h"
 
-class Window;
+class Display;
 
 class Engine {
 public:
@@ -49,7 +49,7 @@ public:
 
     const Options& options() const { return options_; }
     bool headless() const { return options_.headless; }
-    Window* window() const { return window_.get(); }
+    Display* window() const { return window_.get(); }
     const FrameTimings& frameTimings() const { return frameTimings_; }
 
     // What a phone tells its app, reached on the desktop by minimising and
@@ -73,7 +73,7 @@ private:
     void scriptedAppEvent(const std::string& e);
     void scriptedTouch(const InputScript::Touch& t);
     Options options_;
-    std::unique_ptr<Window> window_;
+    std::unique_ptr<Display> window_;
     std::optional<InputScript> script_;
     std::map<std::string, std::function<nlohmann::ordered_json()>> reportSections_;
     int64_t framesRun_ = 0;

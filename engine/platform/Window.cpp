@@ -4,6 +4,7 @@
 
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
+#include "engine/render/GlRenderer.h"
 
 bool Window::open(int width, int height, const std::string& title, bool gles) {
     // Without a display (CI, a server) SDL's offscreen driver still gives a GL
@@ -140,6 +141,66 @@ bool Window::restoreContext() {
     }
     SDL_GL_SetSwapInterval(0);
     return SDL_GL_MakeCurrent(window_, gl_) == 0;
+}
+
+void Window::windowSize(int& w, int& h) const {
+    SDL_GetWindowSize(window_, &w, &h);
+}
+
+std::unique_ptr<Renderer> Window::createRenderer(const std::string& programCache) {
+    return GlRenderer::create(gles_, programCache);
+}
+
+void Window::raiseTouch(int64_t finger, int phase, float x, float y) {
+    // A finger as SDL reports a touch screen's, followed by the mouse event SDL
+    // makes up from it (which pollEvents drops).
+    int w = 1, h = 1;
+    SDL_GetWindowSize(window_, &w, &h);
+    const float fx = x / Input::kRefWidth, fy = y / Input::kRefHeight;
+    SDL_Event f{};
+    f.type = phase == 0 ? SDL_FINGERDOWN : phase == 1 ? SDL_FINGERMOTION : SDL_FINGERUP;
+    f.tfinger.touchId = 1;
+    f.tfinger.fingerId = SDL_FingerID(finger);
+    f.tfinger.x = fx;
+    f.tfinger.y = fy;
+    f.tfinger.pressure = phase == 2 ? 0.f : 1.f;
+    f.tfinger.windowID = SDL_GetWindowID(window_);
+    SDL_PushEvent(&f);
+    SDL_Event m{};
+    const int mx = int(fx * float(w)), my = int(fy * float(h));
+    if (phase == 1) {
+        m.type = SDL_MOUSEMOTION;
+        m.motion.which = SDL_TOUCH_MOUSEID;
+        m.motion.x = mx;
+        m.motion.y = my;
+        m.motion.windowID = f.tfinger.windowID;
+    } else {
+        m.type = phase == 0 ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+        m.button.which = SDL_TOUCH_MOUSEID;
+        m.button.button = SDL_BUTTON_LEFT;
+        m.button.x = mx;
+        m.button.y = my;
+        m.button.windowID = f.tfinger.windowID;
+    }
+    SDL_PushEvent(&m);
+}
+
+void Window::raiseAppEvent(const std::string& name) {
+    SDL_Event ev{};
+    if (name == "minimize" || name == "restore") {
+        ev.type = SDL_WINDOWEVENT;
+        ev.window.windowID = SDL_GetWindowID(window_);
+        ev.window.event = name == "minimize" ? SDL_WINDOWEVENT_MINIMIZED : SDL_WINDOWEVENT_RESTORED;
+    } else if (name == "background") {
+        ev.type = SDL_APP_WILLENTERBACKGROUND;
+    } else if (name == "foreground") {
+        ev.type = SDL_APP_DIDENTERFOREGROUND;
+    } else if (name == "lowmemory") {
+        ev.type = SDL_APP_LOWMEMORY;
+    } else {
+        return;
+    }
+    SDL_PushEvent(&ev);
 }
 
 void Window::drawableSize(int& w, int& h) const {

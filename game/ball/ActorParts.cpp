@@ -1,5 +1,7 @@
 #include "game/ball/ActorParts.h"
 
+#include "game/track/objects/CoinCollectMechine.h"
+
 namespace {
 
 // Ends in the call that starts it, with the events in their order.
@@ -38,15 +40,6 @@ public:
     void showDead() override {}
 };
 
-class NoCoins : public ICoinCollecter {
-public:
-    void attach(Node*) override {}
-    void Reset() override {}
-    void addCoin(Node*) override {}
-    void PlayCoinBombEff(bool) override {}
-    void DestroyCoins() override {}
-};
-
 }  // namespace
 
 std::unique_ptr<IActorAni> ActorParts::ani(IActorAni::Kind kind) {
@@ -75,5 +68,5 @@ std::unique_ptr<ICoinCollecter> ActorParts::coinCollecter() {
     if (makeCoinCollecter) {
         if (auto c = makeCoinCollecter()) return c;
     }
-    return std::make_unique<NoCoins>();
+    return std::make_unique<CoinCollectMechine>();
 }

@@ -3,7 +3,8 @@
 // animations, its effects and its collection of stuck blocks. Each maker may
 // be replaced by the subsystem that owns the part; an unset maker gives a
 // stand-in that does nothing (its animations end as soon as they start, so
-// the ball can always move and every end event still comes).
+// the ball can always move and every end event still comes), except for the
+// blocks, whose collection is the real one of the track objects.
 #include <functional>
 #include <memory>
 
