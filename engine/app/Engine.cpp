@@ -4,8 +4,10 @@
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <random>
 #include <thread>
 
+#include "engine/app/InputLog.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/Assets.h"
 #include "engine/core/Disposers.h"
@@ -115,7 +117,33 @@ bool Engine::init(const Options& options) {
     if (!options.dataDir.empty()) Platform::setDataFolder(options.dataDir);
     const std::string dbFile = Platform::dataFolder() + "/settings.db";
     Settings::get().open(dbFile);
-    if (options.seed) Random::seed(*options.seed);
+    if (!options.replayFile.empty()) {
+        if (!options.scriptFile.empty() || !options.recordFile.empty()) {
+            Log::error("--replay plays a recorded run's own inputs: no --script or --record");
+            return false;
+        }
+        std::string error;
+        auto log = InputLog::load(options.replayFile, error);
+        if (!log) {
+            Log::error("{}", error);
+            return false;
+        }
+        if (options.seed && *options.seed != log->seed)
+            Log::warn("--replay: the log's seed {} is used, not {}", log->seed, *options.seed);
+        options_.seed = log->seed;
+        if (options_.frames < 0) options_.frames = log->frames;
+        // The run starts from the stored state the recorded one started from.
+        log->restoreStore();
+        script_ = std::move(log->script);
+    } else if (!options.recordFile.empty() && !options.seed) {
+        // A recorded run needs a seed to be played again.
+        options_.seed = std::random_device{}();
+    }
+    if (options_.seed) Random::seed(*options_.seed);
+    if (!options.recordFile.empty() &&
+        !InputLog::startRecording(options.recordFile, *options_.seed,
+                                  [] { return Engine::get().inputFrame(); }))
+        return false;
     if (!options.scriptFile.empty()) {
         std::string error;
         script_ = InputScript::load(options.scriptFile, error);
@@ -148,7 +176,7 @@ bool Engine::init(const Options& options) {
     audio.headless = options.headless;
     audio.inBackground = true;
     Audio::init(audio);
-    configureAds(options);
+    configureAds(options_);
     Log::info("glomer: {} run, data folder {}", options.headless ? "headless" : "window",
               Platform::dataFolder());
     // The UI lays out for the window, or headless for the screen it would have.
@@ -193,7 +221,10 @@ void Engine::runFrame() {
     // 1. the script, then platform events. The script counts the loop's
     // frames, those spent in the background too.
     if (script_) {
-        if (script_->deliver(framesRun_ + 1)) quit_ = true;
+        if (script_->deliver(inputFrame())) {
+            quit_ = true;
+            InputLog::recordQuit(inputFrame());
+        }
         for (const InputScript::Touch& t : script_->touches()) scriptedTouch(t);
         for (const std::string& e : script_->appEvents()) scriptedAppEvent(e);
     }
@@ -215,6 +246,7 @@ void Engine::runFrame() {
         return;
     }
     Time::beginFrame();  // a logic frame: the clock moves only when play runs
+    if (inputSource_ && !replaying()) inputSource_();
     // the ad network: its clock and the events that fell due (raised on its worker)
     AdNetwork::get().step();
     Audio::poll();
@@ -261,6 +293,7 @@ void Engine::enterBackground() {
     if (background_) return;
     background_ = true;
     ++app_.backgrounds;
+    InputLog::recordApp(inputFrame(), "background");
     Log::info("app: in the background, play stopped");
     Scene::get().applicationPause(true);
     Audio::setPaused(true);
@@ -276,6 +309,7 @@ void Engine::enterForeground() {
     if (!background_) return;
     background_ = false;
     ++app_.foregrounds;
+    InputLog::recordApp(inputFrame(), "foreground");
     if (window_ && !RenderSystem::get().renderer()) {
         std::unique_ptr<Renderer> gl;
         if (window_->restoreContext())
@@ -295,6 +329,7 @@ void Engine::enterForeground() {
 
 void Engine::lowMemory() {
     ++app_.lowMemory;
+    InputLog::recordApp(inputFrame(), "lowmemory");
     Assets::clearCache();
     Log::info("app: low memory, asset caches dropped");
 }
@@ -331,6 +366,7 @@ int Engine::run() {
                 next = now;  // running late: do not try to catch up
         }
     }
+    InputLog::finishRecording(framesRun_);
     if (window_ && !options_.screenshot.empty())
         writeScreenshot(window_.get(), options_.screenshot);
     if (!options_.dumpScene.empty()) SceneDump::writeFile(options_.dumpScene);

@@ -48,6 +48,12 @@ public:
     void shutdown();
 
     const Options& options() const { return options_; }
+    // Whether this run plays a recorded input log back (nothing else may feed input then).
+    bool replaying() const { return !options_.replayFile.empty(); }
+    // A source of input that plays like a finger (the autoplay bot): called every frame after
+    // the input script and the platform events, before the frame's logic (not in frames spent
+    // in the background). Null to remove.
+    void setInputSource(std::function<void()> source) { inputSource_ = std::move(source); }
     bool headless() const { return options_.headless; }
     Display* window() const { return window_.get(); }
     const FrameTimings& frameTimings() const { return frameTimings_; }
@@ -64,6 +70,9 @@ public:
     void enterForeground();
     void lowMemory();
     bool inBackground() const { return background_; }
+    // The frame of the loop now running, from 1: what an input script's and an input log's
+    // frame numbers count (frames in the background too, unlike Time::frameCount).
+    int64_t inputFrame() const { return framesRun_ + 1; }
 
     // The run report (--report) is assembled from named sections.
     void addReportSection(const std::string& name, std::function<nlohmann::ordered_json()> fn);
@@ -75,6 +84,7 @@ private:
     Options options_;
     std::unique_ptr<Display> window_;
     std::optional<InputScript> script_;
+    std::function<void()> inputSource_;
     std::map<std::string, std::function<nlohmann::ordered_json()>> reportSections_;
     int64_t framesRun_ = 0;
     bool quit_ = false;

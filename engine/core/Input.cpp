@@ -8,6 +8,11 @@ void Input::beginFrame() {
 }
 
 void Input::feedPointer(PointerPhase phase, glm::vec2 pos) {
+    if (recorder_) recorder_({Fed::Kind::Pointer, phase, pos});
+    pointer(phase, pos);
+}
+
+void Input::pointer(PointerPhase phase, glm::vec2 pos) {
     pos_ = pos;
     events_.push_back({phase, pos});
     switch (phase) {
@@ -25,6 +30,7 @@ void Input::feedPointer(PointerPhase phase, glm::vec2 pos) {
 }
 
 void Input::feedFinger(int64_t finger, PointerPhase phase, glm::vec2 pos) {
+    if (recorder_) recorder_({Fed::Kind::Finger, phase, pos, nullptr, nullptr, finger});
     if (phase == PointerPhase::Down) {
         if (finger_ >= 0) return;
         finger_ = finger;
@@ -32,7 +38,7 @@ void Input::feedFinger(int64_t finger, PointerPhase phase, glm::vec2 pos) {
         return;
     }
     if (phase == PointerPhase::Up) finger_ = -1;
-    feedPointer(phase, pos);
+    pointer(phase, pos);
 }
 
 void Input::reset() {
