@@ -193,6 +193,8 @@ bool Engine::init(const Options& options) {
         nlohmann::ordered_json j;
         j["logicFrames"] = Time::frameCount();
         j["inBackground"] = background_;
+        j["focused"] = focused_;
+        j["focusLosses"] = app_.focusLosses;
         j["backgrounds"] = app_.backgrounds;
         j["foregrounds"] = app_.foregrounds;
         j["lowMemory"] = app_.lowMemory;
@@ -235,15 +237,12 @@ void Engine::runFrame() {
     if (window_) {
         const Display::Events ev = window_->pollEvents();
         if (ev.quit) quit_ = true;
-        if (ev.focusChanged >= 0) {
-            focused_ = ev.focusChanged == 1;
-            Scene::get().applicationFocus(focused_);
-        }
+        if (ev.focusChanged >= 0) setFocus(ev.focusChanged == 1);
         if (ev.background == 1) enterBackground();
         if (ev.lowMemory) lowMemory();
         if (ev.background == 0) enterForeground();
     }
-    if (background_) {
+    if (background_ || !focused_) {
         // Nothing runs, nothing is drawn: the app waits to be brought back.
         ++framesRun_;
         if (Platform::quitRequested()) quit_ = true;
@@ -291,6 +290,7 @@ void Engine::scriptedAppEvent(const std::string& e) {
     if (e == "background" || e == "minimize") enterBackground();
     if (e == "foreground" || e == "restore") enterForeground();
     if (e == "lowmemory") lowMemory();
+    if (e == "focuslost" || e == "focusgained") setFocus(e == "focusgained");
 }
 
 void Engine::enterBackground() {
@@ -325,10 +325,28 @@ void Engine::enterForeground() {
             Log::error("render: the GL context is not back; nothing is drawn");
         }
     }
-    Audio::setPaused(false);
+    Audio::setPaused(!focused_);
     Scene::get().applicationPause(false);
     resync_ = true;
     Log::info("app: back in the foreground");
+}
+
+void Engine::setFocus(bool focused) {
+    if (focused == focused_) return;
+    focused_ = focused;
+    InputLog::recordApp(inputFrame(), focused ? "focusgained" : "focuslost");
+    Scene::get().applicationFocus(focused);
+    if (!focused) {
+        ++app_.focusLosses;
+        Log::info("app: the focus went, play held");
+        Audio::setPaused(true);
+        // What is stored is whole (every operation is one commit); it goes into the file.
+        if (Settings::get().flush()) ++app_.storeFlushes;
+        return;
+    }
+    if (!background_) Audio::setPaused(false);
+    resync_ = true;
+    Log::info("app: the focus is back, play goes on");
 }
 
 void Engine::lowMemory() {

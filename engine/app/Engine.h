@@ -68,6 +68,9 @@ public:
     // are dropped.
     void enterBackground();
     void enterForeground();
+    // The window (or the app, on a phone) lost or got back the input focus: while it is
+    // away, play and sound are held as in the background, but the GL context stays.
+    void setFocus(bool focused);
     void lowMemory();
     bool inBackground() const { return background_; }
     // The frame of the loop now running, from 1: what an input script's and an input log's
@@ -103,6 +106,7 @@ private:
     bool resync_ = false;  // the frame cap starts again after a stay in the background
     struct AppCounts {
         int backgrounds = 0, foregrounds = 0, lowMemory = 0, contextRestores = 0, storeFlushes = 0;
+        int focusLosses = 0;
     };
     AppCounts app_;
     FrameTimings frameTimings_;

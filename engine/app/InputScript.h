@@ -28,8 +28,8 @@
 class InputScript {
 public:
     enum class Kind { Down, Move, Up, Finger, Back, Tap, Event, App, Quit, Kill };
-    static constexpr const char* kAppEvents[] = {"background", "foreground", "lowmemory",
-                                                 "minimize", "restore"};
+    static constexpr const char* kAppEvents[] = {
+        "background", "foreground", "lowmemory", "minimize", "restore", "focuslost", "focusgained"};
     struct Event {
         int64_t frame = 0;
         Kind kind = Kind::Quit;
