@@ -67,9 +67,10 @@ TEST_F(BallRun, ADragToTheFarRightHoldsTheBallAtTheEdgeWhileTheWorldMoves7Point2
     const auto& ball = r.report["ball"];
     EXPECT_EQ(ball["state"], "rolling");
     EXPECT_NEAR(ball["x"].get<float>(), 0.95f, 1e-5f);
-    // Play starts with the drag at frame 10; 0.24 units every second frame from then on.
+    // Play starts with the drag at frame 10, but the ball rolls once its 1.2 s drop-in is
+    // over (about frame 73); then 0.24 units every second frame.
     const float travelled = ball["travelled"].get<float>();
-    EXPECT_NEAR(travelled, 7.2f * (600 - 10) / 60.f, 0.25f);
+    EXPECT_NEAR(travelled, 7.2f * (600 - 73) / 60.f, 0.25f);
     const nlohmann::json* actor = findNode(r.scene, "actor_1");
     ASSERT_NE(actor, nullptr);
     EXPECT_NEAR((*actor)["position"][0].get<float>(), 0.95f, 1e-5f);
@@ -126,6 +127,10 @@ TEST_F(BallRun, TheSameSeedAndScriptPlayTheSame) {
     RunResult b = run("b", script, 1500, 4);
     ASSERT_EQ(a.exitCode, 0) << a.log;
     ASSERT_EQ(b.exitCode, 0) << b.log;
+    // Everything but the wall-clock cost of the frames.
+    ASSERT_TRUE(a.report.contains("frameCost"));
+    a.report.erase("frameCost");
+    b.report.erase("frameCost");
     EXPECT_EQ(a.report.dump(), b.report.dump());
     EXPECT_EQ(a.scene.dump(), b.scene.dump());
 }
