@@ -169,10 +169,13 @@ bool Engine::init(const Options& options) {
         if (window_) j["frameTimes"] = frameTimings_.toJson();
         return j;
     });
+    // Wall-clock figures: the one section that differs between two runs of the same input.
+    addReportSection("frameCost", [this] { return frameTimings_.frameCostJson(); });
     return true;
 }
 
 void Engine::runFrame() {
+    frameTimings_.frameBegin();
     Time::beginFrame();
     Input::beginFrame();
 
@@ -197,7 +200,9 @@ void Engine::runFrame() {
         SDL_GetWindowSize(window_->sdl(), &ww, &wh);
         UiSystem::get().setScreen({float(ww), float(wh)}, {float(dw), float(dh)});
     }
+    frameTimings_.logicBegin();
     logicStep();
+    frameTimings_.logicEnd();
 
     // 7. render
     if (window_) {
@@ -207,6 +212,7 @@ void Engine::runFrame() {
         frameTimings_.presented();
     }
     ++framesRun_;
+    frameTimings_.frameEnd();
     if (Platform::quitRequested()) quit_ = true;
 }
 
