@@ -8,7 +8,7 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 files=("$@")
 if [ ${#files[@]} -eq 0 ]; then
   cd "$root"
-  mapfile -t files < <(find app bench engine game server tests tools \
+  mapfile -t files < <(find app bench engine game protocol server tests tools \
     \( -name '*.h' -o -name '*.cpp' \) -type f 2>/dev/null | sort)
 fi
 exec clang-format --dry-run --Werror --style="file:$root/.clang-format" "${files[@]}"

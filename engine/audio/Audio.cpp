@@ -3,6 +3,8 @@
 #include <SDL2/SDL_thread.h>
 
 #include <atomic>
+#include <cstring>
+#include <fstream>
 #include <optional>
 #include <thread>
 #include <vector>
@@ -161,6 +163,7 @@ std::string Audio::findFile(const std::string& name) {
 }
 
 ClipPtr Audio::clip(const std::string& name) {
+    if (Lookup find = lookup()) return find(name);
     auto& cache = clips();
     auto it = cache.find(name);
     if (it != cache.end()) return it->second;
@@ -172,6 +175,28 @@ ClipPtr Audio::clip(const std::string& name) {
 
 void Audio::clearClips() {
     clips().clear();
+}
+
+void Audio::setLookup(Lookup find) {
+    lookup() = find;
+    clips().clear();
+}
+
+Audio::Lookup& Audio::lookup() {
+    static Lookup find = nullptr;
+    return find;
+}
+
+std::shared_ptr<AudioClip> Audio::clipOfFile(const std::string& name, const std::string& file) {
+    // Ogg and RIFF WAVE, the formats of the built-in sounds, by their first bytes.
+    std::ifstream in(file, std::ios::binary);
+    char head[12] = {};
+    in.read(head, sizeof head);
+    const bool ogg = in.gcount() >= 4 && std::memcmp(head, "OggS", 4) == 0;
+    const bool wav = in.gcount() == 12 && std::memcmp(head, "RIFF", 4) == 0 &&
+                     std::memcmp(head + 8, "WAVE", 4) == 0;
+    if (!ogg && !wav) return nullptr;
+    return std::make_shared<AudioClip>(name, file);
 }
 
 std::unordered_map<std::string, ClipPtr>& Audio::clips() {

@@ -41,13 +41,25 @@ public:
     static std::string findFile(const std::string& name);
 
     // The clip for a sound name, the same object for every request; nullptr
-    // when there is no such sound. Misses are remembered too, so a missing
-    // sound costs one file-system look-up per run. Nothing is logged here: the
-    // caller decides whether a miss is an error.
+    // when there is no such sound. With a lookup installed (the game's asset
+    // manager, which also knows the override folder) the name goes there;
+    // otherwise it is found in the asset folder, and misses are remembered too,
+    // so a missing sound costs one file-system look-up per run. Nothing is
+    // logged here: the caller decides whether a miss is an error.
     static ClipPtr clip(const std::string& name);
     // Forgets every clip (after the asset folder changes).
     static void clearClips();
 
+    // Where clips are looked up by name; null puts the asset folder back. Either way
+    // the clips found so far are forgotten.
+    using Lookup = ClipPtr (*)(const std::string& name);
+    static void setLookup(Lookup lookup);
+    // A clip of the sound file `file` named `name`, or null when the file holds no
+    // sound of a known format (for lookups that find files elsewhere). Decoding
+    // still happens once per file, on first play.
+    static std::shared_ptr<AudioClip> clipOfFile(const std::string& name, const std::string& file);
+
 private:
     static std::unordered_map<std::string, ClipPtr>& clips();
+    static Lookup& lookup();
 };

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <nlohmann/json.hpp>
 
+#include "engine/audio/Audio.h"
 #include "engine/core/Assets.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Platform.h"
@@ -37,6 +38,17 @@ void AssetManager::DoInit() {
             return RenderAssets::instance().texture(t);
         });
     });
+    // Sounds: the engine decodes them (once per file) and plays them.
+    SetReader<AudioClip>({".ogg", ".wav"}, [](const std::string& name, const fs::path& f) {
+        return Audio::clipOfFile(name, f.string());
+    });
+    Audio::setLookup([](const std::string& name) -> ClipPtr {
+        return exists() ? inst().Load<AudioClip>(name) : nullptr;
+    });
+}
+
+AssetManager::~AssetManager() {
+    Audio::setLookup(nullptr);
 }
 
 const std::string& AssetManager::parsisResPath() {
@@ -109,7 +121,7 @@ bool AssetManager::find(const std::string& path, std::type_index type, Entry& e)
         return false;
     }
     if (auto file = Assets::resolve(UtilsFile::GetFilePathNoSuffix(path), exts)) {
-        if (readFile(*file, type, e)) return true;
+        if (readFile(path, *file, type, e)) return true;
     }
     Log::error("找不到资源：{}", path);
     return false;
@@ -125,13 +137,14 @@ bool AssetManager::loadAb(const std::string& path, std::type_index type, Entry& 
     const fs::path file = fs::path(parsisResPath()) / name;
     if (!UtilsFile::IsExists(file.string())) return false;
     // A bundle holds one asset in the built-in format; one that does not read falls back.
-    if (readFile(file, type, e)) return true;
+    if (readFile(path, file, type, e)) return true;
     Log::error("assets: the bundle {} holds no usable asset; the built-in one is used",
                file.string());
     return false;
 }
 
-bool AssetManager::readFile(const fs::path& file, std::type_index type, Entry& e) {
+bool AssetManager::readFile(const std::string& path, const fs::path& file, std::type_index type,
+                            Entry& e) {
     if (type == std::type_index(typeid(Node))) {
         auto text = Assets::readFile(file);
         if (!text) return false;
@@ -148,7 +161,7 @@ bool AssetManager::readFile(const fs::path& file, std::type_index type, Entry& e
     }
     auto rd = readers_.find(type);
     if (rd == readers_.end()) return false;
-    e.asset = rd->second.read(file);
+    e.asset = rd->second.read(path, file);
     return e.asset != nullptr;
 }
 

@@ -8,8 +8,10 @@
 //   Node* screens = AssetManager::inst().Load<Node>("ui/uis", true, uiRoot);   // a new instance
 //   std::shared_ptr<Texture> t = AssetManager::inst().Load<Texture>("mat/10001");
 //
-// Texts (std::string) and node templates (prefab files) are readable out of the
-// box; other kinds are added with SetReader by the subsystem that owns them.
+// Texts (std::string), node templates (prefab files), textures, materials and
+// sound clips (AudioClip, .ogg or .wav) are readable out of the box; other kinds
+// are added with SetReader by the subsystem that owns them. While the manager
+// lives, the engine's sound lookup by name (Audio::clip) comes here too.
 // Names come from data, so they are checked: no "..", no absolute paths,
 // nothing outside the two folders.
 #include <filesystem>
@@ -33,12 +35,20 @@ public:
     using Reader = std::function<std::shared_ptr<T>(const std::filesystem::path& file)>;
 
     // How assets of type T are read: the extensions of built-in files, and the reader
-    // (which returns null for a file it cannot use).
-    template <class T>
-    void SetReader(std::vector<std::string> exts, Reader<T> read) {
+    // (which returns null for a file it cannot use). The reader takes the file, or the
+    // asset's name and the file.
+    template <class T, class F>
+    void SetReader(std::vector<std::string> exts, F read) {
         readers_[std::type_index(typeid(T))] = {
-            std::move(exts), [read = std::move(read)](const std::filesystem::path& f) {
-                return std::static_pointer_cast<void>(read(f));
+            std::move(exts),
+            [read = std::move(read)](const std::string& name, const std::filesystem::path& f) {
+                if constexpr (std::is_invocable_v<F&, const std::string&,
+                                                  const std::filesystem::path&>) {
+                    return std::static_pointer_cast<void>(std::shared_ptr<T>(read(name, f)));
+                } else {
+                    (void)name;
+                    return std::static_pointer_cast<void>(std::shared_ptr<T>(read(f)));
+                }
             }};
     }
 
@@ -67,6 +77,7 @@ public:
     size_t cachedCount() const { return loadRes.size(); }
 
     void DoInit() override;
+    ~AssetManager() override;
 
 private:
     struct Entry {
@@ -76,7 +87,8 @@ private:
     };
     struct ReaderEntry {
         std::vector<std::string> exts;
-        std::function<std::shared_ptr<void>(const std::filesystem::path&)> read;
+        std::function<std::shared_ptr<void>(const std::string& name, const std::filesystem::path&)>
+            read;
     };
 
     std::shared_ptr<void> load(const std::string& path, std::type_index type);
@@ -84,7 +96,8 @@ private:
     // Finds and reads the asset; fills `e` and returns true when found.
     bool find(const std::string& path, std::type_index type, Entry& e);
     bool loadAb(const std::string& path, std::type_index type, Entry& e);
-    bool readFile(const std::filesystem::path& file, std::type_index type, Entry& e);
+    bool readFile(const std::string& path, const std::filesystem::path& file, std::type_index type,
+                  Entry& e);
     Node* holder();
 
     std::unordered_map<std::string, Entry> loadRes;

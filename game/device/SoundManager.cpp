@@ -5,10 +5,12 @@
 
 #include "engine/app/Engine.h"
 #include "engine/audio/Audio.h"
+#include "engine/core/Disposers.h"
 #include "engine/core/Log.h"
 #include "engine/core/Settings.h"
 #include "engine/platform/Platform.h"
 #include "engine/scene/ComponentRegistry.h"
+#include "game/device/AssetManager.h"
 #include "game/device/ZelSoundPlayer.h"
 #include "game/frame/EventBroader.h"
 
@@ -22,11 +24,23 @@ std::string SoundManager::BgmKey() {
     return Platform::productName() + "_IsOpenBGM";
 }
 
+namespace {
+// Sounds asked for and not found; the asset manager has logged each once.
+std::unordered_set<std::string>& missingClips() {
+    static std::unordered_set<std::string> missing;
+    return missing;
+}
+}  // namespace
+
 ClipPtr SoundManager::LoadClip(const std::string& name) {
-    ClipPtr clip = Audio::clip(name);  // hits and misses are both cached there
+    auto& missing = missingClips();
+    if (missing.count(name)) return nullptr;
+    // Through the asset manager, so that a bundle in the override folder replaces the
+    // built-in sound; it keeps what it found, and the engine decodes each file once.
+    ClipPtr clip = AssetManager::inst().Load<AudioClip>(name);
     if (!clip) {
-        static std::unordered_set<std::string> reported;
-        if (reported.insert(name).second) Log::error("找不到资源：{}", name);
+        if (missing.empty()) Disposers::add(&missing, [] { missingClips().clear(); });
+        missing.insert(name);
     }
     return clip;
 }
@@ -148,7 +162,7 @@ void SoundManager::StopSe(int32_t id) {
 }
 
 void SoundManager::StopSe(const std::string& name) {
-    StopSe(Audio::clip(name));
+    StopSe(LoadClip(name));
 }
 
 void SoundManager::StopSe(const ClipPtr& clip) {
@@ -171,7 +185,7 @@ void SoundManager::StopAllSe() {
 }
 
 bool SoundManager::IsPlaying(const std::string& name) const {
-    return IsPlaying(Audio::clip(name));
+    return IsPlaying(LoadClip(name));
 }
 
 bool SoundManager::IsPlaying(const ClipPtr& clip) const {

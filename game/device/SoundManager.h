@@ -46,8 +46,9 @@ public:
     void IsOpenBGM(bool v);
     int32_t type() const { return _type; }
 
-    // A sound by asset name. A missing one is reported once ("找不到资源：")
-    // and remembered, so later plays cost nothing and log nothing.
+    // A sound by asset name, through the asset manager (the override folder applies).
+    // A missing one is reported once ("找不到资源：") and remembered, so later plays
+    // cost nothing and log nothing.
     static ClipPtr LoadClip(const std::string& name);
 
     // Settings keys, under the product name as every stored switch is.

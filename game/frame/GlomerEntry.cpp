@@ -40,6 +40,10 @@
 #include "game/track/IGameScene.h"
 #include "game/track/SceneViewMgr.h"
 #include "game/ui/lang/LanguageManager.h"
+#include "game/ui/screens/GameUI.h"
+#include "game/ui/screens/LoadingUI.h"
+#include "game/ui/screens/OverUI.h"
+#include "game/ui/screens/UIManager.h"
 #include "protocol/SVCommon.h"
 #include "protocol/SVErrorCode.h"
 #include "protocol/SVLogin.h"
@@ -50,6 +54,7 @@ GLOMER_REGISTER_COMPONENT(GlomerEntry)
 namespace {
 
 const char* const kTestRevive = "TEST_REVIVE";
+const char* const kScreensPath = "ui/uis";
 
 // The ball's part of the run report.
 nlohmann::ordered_json ballReport() {
@@ -154,11 +159,10 @@ void GlomerEntry::InitManagers() {
                                   EventBroader::Listener(this, &GlomerEntry::OnActorDead));
     EventBroader::inst().AddEvent("OnEndPoint",
                                   EventBroader::Listener(this, &GlomerEntry::OnActorEndPoint));
-    EventBroader::inst().AddEvent(GameMgr::OnRevive,
-                                  EventBroader::Listener(this, &GlomerEntry::OnActorRevive));
     EventBroader::inst().AddEvent(kTestRevive,
                                   EventBroader::Listener(this, &GlomerEntry::OnTestRevive));
     // 14. screens
+    UIManager::Init();
     // 15. cross-promotion
     // 16. vibration
     ShakeManager::inst().Init(true);
@@ -263,11 +267,22 @@ void GlomerEntry::start() {
     // Before the first frame (replaces the base step):
     // 1. reset the game manager
     if (gameMgr) gameMgr->reset();
-    // 2. music  3. the loading screen
+    // 2. music
     SoundManager::inst().PlayBgm(0);
-    // Until the loading screen exists, the login it starts on its first frame starts here.
+    // 3. the loading screen loads the screens and logs in
+    UIManager* ui = UIManager::inst.get();
+    if (LoadingUI* loading = ui ? ui->loadingUI.get() : nullptr) {
+        loading->ShowAndLoad(kScreensPath, [this](Node* screens) { OnScreensLoaded(screens); });
+        return;
+    }
+    // A scene without screens still logs in and has its ball looks.
     if (!LoginManager::inst().isLogin) LoginManager::inst().Login();
-    // The loading screen preloads the ball looks when it is done; until it exists, here.
+    OnScreensLoaded(nullptr);
+}
+
+void GlomerEntry::OnScreensLoaded(Node* screens) {
+    if (UIManager* ui = UIManager::inst.get()) ui->SetUiParent(screens);
+    // The rate panel's manager is set up here once it exists.
     if (GameSceneMgr::exists() && GameSceneMgr::inst().isInit) GameSceneMgr::inst().LoadSkins();
 }
 
@@ -276,8 +291,6 @@ void GlomerEntry::onDestroy() {
                                      EventBroader::Listener(this, &GlomerEntry::OnActorDead));
     EventBroader::inst().RemoveEvent("OnEndPoint",
                                      EventBroader::Listener(this, &GlomerEntry::OnActorEndPoint));
-    EventBroader::inst().RemoveEvent(GameMgr::OnRevive,
-                                     EventBroader::Listener(this, &GlomerEntry::OnActorRevive));
     EventBroader::inst().RemoveEvent(kTestRevive,
                                      EventBroader::Listener(this, &GlomerEntry::OnTestRevive));
     if (gameMgr && inst == this) gameMgr->GetLvlTargetScore = nullptr;
@@ -294,7 +307,6 @@ void GlomerEntry::DoUpdate() {
     for (const Input::ScriptEvent& e : Input::scriptEvents()) {
         EventBroader::inst().BroadEvent(e.name, e.text.empty() ? std::any() : std::any(e.text));
     }
-    steerFromPointer();
     // Headless frames run back to back: a reply is waited for, so that it is
     // handled in the frame after its request and a run stays repeatable.
     if (httpTool && Engine::get().headless()) httpTool->WaitIdle(Http::timeoutMs() + 1000);
@@ -482,54 +494,22 @@ void GlomerEntry::OnActorEndPoint(const std::any&) {
     EndGame(true);
 }
 
-void GlomerEntry::OnActorRevive(const std::any&) {
-    inGuide_ = true;  // the next drag start resumes the run
-}
-
-// The result screen's revive button, for scripts, until that screen exists.
+// A script's stand-in for a watched revive video: the result screen's reward.
 void GlomerEntry::OnTestRevive(const std::any&) {
+    UIManager* ui = UIManager::inst.get();
+    if (OverUI* over = ui ? ui->overUI.get() : nullptr; over && over->IsShowing()) {
+        over->Revive();
+        return;
+    }
     if (!GameSceneMgr::exists()) return;
     auto* ball = dynamic_cast<Actor*>(GameSceneMgr::inst().actor.get());
     if (ball && ball->isDead && !ball->actorGo()) ball->revive();
 }
 
-// Until the in-game screen exists, its drag rule lives here: the first drag
-// start on the home view starts the run, a drag start in the guide after a
-// revive resumes it, and the drags steer the ball while the game is in play.
-void GlomerEntry::steerFromPointer() {
-    for (const Input::PointerEvent& e : Input::pointerEvents()) {
-        const glm::vec2 p = Input::toCanvas(e.pos);
-        switch (e.phase) {
-            case Input::PointerPhase::Down:
-                if (inHome_) {
-                    inHome_ = false;
-                    toGame();
-                } else if (inGuide_) {
-                    inGuide_ = false;
-                    toGame();
-                }
-                input_.mouseDown(p.x, p.y);
-                break;
-            case Input::PointerPhase::Move:
-                if (gameMgr && gameMgr->isPlay) input_.mouseMove(p.x, p.y);
-                break;
-            case Input::PointerPhase::Up:
-                if (gameMgr && gameMgr->isPlay) input_.mouseUp();
-                break;
-        }
-    }
-}
-
-void GlomerEntry::toGame() {
-    EventBroader::inst().BroadEvent(GameMgr::OnToGame);
-    if (gameMgr) gameMgr->isPlay = true;
-    if (!GameSceneMgr::exists()) return;
-    if (auto* ball = dynamic_cast<Actor*>(GameSceneMgr::inst().actor.get())) ball->play();
-}
-
 void GlomerEntry::EndGame(bool win) {
     if (gameMgr) gameMgr->isPlay = false;
-    // hide the in-game screen and show the result screen once those exist;
-    // then tell everyone how the run ended.
-    EventBroader::inst().BroadEvent("OnGameOver", win);
+    UIManager* ui = UIManager::inst.get();
+    if (GameUI* g = ui ? ui->gameUI.get() : nullptr) g->Hide();
+    if (OverUI* over = ui ? ui->overUI.get() : nullptr) over->ShowAndSetData(win);
+    EventBroader::inst().BroadEvent(GameMgr::OnGameOver, win);
 }

@@ -14,7 +14,6 @@
 #include "engine/core/Event.h"
 #include "engine/render/WorldBend.h"
 #include "engine/scene/Ref.h"
-#include "game/ball/GameInput.h"
 #include "game/frame/BaseProjectEntry.h"
 #include "game/frame/GameMgr.h"
 #include "game/net/HttpTool.h"
@@ -126,11 +125,10 @@ private:
 
     void OnActorDead(const std::any&);
     void OnActorEndPoint(const std::any&);
-    void OnActorRevive(const std::any&);
     void OnTestRevive(const std::any&);
-    void steerFromPointer();
-    void toGame();
     void EndGame(bool win);
+    // The loading screen's callback with the instantiated screens template.
+    void OnScreensLoaded(Node* screens);
     // The HTTP link's reply callback (worker thread).
     void OnServerResponse(bool ok, const std::optional<std::string>& body);
     void SendLogin();
@@ -144,10 +142,6 @@ private:
     // Replies waiting for the main thread, oldest first (null replies are skipped).
     std::deque<Queued> list;
     mutable std::mutex listLock;
-    // The steering input and the in-game screen's two views, until that screen exists.
-    GameInput input_;
-    bool inHome_ = true;
-    bool inGuide_ = false;
     Node* resources_ = nullptr;
     Node* scene_ = nullptr;
     int64_t pauseKeyCount_ = 0;

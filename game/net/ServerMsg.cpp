@@ -22,7 +22,9 @@ bool ServerMsg::Send(GlomerEntry::MsgType cmd, const std::string& content) {
         return false;
     }
     if (entry->serverUrl == kOffline) {
+        // Unsent is failed: whoever waits for the answer (the loading screen) hears so.
         Log::info("net: offline; command {} not sent", static_cast<int32_t>(cmd));
+        entry->addFailure();
         return false;
     }
     const std::string token =

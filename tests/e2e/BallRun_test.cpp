@@ -45,14 +45,15 @@ protected:
                                 (dir / "script.txt").string() + " --data-dir " +
                                 (dir / "data").string());
     }
-    // A drag started at frame `at` that ends far to the right, then a revive and a new drag
-    // every 100 frames (a revive does nothing while the ball lives).
+    // A drag from the home screen (shown from frame 40 on) that ends far to the right, then a
+    // revive and a new drag every 100 frames, once the result screen has popped out (a revive
+    // does nothing while the ball lives).
     static std::string reviving() {
-        std::string s = "10 down 270 800\n12 move 600 800\n14 up\n";
+        std::string s = "60 down 270 620\n62 move 600 620\n64 up\n";
         for (int f = 100; f < 3600; f += 100) {
-            s += std::to_string(f) + " event TEST_REVIVE\n" + std::to_string(f + 1) +
-                 " down 270 800\n" + std::to_string(f + 3) + " move 600 800\n" +
-                 std::to_string(f + 5) + " up\n";
+            s += std::to_string(f) + " event TEST_REVIVE\n" + std::to_string(f + 30) +
+                 " down 270 620\n" + std::to_string(f + 32) + " move 600 620\n" +
+                 std::to_string(f + 34) + " up\n";
         }
         return s;
     }
@@ -61,16 +62,16 @@ protected:
 };
 
 TEST_F(BallRun, ADragToTheFarRightHoldsTheBallAtTheEdgeWhileTheWorldMoves7Point2ASecond) {
-    RunResult r = run("right", "10 down 270 800\n12 move 600 800\n14 up\n", 600, 3);
+    RunResult r = run("right", "60 down 270 620\n62 move 600 620\n64 up\n", 600, 3);
     ASSERT_EQ(r.exitCode, 0) << r.log;
     EXPECT_EQ(r.report["errorCount"], 0) << r.log;
     const auto& ball = r.report["ball"];
     EXPECT_EQ(ball["state"], "rolling");
     EXPECT_NEAR(ball["x"].get<float>(), 0.95f, 1e-5f);
-    // Play starts with the drag at frame 10, but the ball rolls once its 1.2 s drop-in is
-    // over (about frame 73); then 0.24 units every second frame.
+    // Play starts when the press becomes a drag, at frame 62; 0.24 units every second frame
+    // from then on.
     const float travelled = ball["travelled"].get<float>();
-    EXPECT_NEAR(travelled, 7.2f * (600 - 73) / 60.f, 0.25f);
+    EXPECT_NEAR(travelled, 7.2f * (600 - 62) / 60.f, 0.25f);
     const nlohmann::json* actor = findNode(r.scene, "actor_1");
     ASSERT_NE(actor, nullptr);
     EXPECT_NEAR((*actor)["position"][0].get<float>(), 0.95f, 1e-5f);
@@ -83,7 +84,8 @@ TEST_F(BallRun, ADragToTheFarRightHoldsTheBallAtTheEdgeWhileTheWorldMoves7Point2
 }
 
 TEST_F(BallRun, ARunIntoAStoneWallAtSizeOneEndsInExactlyOneDeath) {
-    RunResult r = run("wall", "10 down 270 800\n12 up\n", 3600, 1);
+    // A drag straight down starts the run without steering.
+    RunResult r = run("wall", "60 down 270 620\n62 move 270 680\n64 up\n", 3600, 1);
     ASSERT_EQ(r.exitCode, 0) << r.log;
     EXPECT_EQ(r.report["errorCount"], 0) << r.log;
     const auto& ball = r.report["ball"];

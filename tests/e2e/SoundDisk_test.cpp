@@ -45,16 +45,16 @@ WindowRun runWithDiskAudio(const fs::path& work, const std::string& args) {
     return r;
 }
 
-// The start sound as the game's mixer holds it: decoded and converted to the
+// A built-in sound as the game's mixer holds it: decoded and converted to the
 // same device format by the same library.
-std::vector<double> startSoundLeft() {
+std::vector<double> soundLeft(const std::string& name) {
     Audio::Options o;
     o.driver = "dummy";
     o.frequency = kRate;
     o.channels = 2;
     Audio::init(o);
     std::vector<double> left;
-    if (const ClipPtr go = Audio::clip("se/go")) {
+    if (const ClipPtr go = Audio::clip(name)) {
         if (auto pcm = Audio::backend().decode(*go)) {
             for (size_t i = 0; i + 1 < pcm->samples.size(); i += 2) left.push_back(pcm->samples[i]);
         }
@@ -149,7 +149,7 @@ TEST(SoundOnDisk, TheStartSoundIsHeardAndTheEffectsSwitchSilencesEverything) {
     ASSERT_EQ(first.exitCode, 0) << first.log;
     ASSERT_GT(first.left.size(), size_t(kRate)) << first.log;
 
-    const std::vector<double> go = startSoundLeft();
+    const std::vector<double> go = soundLeft("se/go");
     ASSERT_GT(go.size(), size_t(kRate / 4));
     const Match m = find(first.left, go);
     // The music plays under it, so the match is close but not exact (another
@@ -172,5 +172,39 @@ TEST(SoundOnDisk, TheStartSoundIsHeardAndTheEffectsSwitchSilencesEverything) {
     ASSERT_EQ(second.exitCode, 0) << second.log;
     ASSERT_GT(second.left.size(), size_t(kRate)) << second.log;
     EXPECT_EQ(lastSound(second.left), 0u);
+    fs::remove_all(work);
+}
+
+TEST(SoundOnDisk, ABundleInTheOverrideFolderReplacesABuiltInSoundAndABadOneFallsBack) {
+    const fs::path work = freshDir("sound-override");
+    std::ofstream(work / "input.txt") << "30 event TEST_PLAY_SE se/go\n"
+                                         "150 quit\n";
+    const fs::path data = work / "data";
+    const fs::path bundle = data / "Resources" / "se" / "go.ab";
+    const std::string args =
+        "--frames 200 --data-dir " + data.string() + " --script " + (work / "input.txt").string();
+    const std::vector<double> go = soundLeft("se/go");
+    const std::vector<double> button = soundLeft("se/button");
+    ASSERT_FALSE(go.empty());
+    ASSERT_FALSE(button.empty());
+
+    // The bundle holds the button sound in the built-in format: it plays in place of go.
+    fs::create_directories(bundle.parent_path());
+    fs::copy_file(fs::path(GLOMER_ASSET_DIR) / "se" / "button.ogg", bundle);
+    WindowRun replaced = runWithDiskAudio(work, args);
+    if (replaced.exitCode != 0 && replaced.log.find("window") != std::string::npos &&
+        replaced.left.empty()) {
+        GTEST_SKIP() << "no offscreen window here: " << replaced.log;
+    }
+    ASSERT_EQ(replaced.exitCode, 0) << replaced.log;
+    EXPECT_GT(find(replaced.left, button).correlation, 0.6);
+    EXPECT_LT(find(replaced.left, go).correlation, 0.3);
+
+    // A bundle that holds no sound: the built-in one plays, and the log says why.
+    std::ofstream(bundle, std::ios::binary | std::ios::trunc) << "not a sound";
+    WindowRun fallback = runWithDiskAudio(work, args);
+    ASSERT_EQ(fallback.exitCode, 0) << fallback.log;
+    EXPECT_GT(find(fallback.left, go).correlation, 0.6);
+    EXPECT_NE(fallback.log.find("holds no usable asset"), std::string::npos) << fallback.log;
     fs::remove_all(work);
 }

@@ -5,6 +5,7 @@
 
 #include "game/ball/AbsorbComponent.h"
 #include "game/ball/ColliderChecker.h"
+#include "game/ball/GameInput.h"
 #include "game/ball/SizeChangeData.h"
 #include "game/ball/YAxieChecker.h"
 #include "tests/game/ball/BallFixture.h"

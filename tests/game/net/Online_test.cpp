@@ -310,11 +310,11 @@ TEST_F(OnlineTest, TheEndOfAnEndlessRunSubmitsABetterScore) {
     game.mode = GameMgr::ModeType::Lvl;
 }
 
-TEST_F(OnlineTest, OfflineRunsSendNothing) {
+TEST_F(OnlineTest, OfflineRunsSendNothingAndTheLoginFailsAtOnce) {
     startEntry(ServerMsg::kOffline);
     settle();
     EXPECT_FALSE(LoginManager::inst().isLogin);
-    EXPECT_EQ(errorRets, 0);
+    EXPECT_EQ(errorRets, 1);  // the unsent login, so that the loading screen goes on
     EXPECT_EQ(Log::errorCount(), 0u);
 }
 

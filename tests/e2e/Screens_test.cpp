@@ -1,0 +1,109 @@
+// Whole runs through the screens with scripted taps and drags: start, home, a
+// run that dies, a revive for a video, a second death that is declined, the
+// coins counted and paid, home, a won level with the gift bar moving; and the
+// same without any video. What the screens showed is what the store keeps.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "support/Run.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kOver = "ui/uis/screens/OverUI/content";
+
+class ScreensRun : public ::testing::Test {
+protected:
+    void SetUp() override { work = freshDir("screens-run"); }
+    void TearDown() override { fs::remove_all(work); }
+
+    RunResult run(const std::string& name, const std::string& script, int frames,
+                  const std::string& ads) {
+        std::ofstream(work / (name + ".txt")) << script;
+        return runGame(work / name, "--frames " + std::to_string(frames) + " --seed 1 --script " +
+                                        (work / (name + ".txt")).string() + " --data-dir " +
+                                        (work / "data").string() + " --ads " + ads);
+    }
+    // The next launch on the same store: what the home screen shows.
+    nlohmann::json relaunch() {
+        RunResult r = run("relaunch", "", 90, "fill=0");
+        EXPECT_EQ(r.exitCode, 0) << r.log;
+        return r.report;
+    }
+
+    fs::path work;
+};
+
+// A press in the middle of the road that becomes a drag straight down: play, no steering.
+std::string dragAt(int frame) {
+    return std::to_string(frame) + " down 270 620\n" + std::to_string(frame + 2) +
+           " move 270 680\n" + std::to_string(frame + 4) + " up\n";
+}
+
+std::string tapAt(int frame, const std::string& path) {
+    return std::to_string(frame) + " tap " + path + "\n";
+}
+
+TEST_F(ScreensRun, DieReviveDieDeclineGetPaidGoHomeThenWinALevel) {
+    // The ball rolls into the stone wall of seed 1 at about frame 1950.
+    std::string s = dragAt(60);
+    s += tapAt(2100, std::string(kOver) + "/cd/card/btnReplay");  // a one-second video
+    s += dragAt(2300);                                            // the guide: resume
+    s += "2400 event TEST_STOP\n2401 event OnDead\n";             // a second end
+    s += tapAt(2540, std::string(kOver) + "/cd/card/btnClose");   // shown after 2 s: decline
+    s += tapAt(2700, std::string(kOver) + "/over/bottom/bar/btnHome");
+    s += dragAt(2800);
+    s += "2900 event TEST_STOP\n2901 event OnEndPoint\n";  // the level won
+    s += tapAt(3100, std::string(kOver) + "/over/bottom/bar/btnHome");
+    RunResult r = run("video", s, 3200, "latency=200,jitter=0,video=1,autoclose=0.3");
+    ASSERT_EQ(r.exitCode, 0) << r.log;
+    EXPECT_EQ(r.report["errorCount"], 0) << r.log;
+    const auto& ev = r.report["events"];
+    EXPECT_EQ(ev["OnDead"], 2);
+    EXPECT_EQ(ev["OnRevive"], 1);
+    EXPECT_EQ(ev["OnGameOver"], 3);
+    EXPECT_EQ(ev["OnToGame"], 3);  // the first drag, the resumed run, the next level
+    const auto& ui = r.report["screens"];
+    EXPECT_EQ(ui["home"], true);
+    EXPECT_EQ(ui["shown"], nlohmann::json::array({"GameUI"}));
+    EXPECT_EQ(ui["resultsPaid"], 2);  // the declined loss and the win, each once
+    EXPECT_EQ(ui["level"], "2");
+    EXPECT_EQ(ui["blocked"], false);
+    const int64_t coins = r.report["economy"]["coins"];
+    EXPECT_EQ(coins, 200 + ui["coinsPaid"].get<int64_t>());
+    EXPECT_EQ(ui["money"], std::to_string(coins));
+    EXPECT_FLOAT_EQ(r.report["economy"]["giftProgress"].get<float>(), 0.1f);
+    EXPECT_EQ(r.report["gameMgr"]["lvl"], 2);
+    // The store kept what the screens showed.
+    const nlohmann::json next = relaunch();
+    EXPECT_EQ(next["economy"]["coins"], coins);
+    EXPECT_EQ(next["screens"]["money"], std::to_string(coins));
+    EXPECT_EQ(next["screens"]["level"], "2");
+    EXPECT_EQ(next["gameMgr"]["lvl"], 2);
+}
+
+TEST_F(ScreensRun, WithoutAVideoTheRunEndsOnTheResultAndAVideoButtonShowsTheTip) {
+    std::string s = dragAt(60);
+    s += tapAt(2250, std::string(kOver) + "/cd/card/btnReplay");  // not there: logged, nothing
+    s += tapAt(2300, std::string(kOver) + "/over/bottom/bar/btnHome");
+    s += "2400 event TEST_ADS video 0\n";
+    RunResult r = run("novideo", s, 2450, "fill=0");
+    ASSERT_EQ(r.exitCode, 0) << r.log;
+    // (The errors logged are the network's "No fill" and the tap on the hidden revive button.)
+    EXPECT_NE(r.log.find("btnReplay: the node is not shown"), std::string::npos);
+    EXPECT_EQ(r.report["events"]["OnDead"], 1);
+    EXPECT_EQ(r.report["events"].value("OnRevive", 0), 0);
+    const auto& ui = r.report["screens"];
+    EXPECT_EQ(ui["resultsPaid"], 1);
+    EXPECT_EQ(ui["home"], true);
+    EXPECT_EQ(ui["tips"], 1);
+    EXPECT_EQ(r.report["gameMgr"]["lvl"], 1);
+    const nlohmann::json next = relaunch();
+    EXPECT_EQ(next["economy"]["coins"], r.report["economy"]["coins"]);
+    EXPECT_EQ(next["screens"]["level"], "1");
+}
+
+}  // namespace
