@@ -62,16 +62,17 @@ protected:
 };
 
 TEST_F(BallRun, ADragToTheFarRightHoldsTheBallAtTheEdgeWhileTheWorldMoves7Point2ASecond) {
-    RunResult r = run("right", "60 down 270 620\n62 move 600 620\n64 up\n", 600, 3);
+    // After the drop-in, which plays as the loading screen closes.
+    RunResult r = run("right", "160 down 270 620\n162 move 600 620\n164 up\n", 600, 3);
     ASSERT_EQ(r.exitCode, 0) << r.log;
     EXPECT_EQ(r.report["errorCount"], 0) << r.log;
     const auto& ball = r.report["ball"];
     EXPECT_EQ(ball["state"], "rolling");
     EXPECT_NEAR(ball["x"].get<float>(), 0.95f, 1e-5f);
-    // Play starts when the press becomes a drag, at frame 62; 0.24 units every second frame
+    // Play starts when the press becomes a drag, at frame 162; 0.24 units every second frame
     // from then on.
     const float travelled = ball["travelled"].get<float>();
-    EXPECT_NEAR(travelled, 7.2f * (600 - 62) / 60.f, 0.25f);
+    EXPECT_NEAR(travelled, 7.2f * (600 - 162) / 60.f, 0.25f);
     const nlohmann::json* actor = findNode(r.scene, "actor_1");
     ASSERT_NE(actor, nullptr);
     EXPECT_NEAR((*actor)["position"][0].get<float>(), 0.95f, 1e-5f);

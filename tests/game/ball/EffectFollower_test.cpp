@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/render/ParticleSystem.h"
+#include "game/ball/GameInput.h"
 #include "tests/game/ball/BallFixture.h"
 
 namespace {
