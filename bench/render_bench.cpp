@@ -9,6 +9,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 
 #include "bench/CountedAllocations.h"
@@ -78,6 +79,18 @@ void buildBusyScene() {
         r->setMesh(meshes[i % 8]);
         r->setMaterial(mats[size_t(i % 8)]);
     }
+}
+
+double cpuMs(clockid_t clock) {
+    timespec t{};
+    clock_gettime(clock, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+double processCpuMs() {
+    return cpuMs(CLOCK_PROCESS_CPUTIME_ID);
+}
+double threadCpuMs() {
+    return cpuMs(CLOCK_THREAD_CPUTIME_ID);
 }
 
 void report(benchmark::State& state, const RenderStats& s) {
@@ -174,6 +187,9 @@ BENCHMARK(BM_GlFullFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 // after start (the track start, the ball on the home view), drawn, presented
 // and finished. Budget: under 12 ms on two cores (taskset -c 0,1) under llvmpipe,
 // and no allocation in our code while the frame is built and submitted.
+// On a shared machine the wall time grows with the others' load; the CPU time
+// of all the process's threads per frame (the rasteriser's included) does not,
+// and half of it is the wall time two free cores could reach at best.
 void BM_GlTrackStartFrame(benchmark::State& state) {
     if (!SDL_getenv("DISPLAY")) SDL_setenv("SDL_VIDEODRIVER", "offscreen", 0);
     Options o;
@@ -192,6 +208,7 @@ void BM_GlTrackStartFrame(benchmark::State& state) {
     int w = 0, h = 0;
     e.window()->drawableSize(w, h);
     long allocs = 0;
+    const double cpuBefore = processCpuMs(), mainBefore = threadCpuMs();
     for (auto _ : state) {
         const long before = gAllocs();
         RenderSystem::get().renderFrame({w, h}, {float(w), float(h)});
@@ -199,8 +216,11 @@ void BM_GlTrackStartFrame(benchmark::State& state) {
         e.window()->present();
         glFinish();
     }
+    const double frames = double(state.iterations());
     report(state, RenderSystem::get().stats());
-    state.counters["allocs_per_frame"] = double(allocs) / double(state.iterations());
+    state.counters["allocs_per_frame"] = double(allocs) / frames;
+    state.counters["cpu_ms_per_frame"] = (processCpuMs() - cpuBefore) / frames;
+    state.counters["main_thread_cpu_ms"] = (threadCpuMs() - mainBefore) / frames;
     e.shutdown();
 }
 // One run only: the engine is started once per process.

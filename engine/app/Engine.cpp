@@ -1,7 +1,5 @@
 #include "engine/app/Engine.h"
 
-#include <SDL.h>
-
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -18,11 +16,10 @@
 #include "engine/core/Time.h"
 #include "engine/physics/Physics.h"
 #include "engine/platform/AdNetwork.h"
+#include "engine/platform/Backends.h"
 #include "engine/platform/LibraryPin.h"
 #include "engine/platform/Platform.h"
 #include "engine/platform/Vibration.h"
-#include "engine/platform/Window.h"
-#include "engine/render/GlRenderer.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneDump.h"
@@ -30,17 +27,17 @@
 
 namespace {
 
-void drawFrame(Window& window) {
+void drawFrame(Display& window) {
     int dw = 0, dh = 0, ww = 0, wh = 0;
     window.drawableSize(dw, dh);
-    SDL_GetWindowSize(window.sdl(), &ww, &wh);
+    window.windowSize(ww, wh);
     UiSystem::get().setScreen({float(ww), float(wh)}, {float(dw), float(dh)});
     RenderSystem::get().renderFrame({dw, dh}, {float(ww), float(wh)});
 }
 
 // The last frame drawn again (the scene has not changed since) and read back
 // before it is presented, so it works the same on a display and off one.
-void writeScreenshot(Window* window, const std::string& file) {
+void writeScreenshot(Display* window, const std::string& file) {
     if (!window || !RenderSystem::get().renderer()) {
         Log::error("screenshot: {} needs a window (it is not written by --headless runs)", file);
         return;
@@ -128,10 +125,14 @@ bool Engine::init(const Options& options) {
         }
     }
     if (!options.headless) {
-        window_ = std::make_unique<Window>();
-        if (!window_->open(options.windowWidth, options.windowHeight, "Glomer")) return false;
+        if (!Backends::get().openDisplay) {
+            Log::error("window: this build has no window backend (run it with --headless)");
+            return false;
+        }
+        window_ = Backends::get().openDisplay(options.windowWidth, options.windowHeight, "Glomer");
+        if (!window_) return false;
         // Linked programs are kept in the data folder, so later starts skip compiling them.
-        auto gl = GlRenderer::create(false, Platform::dataFolder() + "/shaders");
+        auto gl = window_->createRenderer(Platform::dataFolder() + "/shaders");
         if (!gl) return false;
         RenderSystem::get().setRenderer(std::move(gl));
     } else if (!options.screenshot.empty()) {
@@ -181,7 +182,7 @@ void Engine::runFrame() {
 
     // 1. platform events
     if (window_) {
-        const Window::Events ev = window_->pollEvents();
+        const Display::Events ev = window_->pollEvents();
         if (ev.quit) quit_ = true;
         if (ev.focusChanged >= 0) {
             focused_ = ev.focusChanged == 1;
@@ -197,7 +198,7 @@ void Engine::runFrame() {
     if (window_) {
         int dw = 0, dh = 0, ww = 0, wh = 0;
         window_->drawableSize(dw, dh);
-        SDL_GetWindowSize(window_->sdl(), &ww, &wh);
+        window_->windowSize(ww, wh);
         UiSystem::get().setScreen({float(ww), float(wh)}, {float(dw), float(dh)});
     }
     frameTimings_.logicBegin();
@@ -265,10 +266,9 @@ void Engine::shutdown() {
     Vibration::shutdown();
     RenderSystem::get().setRenderer(nullptr);  // GL objects go while the context lives
     if (window_) LibraryPin::keepLoaded();
-    if (window_) window_->close();
     window_.reset();
     Settings::get().close();
-    if (SDL_WasInit(0)) SDL_Quit();
+    if (Backends::get().shutdown) Backends::get().shutdown();
 }
 
 void Engine::addReportSection(const std::string& name, std::function<nlohmann::ordered_json()> fn) {

@@ -27,7 +27,7 @@
 #include "engine/app/InputScript.h"
 #include "engine/app/Options.h"
 
-class Window;
+class Display;
 
 class Engine {
 public:
@@ -48,7 +48,7 @@ public:
 
     const Options& options() const { return options_; }
     bool headless() const { return options_.headless; }
-    Window* window() const { return window_.get(); }
+    Display* window() const { return window_.get(); }
     const FrameTimings& frameTimings() const { return frameTimings_; }
 
     // The run report (--report) is assembled from named sections.
@@ -57,7 +57,7 @@ public:
 
 private:
     Options options_;
-    std::unique_ptr<Window> window_;
+    std::unique_ptr<Display> window_;
     std::optional<InputScript> script_;
     std::map<std::string, std::function<nlohmann::ordered_json()>> reportSections_;
     int64_t framesRun_ = 0;

@@ -1,7 +1,5 @@
 #include "engine/audio/Audio.h"
 
-#include <SDL2/SDL_thread.h>
-
 #include <atomic>
 #include <cstring>
 #include <fstream>
@@ -9,10 +7,10 @@
 #include <thread>
 #include <vector>
 
-#include "engine/audio/MixerBackend.h"
 #include "engine/audio/NullBackend.h"
 #include "engine/core/Assets.h"
 #include "engine/core/Log.h"
+#include "engine/platform/Backends.h"
 
 namespace {
 
@@ -61,7 +59,7 @@ public:
 struct Opening {
     std::thread worker;
     std::atomic<bool> done{false};
-    std::unique_ptr<MixerBackend> mixer;
+    std::unique_ptr<AudioBackend> mixer;
     std::string why;
 };
 std::unique_ptr<Opening>& opening() {
@@ -69,12 +67,21 @@ std::unique_ptr<Opening>& opening() {
     return o;
 }
 
-MixerBackend::Spec specOf(const Audio::Options& options) {
-    MixerBackend::Spec spec;
+AudioDeviceSpec specOf(const Audio::Options& options) {
+    AudioDeviceSpec spec;
     spec.driver = options.driver;
     spec.frequency = options.frequency;
     spec.channels = options.channels;
     return spec;
+}
+
+// The device, or null with the reason in *why.
+std::unique_ptr<AudioBackend> openDevice(const AudioDeviceSpec& spec, std::string* why) {
+    if (!Backends::get().openAudio) {
+        *why = "this build has no sound backend";
+        return nullptr;
+    }
+    return Backends::get().openAudio(spec, why);
 }
 
 }  // namespace
@@ -88,21 +95,21 @@ void Audio::init(const Options& options) {
     if (options.inBackground) {
         auto o = std::make_unique<Opening>();
         Opening* raw = o.get();
-        // Clips are only named while the device opens; SDL's audio is touched
+        // Clips are only named while the device opens; the device is touched
         // by the worker alone until poll() hands the device over.
         current() = std::make_unique<OpeningBackend>();
         o->worker = std::thread([raw, spec = specOf(options)] {
-            raw->mixer = MixerBackend::open(spec, &raw->why);
-            // SDL keeps data for each thread it did not start (its error text);
+            raw->mixer = openDevice(spec, &raw->why);
+            // The platform may keep data for each thread it did not start;
             // the worker gives it back before it ends.
-            SDL_TLSCleanup();
+            if (Backends::get().endAudioThread) Backends::get().endAudioThread();
             raw->done = true;
         });
         opening() = std::move(o);
         return;
     }
     std::string why;
-    if (auto mixer = MixerBackend::open(specOf(options), &why)) {
+    if (auto mixer = openDevice(specOf(options), &why)) {
         current() = std::move(mixer);
     } else {
         Log::warn("audio: no audio device ({}), sound is off", why);
@@ -120,7 +127,7 @@ void Audio::poll() {
         current() = std::make_unique<NullBackend>();
         return;
     }
-    MixerBackend& mixer = *finished->mixer;
+    AudioBackend& mixer = *finished->mixer;
     if (stand) {
         // Serials go on from the stand-in's, so its handles never match a new play.
         mixer.continueFrom(stand->lastSerial);

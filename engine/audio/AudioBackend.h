@@ -53,4 +53,11 @@ public:
 
     // The clip decoded to the device's format, or nothing when it cannot be read.
     virtual std::optional<Pcm> decode(const AudioClip& clip) = 0;
+
+    // Taking over from the stand-in used while the device was opening: new
+    // serials follow its last one, and the music it was asked for plays under
+    // the handle it gave out. Nothing to do for a backend that never waits on
+    // a device.
+    virtual void continueFrom(uint32_t /*lastSerial*/) {}
+    virtual void adoptMusicHandle(const Voice& /*voice*/) {}
 };

@@ -8,18 +8,15 @@
 #include <vector>
 
 #include "engine/audio/AudioBackend.h"
+#include "engine/platform/Backends.h"
 
 struct Mix_Chunk;
 struct _Mix_Music;
 
 class MixerBackend : public AudioBackend {
 public:
-    struct Spec {
-        std::string driver;  // SDL audio driver; empty = SDL's choice (or SDL_AUDIODRIVER)
-        int frequency = 44100;
-        int channels = 2;
-        int bufferFrames = 1024;
-    };
+    // An empty driver is SDL's choice (or SDL_AUDIODRIVER).
+    using Spec = AudioDeviceSpec;
 
     // Opens the device; nullptr (with the reason in *why) when there is none.
     static std::unique_ptr<MixerBackend> open(const Spec& spec, std::string* why);
@@ -38,11 +35,10 @@ public:
     void stopAll() override;
     std::optional<Pcm> decode(const AudioClip& clip) override;
 
-    // Takes over from the stand-in used while the device was opening: new
-    // serials follow its last one, and the music it was asked for plays under
-    // the handle it gave out.
-    void continueFrom(uint32_t lastSerial) { nextSerial_ = std::max(nextSerial_, lastSerial); }
-    void adoptMusicHandle(const Voice& voice) {
+    void continueFrom(uint32_t lastSerial) override {
+        nextSerial_ = std::max(nextSerial_, lastSerial);
+    }
+    void adoptMusicHandle(const Voice& voice) override {
         if (voice.isMusic() && musicSerial_ != 0) musicSerial_ = voice.serial;
     }
 

@@ -1,7 +1,5 @@
 #include "engine/platform/Platform.h"
 
-#include <SDL.h>
-
 #include <cctype>
 #include <cstdlib>
 #include <filesystem>
@@ -9,6 +7,7 @@
 #include <random>
 
 #include "engine/core/Log.h"
+#include "engine/platform/Backends.h"
 
 namespace fs = std::filesystem;
 
@@ -44,13 +43,9 @@ const std::string& Platform::packageId() {
 const std::string& Platform::dataFolder() {
     std::string& f = folderRef();
     if (f.empty()) {
-        if (char* pref = SDL_GetPrefPath("Glomer", "Glomer")) {
-            f = pref;
-            SDL_free(pref);
-            while (!f.empty() && f.back() == '/') f.pop_back();
-        } else {
-            f = "./glomer-data";
-        }
+        if (Backends::get().userDataFolder) f = Backends::get().userDataFolder();
+        while (!f.empty() && f.back() == '/') f.pop_back();
+        if (f.empty()) f = "./glomer-data";
         std::error_code ec;
         fs::create_directories(f, ec);
     }
@@ -138,6 +133,6 @@ bool Platform::openUrl(const std::string& url) {
         return false;
     }
     Log::info("platform: open {}", url);
-    if (SDL_WasInit(SDL_INIT_VIDEO) == 0) return true;  // headless: logged only
-    return SDL_OpenURL(url.c_str()) == 0;
+    if (!Backends::get().openUrl) return true;  // no desktop: logged only
+    return Backends::get().openUrl(url);
 }

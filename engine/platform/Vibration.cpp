@@ -1,54 +1,30 @@
 #include "engine/platform/Vibration.h"
 
-#include <SDL.h>
-
 #include <algorithm>
 
 #include "engine/core/Log.h"
+#include "engine/platform/Backends.h"
 
 namespace {
 
-SDL_Haptic* haptic = nullptr;
-bool subsystemUp = false;
+bool rumbleOpen = false;
 
 }  // namespace
 
 void Vibration::init(bool headless) {
     shutdown();
-    if (headless) return;
-    if (SDL_InitSubSystem(SDL_INIT_HAPTIC) != 0) {
-        Log::debug("vibration: no haptics ({}), vibrations are logged", SDL_GetError());
-        return;
-    }
-    subsystemUp = true;
-    for (int i = 0; i < SDL_NumHaptics() && !haptic; ++i) {
-        SDL_Haptic* h = SDL_HapticOpen(i);
-        if (!h) continue;
-        if (SDL_HapticRumbleSupported(h) == SDL_TRUE && SDL_HapticRumbleInit(h) == 0) {
-            haptic = h;
-            Log::info("vibration: rumble on {}",
-                      SDL_HapticName(i) ? SDL_HapticName(i) : "haptic device");
-        } else {
-            SDL_HapticClose(h);
-        }
-    }
-    if (!haptic) Log::debug("vibration: no rumble device, vibrations are logged");
+    if (headless || !Backends::get().openRumble) return;
+    rumbleOpen = Backends::get().openRumble();
+    if (!rumbleOpen) Log::debug("vibration: no rumble device, vibrations are logged");
 }
 
 void Vibration::shutdown() {
-    if (haptic) {
-        SDL_HapticRumbleStop(haptic);
-        SDL_HapticClose(haptic);
-        haptic = nullptr;
-    }
-    if (subsystemUp) {
-        SDL_QuitSubSystem(SDL_INIT_HAPTIC);
-        subsystemUp = false;
-    }
+    if (Backends::get().closeRumble) Backends::get().closeRumble();
+    rumbleOpen = false;
 }
 
 bool Vibration::hasRumble() {
-    return haptic != nullptr;
+    return rumbleOpen;
 }
 
 void Vibration::vibrate(int64_t millis) {
@@ -56,6 +32,6 @@ void Vibration::vibrate(int64_t millis) {
     millis = std::min(millis, kMaxMillis);
     ++requests_;
     lastMillis_ = millis;
-    if (haptic && SDL_HapticRumblePlay(haptic, 0.75f, Uint32(millis)) == 0) return;
+    if (rumbleOpen && Backends::get().rumble && Backends::get().rumble(millis)) return;
     Log::debug("vibration: {} ms", millis);
 }

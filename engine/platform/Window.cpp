@@ -4,6 +4,7 @@
 
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
+#include "engine/render/GlRenderer.h"
 
 bool Window::open(int width, int height, const std::string& title) {
     // Without a display (CI, a server) SDL's offscreen driver still gives a GL
@@ -116,6 +117,14 @@ Window::Events Window::pollEvents() {
         }
     }
     return out;
+}
+
+void Window::windowSize(int& w, int& h) const {
+    SDL_GetWindowSize(window_, &w, &h);
+}
+
+std::unique_ptr<Renderer> Window::createRenderer(const std::string& programCache) {
+    return GlRenderer::create(false, programCache);
 }
 
 void Window::drawableSize(int& w, int& h) const {

@@ -5,22 +5,21 @@
 
 #include <string>
 
-class Window {
-public:
-    struct Events {
-        bool quit = false;
-        int focusChanged = -1;  // -1 none, 0 lost, 1 gained
-        int pauseChanged = -1;  // -1 none, 0 resumed, 1 paused
-    };
+#include "engine/platform/Backends.h"
 
+class Window : public Display {
+public:
     bool open(int width, int height, const std::string& title);
     void close();
-    ~Window() { close(); }
+    ~Window() override { close(); }
 
-    Events pollEvents();
+    Events pollEvents() override;
+    void windowSize(int& w, int& h) const override;
     // Drawable size in pixels (differs from the window size on high-DPI screens).
-    void drawableSize(int& w, int& h) const;
-    void present();
+    void drawableSize(int& w, int& h) const override;
+    void present() override;
+    // The GL renderer (OpenGL 3.3 core) on this window's context.
+    std::unique_ptr<Renderer> createRenderer(const std::string& programCache) override;
     SDL_Window* sdl() const { return window_; }
 
 private:

@@ -1,8 +1,5 @@
 #include "engine/render/Bitmap.h"
 
-#include <SDL2/SDL.h>
-#include <SDL2/SDL_image.h>
-
 #include <cstdint>
 #include <cstring>
 #include <optional>
@@ -10,6 +7,7 @@
 
 #include "engine/core/Assets.h"
 #include "engine/core/Log.h"
+#include "engine/platform/Backends.h"
 
 glm::u8vec4 Bitmap::at(int x, int y) const {
     if (x < 0 || y < 0 || x >= width || y >= height) return {0, 0, 0, 0};
@@ -109,33 +107,6 @@ bool checkPicture(const uint8_t* p, size_t n, const char*& type, std::string& wh
     return false;
 }
 
-// Takes `raw` (which may be null after a failed read) and frees it.
-Bitmap fromSurface(SDL_Surface* raw, const std::string& name) {
-    Bitmap img;
-    if (!raw) {
-        Log::error("image: cannot read '{}': {}", name, IMG_GetError());
-        return img;
-    }
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(raw);
-    if (!rgba) {
-        Log::error("image: cannot convert '{}': {}", name, SDL_GetError());
-        return img;
-    }
-    img.width = rgba->w;
-    img.height = rgba->h;
-    img.pixels.resize(size_t(img.width) * size_t(img.height) * 4);
-    SDL_LockSurface(rgba);
-    for (int y = 0; y < img.height; ++y) {
-        std::memcpy(&img.pixels[size_t(y) * size_t(img.width) * 4],
-                    static_cast<const uint8_t*>(rgba->pixels) + size_t(y) * size_t(rgba->pitch),
-                    size_t(img.width) * 4);
-    }
-    SDL_UnlockSurface(rgba);
-    SDL_FreeSurface(rgba);
-    return img;
-}
-
 }  // namespace
 
 Bitmap Bitmap::load(const std::string& path) {
@@ -154,8 +125,11 @@ Bitmap Bitmap::decode(const void* data, size_t size, const std::string& name) {
         Log::error("image: '{}' is not a usable picture: {}", name, why);
         return {};
     }
-    SDL_RWops* rw = SDL_RWFromConstMem(data, static_cast<int>(size));
-    return fromSurface(rw ? IMG_LoadTyped_RW(rw, /*freesrc=*/1, type) : nullptr, name);
+    if (!Backends::get().decodePicture) {
+        Log::error("image: cannot read '{}': this build has no picture decoder", name);
+        return {};
+    }
+    return Backends::get().decodePicture(data, size, type, name);
 }
 
 bool Bitmap::savePng(const std::string& path) const {
@@ -163,18 +137,9 @@ bool Bitmap::savePng(const std::string& path) const {
         Log::error("image: nothing to write to '{}'", path);
         return false;
     }
-    // RGBA32 is R, G, B, A in memory order whatever the byte order of the machine.
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(
-        const_cast<uint8_t*>(pixels.data()), width, height, 32, width * 4, SDL_PIXELFORMAT_RGBA32);
-    if (!s) {
-        Log::error("image: cannot wrap pixels for '{}': {}", path, SDL_GetError());
+    if (!Backends::get().writePng) {
+        Log::error("image: cannot write '{}': this build has no picture encoder", path);
         return false;
     }
-    const int rc = IMG_SavePNG(s, path.c_str());
-    SDL_FreeSurface(s);
-    if (rc != 0) {
-        Log::error("image: cannot write '{}': {}", path, IMG_GetError());
-        return false;
-    }
-    return true;
+    return Backends::get().writePng(*this, path);
 }

@@ -1,6 +1,7 @@
 #pragma once
 // An RGBA8 picture in memory, rows top to bottom. Reading and writing PNG
-// goes through SDL2_image; nothing here needs a display or a GL context.
+// goes through the platform's picture codec (SDL2_image on the desktop; see
+// Backends.h); nothing here needs a display or a GL context.
 #include <cstddef>
 #include <cstdint>
 #include <glm/glm.hpp>

@@ -13,6 +13,9 @@ namespace {
 // Buffers unused for this many frames are freed (about ten seconds at 60 fps).
 constexpr uint64_t kUnusedFrames = 600;
 
+// Texture uploads go through at most this much staging memory at a time.
+constexpr size_t kStagingBytes = 256 * 1024;
+
 GLuint compile(GLenum type, const std::string& src, const char* what) {
     GLuint s = glCreateShader(type);
     const char* text = src.c_str();
@@ -266,36 +269,29 @@ GLuint GlRenderer::texture(const Texture& tex) {
     t.lastUsed = frames_;
     if (fresh) glGenTextures(1, &t.id);
     glBindTexture(GL_TEXTURE_2D, t.id);
+    bool sampling = fresh;
     if (fresh || t.version != tex.version()) {
-        // Pictures are stored top row first; GL's t = 0 is the bottom row, where
-        // texture coordinates (0, 0) expect the picture's bottom-left corner.
         const Bitmap& img = tex.image();
-        const size_t row = size_t(img.width) * 4;
-        upload_.resize(img.pixels.size());
-        for (int y = 0; y < img.height; ++y) {
-            std::memcpy(&upload_[size_t(img.height - 1 - y) * row], &img.pixels[size_t(y) * row],
-                        row);
-        }
+        const Texture::Block& changed = tex.changed();
+        const bool whole = fresh || img.width != t.width || img.height != t.height || tex.mipmaps ||
+                           t.mipmaps || (changed.w == img.width && changed.h == img.height);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        // The smaller levels are averaged here rather than by glGenerateMipmap:
-        // on a software rasteriser that builds a blit pipeline on first use,
-        // which cost the first frame tens of milliseconds.
-        int w = img.width, h = img.height, level = 0;
-        for (;;) {
-            glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                         upload_.data());
-            if (w == 1 && h == 1) break;
-            halve(upload_, w, h, mip_);
-            upload_.swap(mip_);
-            ++level;
-        }
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, level);
+        if (whole)
+            uploadWhole(img, tex.mipmaps);
+        else if (!changed.empty())
+            uploadRows(img, changed.x, changed.y, changed.w, changed.h);
+        tex.uploaded();
         t.version = tex.version();
-        fresh = true;
+        t.width = img.width;
+        t.height = img.height;
+        sampling = sampling || t.mipmaps != tex.mipmaps;
+        t.mipmaps = tex.mipmaps;
     }
-    if (fresh || t.nearest != tex.nearest || t.clamp != tex.clamp) {
+    if (sampling || t.nearest != tex.nearest || t.clamp != tex.clamp) {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
-                        tex.nearest ? GL_NEAREST : GL_LINEAR_MIPMAP_LINEAR);
+                        tex.nearest ? GL_NEAREST
+                        : t.mipmaps ? GL_LINEAR_MIPMAP_LINEAR
+                                    : GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, tex.nearest ? GL_NEAREST : GL_LINEAR);
         const GLint wrap = tex.clamp ? GL_CLAMP_TO_EDGE : GL_REPEAT;
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
@@ -304,6 +300,58 @@ GLuint GlRenderer::texture(const Texture& tex) {
         t.clamp = tex.clamp;
     }
     return t.id;
+}
+
+void GlRenderer::uploadWhole(const Bitmap& img, bool mipmaps) {
+    if (!mipmaps) {
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, img.width, img.height, 0, GL_RGBA,
+                     GL_UNSIGNED_BYTE, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+        uploadRows(img, 0, 0, img.width, img.height);
+        return;
+    }
+    // Pictures are stored top row first; GL's t = 0 is the bottom row, where
+    // texture coordinates (0, 0) expect the picture's bottom-left corner.
+    const size_t row = size_t(img.width) * 4;
+    upload_.resize(img.pixels.size());
+    for (int y = 0; y < img.height; ++y) {
+        std::memcpy(&upload_[size_t(img.height - 1 - y) * row], &img.pixels[size_t(y) * row], row);
+    }
+    // The smaller levels are averaged here rather than by glGenerateMipmap:
+    // on a software rasteriser that builds a blit pipeline on first use,
+    // which cost the first frame tens of milliseconds.
+    int w = img.width, h = img.height, level = 0;
+    for (;;) {
+        glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     upload_.data());
+        if (w == 1 && h == 1) break;
+        halve(upload_, w, h, mip_);
+        upload_.swap(mip_);
+        ++level;
+    }
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, level);
+    // A big picture's copies are not kept for the rest of the run.
+    if (upload_.capacity() + mip_.capacity() > 2 * kStagingBytes) {
+        upload_ = {};
+        mip_ = {};
+    }
+}
+
+void GlRenderer::uploadRows(const Bitmap& img, int x, int y, int w, int h) {
+    // Strips of rows through a staging buffer of bounded size, each turned
+    // bottom row first (as GL counts rows).
+    const size_t rowBytes = size_t(w) * 4;
+    const int perStrip = std::clamp(int(kStagingBytes / rowBytes), 1, h);
+    upload_.resize(size_t(perStrip) * rowBytes);
+    for (int top = y; top < y + h; top += perStrip) {
+        const int n = std::min(perStrip, y + h - top);
+        for (int i = 0; i < n; ++i) {
+            const size_t src = (size_t(top + n - 1 - i) * size_t(img.width) + size_t(x)) * 4;
+            std::memcpy(&upload_[size_t(i) * rowBytes], &img.pixels[src], rowBytes);
+        }
+        glTexSubImage2D(GL_TEXTURE_2D, 0, x, img.height - top - n, w, n, GL_RGBA, GL_UNSIGNED_BYTE,
+                        upload_.data());
+    }
 }
 
 void GlRenderer::render(DrawList& list, glm::ivec2 drawable, glm::vec2 logical) {

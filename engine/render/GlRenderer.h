@@ -46,7 +46,8 @@ private:
     struct TextureObject {
         GLuint id = 0;
         uint32_t version = 0;
-        bool nearest = false, clamp = false;
+        int width = 0, height = 0;
+        bool nearest = false, clamp = false, mipmaps = false;
         uint64_t lastUsed = 0;
     };
 
@@ -57,6 +58,10 @@ private:
     const Program* meshProgram(ProgramKind kind, int variant);
     MeshBuffers& meshBuffers(const Mesh& mesh);
     GLuint texture(const Texture& tex);
+    // The whole picture into the bound texture (with its smaller levels when asked).
+    void uploadWhole(const Bitmap& img, bool mipmaps);
+    // A block of it (x, y from the picture's top-left corner) into level 0.
+    void uploadRows(const Bitmap& img, int x, int y, int w, int h);
     void drawPass(const RenderPass& pass, glm::ivec2 drawable);
     void drawOverlay(const DrawList& list, glm::ivec2 drawable, glm::vec2 logical);
     void collectUnused();

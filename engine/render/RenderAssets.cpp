@@ -59,6 +59,11 @@ std::shared_ptr<Texture> RenderAssets::texture(const std::string& name) {
     return t;
 }
 
+std::shared_ptr<Texture> RenderAssets::loaded(const std::string& name) const {
+    const auto it = textures_.find(name);
+    return it != textures_.end() ? it->second : nullptr;
+}
+
 std::shared_ptr<AnimationSet> RenderAssets::animation(const std::string& name) {
     if (auto it = animations_.find(name); it != animations_.end()) return it->second;
     std::shared_ptr<AnimationSet> a;

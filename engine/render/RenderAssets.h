@@ -25,6 +25,8 @@ public:
     std::shared_ptr<Mesh> mesh(const std::string& name);
     std::shared_ptr<Material> material(const std::string& name);
     std::shared_ptr<Texture> texture(const std::string& name);
+    // A texture already loaded or registered under `name`; null otherwise (nothing is loaded).
+    std::shared_ptr<Texture> loaded(const std::string& name) const;
     // "anims/gate" -> <root>/anims/gate.json
     std::shared_ptr<AnimationSet> animation(const std::string& name);
 

@@ -1,5 +1,6 @@
 #include "engine/render/Texture.h"
 
+#include <algorithm>
 #include <atomic>
 
 namespace {
@@ -25,6 +26,7 @@ std::shared_ptr<Texture> Texture::fromImage(Bitmap image, const std::string& nam
     t->image_ = std::move(image);
     t->loaded_ = true;
     if (t->image_.empty()) t->image_ = solid(255, 0, 255);
+    t->changed_ = {0, 0, t->image_.width, t->image_.height};
     return t;
 }
 
@@ -38,6 +40,7 @@ const Bitmap& Texture::image() const {
         loaded_ = true;
         image_ = Bitmap::load(path_);
         if (image_.empty()) image_ = solid(255, 0, 255);
+        changed_ = {0, 0, image_.width, image_.height};
     }
     return image_;
 }
@@ -45,11 +48,32 @@ const Bitmap& Texture::image() const {
 void Texture::setImage(Bitmap image) {
     image_ = image.empty() ? solid(255, 0, 255) : std::move(image);
     loaded_ = true;
+    changed_ = {0, 0, image_.width, image_.height};
     ++version_;
 }
 
 Bitmap& Texture::editImage() {
     image();
+    changed_ = {0, 0, image_.width, image_.height};
+    ++version_;
+    return image_;
+}
+
+Bitmap& Texture::editImage(int x, int y, int w, int h) {
+    image();
+    const int x0 = std::clamp(x, 0, image_.width), y0 = std::clamp(y, 0, image_.height);
+    const int x1 = std::clamp(x + std::max(w, 0), x0, image_.width);
+    const int y1 = std::clamp(y + std::max(h, 0), y0, image_.height);
+    if (x1 > x0 && y1 > y0) {
+        if (changed_.empty()) {
+            changed_ = {x0, y0, x1 - x0, y1 - y0};
+        } else {
+            const int ux0 = std::min(changed_.x, x0), uy0 = std::min(changed_.y, y0);
+            const int ux1 = std::max(changed_.x + changed_.w, x1);
+            const int uy1 = std::max(changed_.y + changed_.h, y1);
+            changed_ = {ux0, uy0, ux1 - ux0, uy1 - uy0};
+        }
+    }
     ++version_;
     return image_;
 }

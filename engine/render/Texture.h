@@ -24,12 +24,30 @@ public:
     // picture (and one error in the log), never an empty one.
     const Bitmap& image() const;
     void setImage(Bitmap image);
-    // The pixels to change in place (a glyph atlas growing); marks them for upload.
+    // The pixels to change in place; marks them all for upload.
     Bitmap& editImage();
+    // The same when only the block at (x, y), w x h pixels (from the top-left
+    // corner) changes, as when a glyph atlas packs a glyph: the backend then
+    // uploads that block alone.
+    Bitmap& editImage(int x, int y, int w, int h);
+
+    // The block of pixels changed since the backend last took the picture
+    // (the whole picture for a new one); empty when nothing changed.
+    struct Block {
+        int x = 0, y = 0, w = 0, h = 0;
+        bool empty() const { return w <= 0 || h <= 0; }
+    };
+    const Block& changed() const { return changed_; }
+    // The backend has the current pixels.
+    void uploaded() const { changed_ = {}; }
 
     // Sampling: nearest filtering for pixel art, clamping instead of repeating.
     bool nearest = false;
     bool clamp = false;
+    // Smaller levels for drawing the picture smaller than its size. Pictures
+    // drawn near their own size (a glyph atlas) go without, which saves a
+    // third of their memory and the work of building the levels at each change.
+    bool mipmaps = true;
 
 private:
     Texture(std::string name, std::string path);
@@ -39,4 +57,5 @@ private:
     uint32_t version_ = 1;
     mutable bool loaded_ = false;
     mutable Bitmap image_;
+    mutable Block changed_;
 };

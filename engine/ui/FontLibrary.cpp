@@ -69,6 +69,22 @@ FT_Face FontLibrary::face(int index) const {
     return index >= 0 && size_t(index) < faces_.size() ? faces_[size_t(index)].face : nullptr;
 }
 
+FontLibrary::Extent FontLibrary::glyphExtent(int index, uint32_t glyph) {
+    const uint64_t key = (uint64_t(uint32_t(index)) << 32) | glyph;
+    if (auto it = extents_.find(key); it != extents_.end()) return it->second;
+    Extent e;
+    FT_Face f = face(index);
+    if (f && f->units_per_EM > 0 &&
+        FT_Load_Glyph(f, glyph, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) == 0) {
+        const FT_Glyph_Metrics& m = f->glyph->metrics;
+        const float em = 1.f / float(f->units_per_EM);
+        e.top = float(m.horiBearingY) * em;
+        e.bottom = float(m.horiBearingY - m.height) * em;
+    }
+    extents_.emplace(key, e);
+    return e;
+}
+
 int FontLibrary::addFace(const std::string& file, int index) {
     for (size_t i = 0; i < faces_.size(); ++i) {
         if (faces_[i].file == file && faces_[i].index == index) return int(i);

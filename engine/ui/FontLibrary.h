@@ -6,6 +6,7 @@
 // Faces are shared by every label and stay open for the whole run.
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 typedef struct FT_LibraryRec_* FT_Library;
@@ -26,6 +27,12 @@ public:
     const std::string& faceFile(int index) const { return faces_[size_t(index)].file; }
     // False when not even one font could be opened (text then lays out empty).
     bool ready();
+    // How far a glyph's outline reaches above (top) and below (bottom, < 0)
+    // the baseline, in ems; measured once per glyph.
+    struct Extent {
+        float top = 0.f, bottom = 0.f;
+    };
+    Extent glyphExtent(int face, uint32_t glyph);
 
     FontLibrary(const FontLibrary&) = delete;
     FontLibrary& operator=(const FontLibrary&) = delete;
@@ -47,4 +54,5 @@ private:
     FT_Library ft_ = nullptr;
     std::vector<Face> faces_;
     std::vector<char32_t> missing_;  // code points no installed font has (asked once)
+    std::unordered_map<uint64_t, Extent> extents_;  // (face << 32 | glyph) -> its reach
 };

@@ -93,7 +93,7 @@ std::u32string TextShaper::decodeUtf8(std::string_view s) {
 }
 
 void TextShaper::shapeRun(const char32_t* text, size_t len, const int* faces, bool rtl,
-                          uint32_t base, ShapedText& out, float& width) {
+                          uint32_t base, std::vector<ShapedGlyph>& out, float& width) {
     width = 0.f;
     if (len == 0) return;
     FontLibrary& lib = FontLibrary::get();
@@ -121,9 +121,9 @@ void TextShaper::shapeRun(const char32_t* text, size_t len, const int* faces, bo
                     break;
                 }
             }
-            out.glyphs.push_back({face, g[i].index, pen + float(g[i].x_offset) * k26_6,
-                                  float(g[i].y_offset) * k26_6, float(g[i].x_advance) * k26_6,
-                                  base + g[i].cluster});
+            out.push_back({face, g[i].index, pen + float(g[i].x_offset) * k26_6,
+                           float(g[i].y_offset) * k26_6, float(g[i].x_advance) * k26_6,
+                           base + g[i].cluster});
             pen += float(g[i].x_advance) * k26_6;
         }
         width = pen;
@@ -143,39 +143,64 @@ void TextShaper::paragraph(size_t start, size_t end, float maxWidth, ShapedText&
         len ? fribidi_get_par_direction(bidiTypes_.data(), FriBidiStrIndex(len)) : FRIBIDI_PAR_LTR;
     const bool rtl = dir == FRIBIDI_PAR_RTL || dir == FRIBIDI_PAR_WRTL;
 
-    auto emitLine = [&](size_t s, size_t e) {
+    // The whole paragraph once, in visual order: its width, each code point's
+    // share of it, and the glyphs the lines are cut from.
+    scratch_.clear();
+    float total = 0.f;
+    shapeRun(text, len, faces, rtl, 0, scratch_, total);
+    out.naturalWidth = std::max(out.naturalWidth, total);
+    pen_.resize(scratch_.size());
+    float pen = 0.f;
+    for (size_t i = 0; i < scratch_.size(); ++i) {
+        pen_[i] = pen;
+        pen += scratch_[i].advance;
+    }
+
+    // A line broken where words or CJK characters meet is shaped as it was in
+    // the paragraph, so its glyphs are the paragraph's, kept in their visual
+    // order (two characters of one line are ordered alike in the line and in
+    // the paragraph). A word cut in two for want of room is shaped again:
+    // its letters may take other forms at the cut.
+    auto emitLine = [&](size_t s, size_t e, bool reshape) {
         while (e > s && isSpace(text[e - 1])) --e;  // trailing spaces take no room
         ShapedLine line;
         line.first = uint32_t(out.glyphs.size());
         line.rtl = rtl;
-        shapeRun(text + s, e - s, faces + s, rtl, uint32_t(start + s), out, line.width);
+        if (reshape) {
+            shapeRun(text + s, e - s, faces + s, rtl, uint32_t(start + s), out.glyphs, line.width);
+        } else {
+            float x = 0.f;
+            for (size_t i = 0; i < scratch_.size(); ++i) {
+                const ShapedGlyph& g = scratch_[i];
+                if (g.cluster < s || g.cluster >= e) continue;
+                ShapedGlyph c = g;
+                c.x = x + (g.x - pen_[i]);
+                c.cluster = uint32_t(start) + g.cluster;
+                out.glyphs.push_back(c);
+                x += g.advance;
+            }
+            line.width = x;
+        }
         line.count = uint32_t(out.glyphs.size()) - line.first;
         out.width = std::max(out.width, line.width);
         out.lines.push_back(line);
     };
 
-    // The whole paragraph once: its width, and each code point's share of it.
-    const size_t before = out.glyphs.size();
-    float total = 0.f;
-    shapeRun(text, len, faces, rtl, 0, out, total);
-    out.naturalWidth = std::max(out.naturalWidth, total);
     if (maxWidth < 0.f || total <= maxWidth + 0.01f) {
-        out.glyphs.resize(before);
-        emitLine(0, len);
+        emitLine(0, len, false);
         return;
     }
     advance_.assign(len, 0.f);
     clusterStart_.assign(len + 1, 0);
     clusterStart_[len] = 1;
-    for (size_t i = before; i < out.glyphs.size(); ++i) {
-        const ShapedGlyph& g = out.glyphs[i];
+    for (const ShapedGlyph& g : scratch_) {
         if (g.cluster >= len) continue;
         clusterStart_[g.cluster] = 1;
         advance_[g.cluster] += g.advance;
     }
-    out.glyphs.resize(before);
 
     size_t lineStart = 0;
+    bool cutIn = false;  // the line starts inside a word
     float w = 0.f;
     size_t lastBreak = 0;  // a break opportunity after the line start (0: none yet)
     for (size_t i = 0; i < len; ++i) {
@@ -187,16 +212,18 @@ void TextShaper::paragraph(size_t start, size_t end, float maxWidth, ShapedText&
         }
         w += advance_[i];
         if (w > maxWidth && !isSpace(text[i]) && i > lineStart) {
-            size_t cut = lastBreak > lineStart ? lastBreak : i;
+            const bool forced = lastBreak <= lineStart;
+            size_t cut = forced ? i : lastBreak;
             while (cut > lineStart + 1 && !clusterStart_[cut]) --cut;  // never inside a cluster
-            emitLine(lineStart, cut);
+            emitLine(lineStart, cut, cutIn || forced);
             lineStart = cut;
+            cutIn = forced;
             lastBreak = 0;
             w = 0.f;
             for (size_t k = lineStart; k <= i; ++k) w += advance_[k];
         }
     }
-    emitLine(lineStart, len);
+    emitLine(lineStart, len, cutIn);
 }
 
 void TextShaper::shape(std::string_view utf8, int pixelSize, float maxWidth, float lineSpacing,
@@ -206,17 +233,20 @@ void TextShaper::shape(std::string_view utf8, int pixelSize, float maxWidth, flo
     if (!lib.ready() || pixelSize <= 0) return;
     text_ = decodeUtf8(utf8);
     lib.assignFaces(text_, faces_);
+    // The line box is the first font's. Fallback fonts declare far taller
+    // boxes than their letters need (Noto Sans Arabic's is 2.1 em against
+    // 1.36 em, for rare stacked marks), which would shrink a best-fit Arabic
+    // label and spread its lines apart: they widen it only as far as the
+    // glyphs of this text reach.
+    FT_Face primary = lib.face(0);
+    FT_Set_Pixel_Sizes(primary, 0, FT_UInt(pixelSize));
+    out.ascender = float(primary->size->metrics.ascender) * k26_6;
+    out.descender = float(primary->size->metrics.descender) * k26_6;
     facesUsed_.assign(lib.faceCount(), 0);
     for (int f : faces_) facesUsed_[size_t(f)] = 1;
-    facesUsed_[0] = 1;
-    for (size_t f = 0; f < lib.faceCount(); ++f) {
-        if (!facesUsed_[f]) continue;
-        FT_Face face = lib.face(int(f));
-        FT_Set_Pixel_Sizes(face, 0, FT_UInt(pixelSize));
-        out.ascender = std::max(out.ascender, float(face->size->metrics.ascender) * k26_6);
-        out.descender = std::min(out.descender, float(face->size->metrics.descender) * k26_6);
+    for (size_t f = 1; f < lib.faceCount(); ++f) {
+        if (facesUsed_[f]) FT_Set_Pixel_Sizes(lib.face(int(f)), 0, FT_UInt(pixelSize));
     }
-    out.lineHeight = (out.ascender - out.descender) * lineSpacing;
     size_t start = 0;
     for (size_t i = 0; i <= text_.size(); ++i) {
         if (i == text_.size() || text_[i] == U'\n') {
@@ -224,4 +254,11 @@ void TextShaper::shape(std::string_view utf8, int pixelSize, float maxWidth, flo
             start = i + 1;
         }
     }
+    for (const ShapedGlyph& g : out.glyphs) {
+        if (g.face == 0) continue;
+        const FontLibrary::Extent e = lib.glyphExtent(g.face, g.glyph);
+        out.ascender = std::max(out.ascender, e.top * float(pixelSize) + g.y);
+        out.descender = std::min(out.descender, e.bottom * float(pixelSize) + g.y);
+    }
+    out.lineHeight = (out.ascender - out.descender) * lineSpacing;
 }

@@ -1,8 +1,9 @@
 #pragma once
 // Lays out UTF-8 text with libraqm: bidirectional runs, script itemisation,
 // shaping with the font chain of FontLibrary, then line breaking inside a
-// width (at spaces, and between any two CJK characters), each line shaped
-// again on its own in the paragraph's direction. Sizes are pixels.
+// width (at spaces, and between any two CJK characters). Lines take their
+// glyphs from the paragraph's shaping; only a word cut in two is shaped
+// again. Sizes are pixels.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -51,14 +52,15 @@ public:
 
 private:
     void shapeRun(const char32_t* text, size_t len, const int* faces, bool rtl, uint32_t base,
-                  ShapedText& out, float& width);
+                  std::vector<ShapedGlyph>& out, float& width);
     void paragraph(size_t start, size_t end, float maxWidth, ShapedText& out);
 
     std::u32string text_;
     std::vector<int> faces_;
     std::vector<float> advance_;  // per code point, from the whole-paragraph layout
     std::vector<uint8_t> clusterStart_;
-    std::vector<ShapedGlyph> scratch_;
+    std::vector<ShapedGlyph> scratch_;  // the paragraph, shaped whole
+    std::vector<float> pen_;            // pen position of each of its glyphs
     std::vector<uint8_t> facesUsed_;
     std::vector<uint32_t> bidiTypes_;
 };

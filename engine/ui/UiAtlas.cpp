@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/core/Assets.h"
 #include "engine/core/Log.h"
 #include "engine/render/RenderAssets.h"
 #include "engine/ui/FontLibrary.h"
@@ -87,19 +88,88 @@ void UiAtlas::clear() {
     ++generation_;
 }
 
-UiAtlas::Page& UiAtlas::newPage() {
+namespace {
+
+// A page of w x h: white everywhere with no coverage, so that filtering at
+// glyph edges never darkens them.
+Bitmap blankPage(int w, int h) {
     Bitmap img;
-    img.width = img.height = kPageSize;
-    img.pixels.assign(size_t(kPageSize) * kPageSize * 4, 0);
-    // Glyph pixels are white with coverage as alpha; keep the colour white
-    // everywhere so that filtering at glyph edges never darkens them.
+    img.width = w;
+    img.height = h;
+    img.pixels.assign(size_t(w) * size_t(h) * 4, 0);
     for (size_t i = 0; i < img.pixels.size(); i += 4)
         img.pixels[i] = img.pixels[i + 1] = img.pixels[i + 2] = 255;
+    return img;
+}
+
+// A new shelf's height: the block's, rounded up so that glyphs of one size
+// (whose heights differ by a few pixels) share shelves.
+int shelfHeight(int bh) {
+    return std::min((bh + 7) / 8 * 8, UiAtlas::kPageSize);
+}
+
+}  // namespace
+
+UiAtlas::Page& UiAtlas::newPage() {
     Page p;
-    p.texture = Texture::fromImage(std::move(img), "ui-atlas-" + std::to_string(pages_.size()));
+    p.width = p.height = kFirstPageSize;
+    p.texture = Texture::fromImage(blankPage(p.width, p.height),
+                                   "ui-atlas-" + std::to_string(pages_.size()));
     p.texture->clamp = true;
+    // Drawn at about its own size: no smaller levels.
+    p.texture->mipmaps = false;
     pages_.push_back(std::move(p));
     return pages_.back();
+}
+
+void UiAtlas::grow(Page& page) {
+    const bool wider = page.width <= page.height;
+    const int w = wider ? page.width * 2 : page.width;
+    const int h = wider ? page.height : page.height * 2;
+    Bitmap img = blankPage(w, h);
+    const Bitmap& was = page.texture->image();
+    for (int y = 0; y < page.height; ++y) {
+        std::memcpy(&img.pixels[size_t(y) * size_t(w) * 4],
+                    &was.pixels[size_t(y) * size_t(page.width) * 4], size_t(page.width) * 4);
+    }
+    page.texture->setImage(std::move(img));
+    page.width = w;
+    page.height = h;
+    // u = x / width and v = 1 - y / height: the doubled side's coordinate halves
+    // its distance from the top-left corner.
+    const Texture* tex = page.texture.get();
+    const auto follow = [tex, wider](Region& r) {
+        if (r.texture != tex) return;
+        if (wider) {
+            r.uv.x *= 0.5f;
+            r.uv.z *= 0.5f;
+        } else {
+            r.uv.y = 0.5f + r.uv.y * 0.5f;
+            r.uv.w = 0.5f + r.uv.w * 0.5f;
+        }
+    };
+    for (auto& [key, g] : glyphs_) follow(g.region);
+    for (auto& [name, r] : sprites_) follow(r);
+    follow(white_);
+}
+
+UiAtlas::Shelf* UiAtlas::place(Page& page, int bw, int bh) {
+    // The lowest shelf with room that wastes at most about a quarter of its height.
+    Shelf* best = nullptr;
+    Shelf* roomy = nullptr;
+    for (Shelf& s : page.shelves) {
+        if (s.height < bh || s.x + bw > page.width) continue;
+        if (!roomy || s.height < roomy->height) roomy = &s;
+        if (s.height <= shelfHeight(bh + bh / 4) && (!best || s.height < best->height)) best = &s;
+    }
+    if (best) return best;
+    const int h = shelfHeight(bh);
+    if (bw <= page.width && page.nextShelfY + h <= page.height) {
+        page.shelves.push_back({page.nextShelfY, h, 0});
+        page.nextShelfY += h;
+        return &page.shelves.back();
+    }
+    return roomy;
 }
 
 UiAtlas::Region UiAtlas::pack(int w, int h, const uint8_t* rgba, int stride) {
@@ -107,29 +177,29 @@ UiAtlas::Region UiAtlas::pack(int w, int h, const uint8_t* rgba, int stride) {
     if (bw > kPageSize || bh > kPageSize) return {};
     if (pages_.empty()) newPage();
     Page* page = &pages_.back();
-    if (page->cursorX + bw > kPageSize) {
-        page->shelfY += page->shelfH;
-        page->shelfH = 0;
-        page->cursorX = 0;
+    Shelf* shelf = nullptr;
+    while (!(shelf = place(*page, bw, bh))) {
+        if (page->width < kPageSize || page->height < kPageSize) {
+            grow(*page);
+        } else {
+            Log::info("ui: atlas page {} is full; opening another", pages_.size() - 1);
+            page = &newPage();
+        }
     }
-    if (page->shelfY + bh > kPageSize) {
-        Log::info("ui: atlas page {} is full; opening another", pages_.size() - 1);
-        page = &newPage();
-    }
-    const int x0 = page->cursorX + kPad, y0 = page->shelfY + kPad;
-    page->cursorX += bw;
-    page->shelfH = std::max(page->shelfH, bh);
+    const int x0 = shelf->x + kPad, y0 = shelf->y + kPad;
+    shelf->x += bw;
     if (w > 0 && h > 0) {
-        Bitmap& img = page->texture->editImage();
+        Bitmap& img = page->texture->editImage(x0, y0, w, h);
+        const size_t side = size_t(page->width);
         for (int y = 0; y < h; ++y) {
-            std::memcpy(&img.pixels[(size_t(y0 + y) * kPageSize + size_t(x0)) * 4],
+            std::memcpy(&img.pixels[(size_t(y0 + y) * side + size_t(x0)) * 4],
                         rgba + size_t(y) * size_t(stride), size_t(w) * 4);
         }
     }
     Region r;
     r.texture = page->texture.get();
-    const float s = 1.f / float(kPageSize);
-    r.uv = {float(x0) * s, 1.f - float(y0) * s, float(x0 + w) * s, 1.f - float(y0 + h) * s};
+    const float sx = 1.f / float(page->width), sy = 1.f / float(page->height);
+    r.uv = {float(x0) * sx, 1.f - float(y0) * sy, float(x0 + w) * sx, 1.f - float(y0 + h) * sy};
     r.size = {w, h};
     return r;
 }
@@ -154,17 +224,25 @@ const UiAtlas::Region& UiAtlas::sprite(const std::string& name) {
         const std::vector<uint8_t> px = builtin(name, w, h);
         if (!px.empty()) r = pack(w, h, px.data(), w * 4);
     } else if (!name.empty()) {
-        if (auto tex = RenderAssets::instance().texture(name)) {
-            const Bitmap& img = tex->image();
-            if (img.width <= kPageSize / 4 && img.height <= kPageSize / 4) {
-                r = pack(img.width, img.height, img.pixels.data(), img.width * 4);
-            } else {
-                tex->clamp = true;
-                ownTextures_.push_back(tex);
-                r.texture = tex.get();
-                r.uv = {0.f, 1.f, 1.f, 0.f};
-                r.size = {img.width, img.height};
-            }
+        // A picture that goes into a page is read here and not kept as a
+        // texture of its own: neither its pixels nor a copy in the driver stay.
+        std::shared_ptr<Texture> tex = RenderAssets::instance().loaded(name);
+        Bitmap file;
+        if (!tex) {
+            if (auto path = Assets::resolve(name, {".png", ".jpg"}))
+                file = Bitmap::load(path->string());
+        }
+        const Bitmap& img = tex ? tex->image() : file;
+        if (img.empty()) {
+            // not found or unreadable: drawn plain, below
+        } else if (img.width <= kPageSize / 4 && img.height <= kPageSize / 4) {
+            r = pack(img.width, img.height, img.pixels.data(), img.width * 4);
+        } else if ((tex = tex ? tex : RenderAssets::instance().texture(name))) {
+            tex->clamp = true;
+            ownTextures_.push_back(tex);
+            r.texture = tex.get();
+            r.uv = {0.f, 1.f, 1.f, 0.f};
+            r.size = {img.width, img.height};
         }
     }
     if (!r.valid()) {

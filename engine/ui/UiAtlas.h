@@ -1,8 +1,11 @@
 #pragma once
 // The one texture set all UI draws from: glyphs rasterised at their real pixel
 // size, the UI's pictures and a white texel for plain quads, packed together
-// on pages of 2048 x 2048 so that a screen of controls and text costs one draw
-// call per page and clip rectangle. A page that fills up opens the next page.
+// on pages of up to 2048 x 2048 so that a screen of controls and text costs one
+// draw call per page and clip rectangle. A page starts at 256 x 256 and doubles
+// a side at a time as it fills (a full page holds 16 MB here and as much in the
+// driver, most of it empty for a few screens); a full-sized page that fills up
+// opens the next page. Blocks go on shelves of about their height.
 #include <cstdint>
 #include <glm/vec2.hpp>
 #include <glm/vec4.hpp>
@@ -15,7 +18,8 @@
 
 class UiAtlas {
 public:
-    static constexpr int kPageSize = 2048;
+    static constexpr int kPageSize = 2048;      // the largest page's sides
+    static constexpr int kFirstPageSize = 256;  // a new page's sides
 
     // A packed rectangle: its page texture, its texture coordinates (u0, v0 at
     // the top-left corner, u1, v1 at the bottom-right; v as the overlay reads it)
@@ -56,13 +60,23 @@ public:
 
 private:
     UiAtlas() = default;
+    struct Shelf {
+        int y = 0, height = 0, x = 0;  // x: where its next block goes
+    };
     struct Page {
         std::shared_ptr<Texture> texture;
-        int shelfY = 0, shelfH = 0, cursorX = 0;
+        int width = 0, height = 0;
+        int nextShelfY = 0;
+        std::vector<Shelf> shelves;
     };
     // Copies a w x h RGBA block in; nothing when it does not fit on a page.
     Region pack(int w, int h, const uint8_t* rgba, int stride);
+    // The shelf of `page` a bw x bh block goes on (opened if need be); null when full.
+    static Shelf* place(Page& page, int bw, int bh);
     Page& newPage();
+    // Doubles the page's shorter side (its width when square); the packed blocks
+    // keep their pixels and their regions' coordinates follow.
+    void grow(Page& page);
 
     std::vector<Page> pages_;
     std::unordered_map<uint64_t, Glyph> glyphs_;

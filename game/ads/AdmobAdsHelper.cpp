@@ -1,5 +1,6 @@
 #include "game/ads/AdmobAdsHelper.h"
 
+#include "engine/core/Disposers.h"
 #include "engine/core/Log.h"
 #include "engine/platform/AdNetwork.h"
 #include "engine/scene/ComponentRegistry.h"
@@ -35,6 +36,8 @@ void AdmobAdsHelper::awake() {
 
 void AdmobAdsHelper::Init() {
     if (isInit) return;
+    // The statics go with the app's one teardown, whether or not a manager was made.
+    Disposers::add(&isInit, &AdmobAdsHelper::Reset);
     for (const char* name : {BANNER_NAME, INTER_NAME, REWARD_NAME}) {
         // A missing placement is left out: operations on it do nothing.
         if (Node* n = Scene::get().find(std::string("AdmobAds/") + name))

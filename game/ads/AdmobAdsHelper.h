@@ -73,7 +73,8 @@ public:
     void OnRewardClose();
     void OnRewardOpen();
 
-    // Forgets every static (tests; the network must be reset first).
+    // Forgets every static (the app's teardown, registered by Init; the network
+    // is reset first, so no event is under way).
     static void Reset();
 
 private:

@@ -6,19 +6,7 @@
 #include "game/ball/ActorFlaserAni.h"
 #include "game/ball/ActorStartAni.h"
 #include "game/ball/EffectFollower.h"
-
-namespace {
-
-class NoCoins : public ICoinCollecter {
-public:
-    void attach(Node*) override {}
-    void Reset() override {}
-    void addCoin(Node*) override {}
-    void PlayCoinBombEff(bool) override {}
-    void DestroyCoins() override {}
-};
-
-}  // namespace
+#include "game/track/objects/CoinCollectMechine.h"
 
 std::unique_ptr<IActorAni> ActorParts::ani(IActorAni::Kind kind) {
     if (makeAni) {
@@ -53,5 +41,5 @@ std::unique_ptr<ICoinCollecter> ActorParts::coinCollecter() {
     if (makeCoinCollecter) {
         if (auto c = makeCoinCollecter()) return c;
     }
-    return std::make_unique<NoCoins>();
+    return std::make_unique<CoinCollectMechine>();
 }

@@ -2,7 +2,7 @@
 // Where the ball gets its parts: its animations, its effects and its
 // collection of stuck blocks. Each maker may be replaced (tests hold an
 // animation open with one); an unset maker gives the ball's own animations and
-// effect follower, and for the blocks a stand-in that holds nothing.
+// effect follower, and the track objects' collection of blocks.
 #include <functional>
 #include <memory>
 

@@ -1,13 +1,12 @@
 #pragma once
-// What the ball asks of the collection of coin blocks stuck to it. The
-// collection comes with the coin blocks' behaviour; until then ActorParts
-// hands out a stand-in that holds nothing.
+// What the ball asks of the collection of coin blocks stuck to it
+// (CoinCollectMechine of the track objects).
 class Node;
 
 class ICoinCollecter {
 public:
     virtual ~ICoinCollecter() = default;
-    // The blocks stick to `owner` (the visible ball).
+    // The ball the blocks stick to (its actor node; they fly off away from it).
     virtual void attach(Node* owner) = 0;
     virtual void Reset() = 0;
     virtual void addCoin(Node* coinGo) = 0;

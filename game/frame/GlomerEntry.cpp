@@ -39,6 +39,7 @@
 #include "game/track/GlomerMgr.h"
 #include "game/track/IGameScene.h"
 #include "game/track/SceneViewMgr.h"
+#include "game/track/objects/TrackReport.h"
 #include "game/ui/lang/LanguageManager.h"
 #include "game/ui/screens/GameUI.h"
 #include "game/ui/screens/LoadingUI.h"
@@ -78,6 +79,8 @@ nlohmann::ordered_json ballReport() {
 }
 }  // namespace
 
+std::unique_ptr<HttpTool> GlomerEntry::httpTool;
+
 void GlomerEntry::describe(Fields& f) {
     BaseProjectEntry::describe(f);
     f.field("serverUrl", serverUrl);
@@ -103,18 +106,26 @@ void GlomerEntry::DoInit() {
     inst = this;
     BaseProjectEntry::DoInit();
     // The entry's statics go with the app's teardown, after the managers made below.
-    Disposers::add(&gameMgr, [] {
-        httpTool.reset();
-        gameMgr.reset();
-        curveCtrl = nullptr;
-        IGameScene::provider = nullptr;
-        IScoreServer::provider = nullptr;
-        TouristMananger::GetTxt = nullptr;
-    });
+    OwnStatics();
     InitManagers();     // 2 to 16
     InitServerLink();   // 17 to 19
     InitAdsAndGifts();  // 20 to 23
     AddReportSections();
+}
+
+void GlomerEntry::OwnStatics() {
+    Disposers::add(&gameMgr, [] {
+        httpTool.reset();
+        gameMgr.reset();
+        curveCtrl = nullptr;
+        TouristMananger::GetTxt = nullptr;
+    });
+}
+
+GameMgr& GlomerEntry::MakeGameMgr() {
+    gameMgr = std::make_unique<GameMgr>();
+    OwnStatics();
+    return *gameMgr;
 }
 
 void GlomerEntry::InitManagers() {
@@ -146,7 +157,7 @@ void GlomerEntry::InitManagers() {
     // 12. level data and the scene manager (only with a "resources" node); the
     // game manager reaches the scene manager through this seam, as it reaches
     // the server through IScoreServer (step 17).
-    IGameScene::provider = [] { return static_cast<IGameScene*>(&GameSceneMgr::inst()); };
+    IGameScene::Provide([] { return static_cast<IGameScene*>(&GameSceneMgr::inst()); });
     if (resources_) {
         Node* camParent = Scene::get().findByName("camParent");
         Node* fog = camParent ? camParent->findChild("fog") : nullptr;
@@ -171,7 +182,7 @@ void GlomerEntry::InitManagers() {
 void GlomerEntry::InitServerLink() {
     // 17. the server data holder and its token getter
     ZelServerDataMgr::inst().Init();
-    IScoreServer::provider = [] { return static_cast<IScoreServer*>(&ZelServerDataMgr::inst()); };
+    IScoreServer::Provide([] { return static_cast<IScoreServer*>(&ZelServerDataMgr::inst()); });
     ZelServerDataMgr::inst().GetToken = [] {
         try {
             const auto* ret = LoginManager::inst().GetServerData<SVLoginRet>();
@@ -247,6 +258,7 @@ void GlomerEntry::AddReportSections() {
     });
     Engine::get().addReportSection("language", [] { return LanguageManager::inst().Report(); });
     Engine::get().addReportSection("ball", [] { return ballReport(); });
+    Engine::get().addReportSection("track", [] { return TrackReport::Report(); });
     Engine::get().addReportSection("entry", [this] {
         nlohmann::ordered_json j;
         j["firstLaunch"] = wasFirstLaunch();

@@ -54,10 +54,15 @@ public:
     static inline GlomerEntry* inst = nullptr;
     // The game manager (created by DoInit; lives until the app's teardown).
     static inline std::unique_ptr<GameMgr> gameMgr;
+    // A new game manager in place of the one there, owned as DoInit's is (for
+    // callers that run without the entry's start-up).
+    static GameMgr& MakeGameMgr();
     // The scene's world-bend controller, looked up once in DoInit.
     static inline Ref<WorldBend> curveCtrl;
     // The link to the game server (created by DoInit, gone with the entry).
-    static inline std::unique_ptr<HttpTool> httpTool;
+    // Defined with the entry, so that the rules that include this header for
+    // the game manager link without the online code.
+    static std::unique_ptr<HttpTool> httpTool;
 
     // Raised when the back key is pressed; when a server exchange fails.
     Event<> OnPauseKey;
@@ -117,6 +122,8 @@ public:
     Node* sceneNode() const { return scene_; }
 
 private:
+    // Puts the entry's statics under the app's one teardown.
+    static void OwnStatics();
     // The steps of DoInit, in this order.
     void InitManagers();
     void InitServerLink();

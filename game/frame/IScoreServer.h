@@ -1,8 +1,10 @@
 #pragma once
 // The game server's side of endless-mode scores, as the game manager sees it.
-// The online services implement it and set `provider`; without one, scores
+// The online services implement it and set the provider; without one, scores
 // stay on the device.
 #include <cstdint>
+
+#include "engine/core/Disposers.h"
 
 class IScoreServer {
 public:
@@ -18,4 +20,9 @@ public:
 
     static inline IScoreServer* (*provider)() = nullptr;
     static IScoreServer* get() { return provider ? provider() : nullptr; }
+    // Sets the provider until the app's one teardown.
+    static void Provide(IScoreServer* (*p)()) {
+        provider = p;
+        Disposers::add(&provider, [] { provider = nullptr; });
+    }
 };

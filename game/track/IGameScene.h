@@ -1,8 +1,10 @@
 #pragma once
 // What the entry and the game manager ask of the play scene. The scene manager
-// implements it; the entry's DoInit sets `provider`. Without one there is no
+// implements it; the entry's DoInit sets the provider. Without one there is no
 // play scene and the callers skip these steps.
 #include <cstdint>
+
+#include "engine/core/Disposers.h"
 
 class Node;
 
@@ -18,4 +20,9 @@ public:
 
     static inline IGameScene* (*provider)() = nullptr;
     static IGameScene* get() { return provider ? provider() : nullptr; }
+    // Sets the provider until the app's one teardown.
+    static void Provide(IGameScene* (*p)()) {
+        provider = p;
+        Disposers::add(&provider, [] { provider = nullptr; });
+    }
 };

@@ -48,17 +48,17 @@ std::string tapAt(int frame, const std::string& path) {
 }
 
 TEST_F(ScreensRun, DieReviveDieDeclineGetPaidGoHomeThenWinALevel) {
-    // The ball rolls into the stone wall of seed 1 at about frame 1950.
+    // The ball of seed 1 dies on the track at about frame 1090.
     std::string s = dragAt(60);
-    s += tapAt(2100, std::string(kOver) + "/cd/card/btnReplay");  // a one-second video
-    s += dragAt(2300);                                            // the guide: resume
-    s += "2400 event TEST_STOP\n2401 event OnDead\n";             // a second end
-    s += tapAt(2540, std::string(kOver) + "/cd/card/btnClose");   // shown after 2 s: decline
-    s += tapAt(2700, std::string(kOver) + "/over/bottom/bar/btnHome");
-    s += dragAt(2800);
-    s += "2900 event TEST_STOP\n2901 event OnEndPoint\n";  // the level won
-    s += tapAt(3100, std::string(kOver) + "/over/bottom/bar/btnHome");
-    RunResult r = run("video", s, 3200, "latency=200,jitter=0,video=1,autoclose=0.3");
+    s += tapAt(1240, std::string(kOver) + "/cd/card/btnReplay");  // a one-second video
+    s += dragAt(1440);                                            // the guide: resume
+    s += "1540 event TEST_STOP\n1541 event OnDead\n";             // a second end
+    s += tapAt(1680, std::string(kOver) + "/cd/card/btnClose");   // shown after 2 s: decline
+    s += tapAt(1840, std::string(kOver) + "/over/bottom/bar/btnHome");
+    s += dragAt(1940);
+    s += "2040 event TEST_STOP\n2041 event OnEndPoint\n";  // the level won
+    s += tapAt(2240, std::string(kOver) + "/over/bottom/bar/btnHome");
+    RunResult r = run("video", s, 2340, "latency=200,jitter=0,video=1,autoclose=0.3");
     ASSERT_EQ(r.exitCode, 0) << r.log;
     EXPECT_EQ(r.report["errorCount"], 0) << r.log;
     const auto& ev = r.report["events"];

@@ -1,8 +1,10 @@
 #pragma once
 // A world with the ad network simulator and the adapter's scene: the node
 // "AdmobAds" with AdmobAdsHelper and the three placements under it, as in the
-// main scene. Frames run as the engine runs them: the network's step (its
-// events raised on its worker thread), then the components' update.
+// main scene. The world's reset stops the network and disposes of the ads
+// managers as the engine's shutdown does. Frames run as the engine runs them:
+// the network's step (its events raised on its worker thread), then the
+// components' update.
 #include <string>
 #include <vector>
 
@@ -17,24 +19,6 @@
 
 class AdsWorldTest : public WorldTest {
 protected:
-    void SetUp() override {
-        WorldTest::SetUp();
-        resetAds();
-    }
-    void TearDown() override {
-        resetAds();
-        WorldTest::TearDown();
-    }
-
-    static void resetAds() {
-        AdNetwork::get().reset();  // the worker stops before anything it calls goes
-        if (AdsManager::exists()) AdsManager::inst().Dispose();
-        if (AdmobAdsManager::exists()) AdmobAdsManager::inst().Dispose();
-        AdmobAdsHelper::Reset();
-        AdsWrap::Reset();
-        UITools::ShowTip = nullptr;
-    }
-
     // Quick loads and no chance unless a test asks for it.
     static AdNetwork::Config quick() {
         AdNetwork::Config c;

@@ -13,13 +13,8 @@ class UiTest : public WorldTest {
 protected:
     void SetUp() override {
         WorldTest::SetUp();
-        UiSystem::get().reset();
         canvas = Scene::get().createNode("Canvas");
         canvas->addComponent<Canvas>();
-    }
-    void TearDown() override {
-        WorldTest::TearDown();
-        UiSystem::get().reset();
     }
 
     static void screen(float w, float h) { UiSystem::get().setScreen({w, h}, {w, h}); }

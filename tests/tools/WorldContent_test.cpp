@@ -22,6 +22,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/WorldBend.h"
 #include "engine/scene/ComponentRegistry.h"
+#include "game/track/objects/DyObstaticComponent.h"
 #include "support/Fixture.h"
 
 namespace {
@@ -251,12 +252,55 @@ private:
             }
             if (dy->childCount() > 1 && !dy->child(1)->findChild("trigger_anniu"))
                 problem("the door opens with a button trigger 'trigger_anniu'");
+            hazardParts(*dy);
         }
         digit(res, "tools", "the magnet", "the double");
         digit(res, "brokens", "the big breakable", "the half breakable");
         if (Node* e = res.find("endPoints");
             e && e->childCount() > 0 && !e->child(0)->findDeep("endPoint"))
             problem("the end gate has no endPoint trigger");
+    }
+
+    // What the hazards' behaviours need on their parts: a trigger component on every zone (a
+    // button sets the ball's button flag only through it), the hazard's component with its zone
+    // and starter, the kind of starter each moves by, and what a big ball knocks away.
+    void hazardParts(Node& dy) {
+        if (!ComponentRegistry::has("DyObstaticComponent")) return;
+        struct Want {
+            const char* part;
+            const char* starter;
+            const char* flies;  // the node a big ball knocks away, or null
+        };
+        const Want wants[] = {{"starter", "MoveStarterComponent", "starter"},
+                              {"starter", "DoorComponent", nullptr},
+                              {"starter", "MoveStarterComponent", "gunqiu"},
+                              {"dieLuo", "SunkensComponent", nullptr}};
+        auto has = [](Node* n, const char* type) {
+            if (!n) return false;
+            for (const auto& c : n->components())
+                if (std::string(c->typeName()) == type) return true;
+            return false;
+        };
+        for (size_t i = 0; i < dy.childCount() && i < 4; ++i) {
+            Node* piece = dy.child(i);
+            const std::string at = pathOf(piece);
+            for (const auto& c : piece->children()) {
+                if (c->name().find("trigger") != std::string::npos &&
+                    !has(c.get(), "TriggerComponent"))
+                    problem(at + "/" + c->name() + " is a trigger zone without TriggerComponent");
+            }
+            auto* hz = piece->getComponent<DyObstaticComponent>();
+            if (!hz || !hz->trigger || !hz->starter) {
+                problem(at + " needs a DyObstaticComponent with its trigger and starter");
+                continue;
+            }
+            if (!hz->trigger->starter) problem(at + ": its trigger starts nothing");
+            if (!has(&hz->starter->node(), wants[i].starter))
+                problem(at + ": its moving part needs a " + wants[i].starter);
+            if (wants[i].flies && !has(piece->findDeep(wants[i].flies), "BeCrashFlyComponent"))
+                problem(at + "/" + wants[i].flies +
+                        " is knocked away: it needs BeCrashFlyComponent");
+        }
     }
 
     // Template 1 of the group is told apart by the digit 1 in its name.
@@ -531,6 +575,15 @@ TEST_F(WorldContent, ABrokenCopyIsCaughtWithAClearMessage) {
              effs.erase(effs.begin());
          },
          "missing node resources/effs/FX_QZT_BlockDie_L"},
+        {"a button without its trigger component",
+         [](json& s) { (*named(s, "resources/dyobs/Door/trigger_anniu")).erase("components"); },
+         "trigger_anniu is a trigger zone without TriggerComponent"},
+        {"a boulder that cannot be knocked away",
+         [](json& s) {
+             json& stone = *named(s, "resources/dyobs/GunShi/starter/gunqiu");
+             stone["components"].erase(1);
+         },
+         "gunqiu is knocked away: it needs BeCrashFlyComponent"},
         {"a decoration too few",
          [](json& s) { (*named(s, "resources/trees"))["children"].erase(7); },
          "decorate 8 without a template"},

@@ -12,6 +12,11 @@ void BeCrashFlyComponent::BeFly(const glm::vec3& targetPos, bool _hasRotation) {
     hasRotation = _hasRotation;
     Node* self = &node();
     UtilsTween::DisabledTweens(self);
+    if (!hasFlown) {
+        hasFlown = true;
+        restPos = self->localPosition();
+        restRot = self->localRotation();
+    }
     const glm::vec3 from = self->localPosition();
     glm::vec3 center = targetPos - from;
     center.y = 10.f;
@@ -28,6 +33,16 @@ void BeCrashFlyComponent::BeFly(const glm::vec3& targetPos, bool _hasRotation) {
             rot->RotateTo(self->localEulerAngles(), to, rot->duration);
         }
     }
+}
+
+void BeCrashFlyComponent::ResetStatus() {
+    if (!hasFlown) return;
+    hasFlown = false;
+    Node* self = &node();
+    UtilsTween::DisabledTweens(self);
+    self->setLocalPosition(restPos);
+    self->setLocalRotation(restRot);
+    self->setActive(true);
 }
 
 void BeCrashFlyComponent::describe(Fields& f) {

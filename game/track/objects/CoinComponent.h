@@ -1,7 +1,9 @@
 #pragma once
-// One coin block on the track. The builder resets it each time it is placed;
-// sticking to the ball, the magnet pull and the fly-off belong to the ball's
-// collection and are driven from there.
+// One coin block. The builder resets it each time it is placed; then, every
+// frame, it checks its own distance to the ball and sticks to the ball's
+// model when it is close enough (the ball controller counts it), flies to the
+// ball while the magnet pulls it, and, once knocked off, flies in an arc and
+// falls out of sight, where it goes back to its pool.
 #include <cstdint>
 #include <glm/vec3.hpp>
 
@@ -14,6 +16,8 @@ public:
     static constexpr float COL_SIZE_HALF = 0.05f;
     static constexpr float COL_SIZE_HALF2 = 0.038f;
     static constexpr int32_t ABSORB_TIME = 1000;
+    // World height below which a knocked-off block is out of sight.
+    static constexpr float FALLEN_Y = -10.f;
 
     bool isAdded = false;
     bool isAttach = false;
@@ -39,10 +43,24 @@ public:
 
     void describe(Fields& f) override;
     void awake() override;
+    void update() override;
 
     // Placed afresh as a block of coin template `_type`, free on the track near `ball`.
     void reset(int32_t _type, Node* ball = nullptr);
     bool canShow() const { return true; }
     // The magnet pulls the block towards `go`; nothing when stuck or already pulled by it.
     void beAbsorb(Node* go);
+    // Sticks to `go` on the outer shell; false when the block was stuck already.
+    bool attach(Node* go);
+    // Knocked off the ball `_actorGo`: flies away and, with _needReturnPool, goes back to its
+    // pool once it has fallen out of sight.
+    void PlayBombEff(Node* _actorGo, bool _needReturnPool);
+    // Back to the pool of its coin template, free again.
+    void returnPool();
+
+    // The unit vector of `v`, or `fallback` for a vector too short to have a direction.
+    static glm::vec3 direction(const glm::vec3& v, const glm::vec3& fallback);
+
+private:
+    void bombStep();
 };

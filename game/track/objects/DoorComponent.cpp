@@ -14,3 +14,14 @@ void DoorComponent::ResetStatus() {
     MoveStarterComponent::ResetStatus();
     Laya::timer().clearAll(this);
 }
+
+void DoorComponent::onMoveEnd(ZelTweenBase*) {
+    if (reCloseTime <= 0) return;
+    if (!toOrigin_) toOrigin_ = [this] { toOrigin(); };
+    Laya::timer().once(static_cast<int32_t>(reCloseTime * 1000.f), this, toOrigin_);
+}
+
+void DoorComponent::toOrigin() {
+    checkTw();
+    _twMove(targetPos, originPos, duration, nullptr);
+}

@@ -1,6 +1,7 @@
 #pragma once
 // A moving hazard: its trigger zone and the starter chain that the zone sets
-// off. The builder places both from the hazard's record and resets them.
+// off. The builder places both from the hazard's record and resets them; the
+// reset also brings back any part of it that a big ball knocked away.
 #include <cstdint>
 #include <glm/vec3.hpp>
 
@@ -19,4 +20,7 @@ public:
     // trierPos: the trigger zone, sterPos: the moving part at rest, both local to the hazard.
     void setData(const glm::vec3& trierPos, const glm::vec3& sterPos);
     void ResetStatus();
+
+private:
+    bool reportedMissing_ = false;
 };

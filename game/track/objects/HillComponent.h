@@ -1,5 +1,6 @@
 #pragma once
-// A hill: stops the ball unless it passes beside it. Two sizes (HillType 1, 2).
+// A hill: stops the ball unless it passes beside it (the ball controller's
+// hill rule decides what stopping costs). Two sizes (HillType 1, 2).
 #include <cstdint>
 
 #include "game/track/objects/TerrainComponent.h"
@@ -10,4 +11,5 @@ public:
     // A type without dimensions logs and keeps the previous ones.
     void init(int32_t type);
     void reset(Node* _targetTf, int32_t type);
+    void update() override;
 };

@@ -1,6 +1,8 @@
 #include "game/track/objects/MoveStarterComponent.h"
 
 #include "engine/scene/ComponentRegistry.h"
+#include "game/anim/GameTweenPos.h"
+#include "game/anim/UtilsTween.h"
 
 GLOMER_REGISTER_COMPONENT(MoveStarterComponent)
 
@@ -12,11 +14,43 @@ void MoveStarterComponent::describe(Fields& f) {
 }
 
 void MoveStarterComponent::ResetStatus() {
+    // A slide still running from the last placement must not carry the node off its origin.
+    UtilsTween::DisabledTweens(&node());
     node().setLocalPosition(originPos);
     node().setLocalEulerAngles({0.f, 0.f, 0.f});
     StarterComponent::ResetStatus();
     node().setActive(true);
 }
+
+void MoveStarterComponent::StartPlay() {
+    checkTw();
+    _twMove(originPos, targetPos, duration, moveEnd());
+    StarterComponent::StartPlay();
+}
+
+const ZelTweenBase::EndFn& MoveStarterComponent::moveEnd() {
+    if (!moveEnd_) moveEnd_ = [this](ZelTweenBase* t) { onMoveEnd(t); };
+    return moveEnd_;
+}
+
+void MoveStarterComponent::checkTw() {
+    UtilsTween::DisabledTweens(&node());
+    if (!tw) {
+        GameTweenPos* t = node().getOrAddComponent<GameTweenPos>();
+        t->spaceType = ZelTweenBase::SpaceType::Local;
+        tw = t;
+    }
+}
+
+void MoveStarterComponent::_twMove(const glm::vec3& f, const glm::vec3& t, float time,
+                                   const ZelTweenBase::EndFn& onEnd) {
+    GameTweenPos* pos = tw.get();
+    if (!pos) return;
+    node().setLocalPosition(f);
+    pos->To(f, t, time, onEnd);
+}
+
+void MoveStarterComponent::onMoveEnd(ZelTweenBase*) {}
 
 void MoveStarterComponent::SetData(const MoveStaterData& _data) {
     StarterComponent::SetData(_data);

@@ -1,9 +1,11 @@
 #pragma once
 // A starter that slides its node from originPos to targetPos in duration
-// seconds (local space). Reset puts it back at its origin; SetData places it.
+// seconds (local space, on a tween that runs at the game's speed factor).
+// Reset puts it back at its origin; SetData places it.
 #include <functional>
 #include <glm/vec3.hpp>
 
+#include "game/anim/GameTweenPos.h"
 #include "game/track/objects/StarterComponent.h"
 
 class MoveStarterComponent : public StarterComponent {
@@ -12,6 +14,7 @@ public:
     glm::vec3 originPos{0.f};
     glm::vec3 targetPos{0.f};
     float duration = 1;
+    Ref<GameTweenPos> tw;
 
     // Set by the game manager; no starter calls it.
     static inline std::function<void(Node*)> OnReset;
@@ -19,5 +22,20 @@ public:
     void describe(Fields& f) override;
 
     void ResetStatus() override;
+    // Slides from the origin to the target; the child starts at the same time.
+    void StartPlay() override;
     void SetData(const MoveStaterData& _data) override;
+
+    // Every tween on the node stopped, and the slide tween ready (local space).
+    void checkTw();
+    virtual void onMoveEnd(ZelTweenBase* _tw);
+    virtual void _twMove(const glm::vec3& f, const glm::vec3& t, float time,
+                         const ZelTweenBase::EndFn& onEnd);
+
+protected:
+    // The end reaction of the slide out, made once so that starting a slide allocates nothing.
+    const ZelTweenBase::EndFn& moveEnd();
+
+private:
+    ZelTweenBase::EndFn moveEnd_;
 };

@@ -1,6 +1,8 @@
 #pragma once
 // A humped bridge over a creek ("xiaoHeCol" on the water road): lifts the
-// ball over an arch 1.8 high along its 3.4 units.
+// ball over an arch 1.8 high along its 3.4 units. It sets the world's height
+// after the frame's movement, so that it alone decides the height while the
+// ball is on the bridge.
 #include <array>
 
 #include "engine/scene/Ref.h"
@@ -21,4 +23,12 @@ public:
 
     void init() { l = LENGTH; }
     void reset(Node* _targetTf);
+    void lateUpdate() override;
+    // The arch's height at `progress` (0..1 along the bridge).
+    float getHeight(float progress) const;
+    void enter();
+    void leave();
+
+private:
+    bool reportedNoBall_ = false;
 };

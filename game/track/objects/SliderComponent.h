@@ -1,5 +1,8 @@
 #pragma once
-// A slider: a rail that carries the ball over a low arch.
+// A slider: a rail that carries the ball over a low arch. A ball that meets
+// it squarely rides it (a very big one pays for it in blocks first); a ball
+// that overlaps a rail edge at its start hits the rail; a ball beside it is
+// held beside it.
 #include <array>
 #include <cstdint>
 
@@ -21,4 +24,5 @@ public:
     // A type without dimensions logs and keeps the previous ones.
     void init(int32_t type);
     void reset(Node* _targetTf, int32_t type);
+    void update() override;
 };

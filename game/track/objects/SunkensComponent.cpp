@@ -5,6 +5,12 @@
 
 GLOMER_REGISTER_COMPONENT(SunkensComponent)
 
+namespace {
+int32_t ms(float seconds) {
+    return static_cast<int32_t>(seconds * 1000.f);
+}
+}  // namespace
+
 void SunkensComponent::describe(Fields& f) {
     MoveStarterComponent::describe(f);
     f.field("stopTime", stopTime);
@@ -18,4 +24,30 @@ void SunkensComponent::ResetStatus() {
     Laya::timer().clearAll(this);
     node().setActive(!isUnStartHide);
     isDown = false;
+}
+
+void SunkensComponent::StartPlay() {
+    if (!node().activeSelf()) node().setActive(true);
+    MoveStarterComponent::StartPlay();
+    isDown = true;
+}
+
+void SunkensComponent::onMoveEnd(ZelTweenBase*) {
+    if (needReset) {
+        if (!toOrigin_) toOrigin_ = [this] { toOrigin(); };
+        Laya::timer().once(ms(stopTime), this, toOrigin_);
+    }
+    isDown = false;
+}
+
+void SunkensComponent::toOrigin() {
+    if (!backEnd_) backEnd_ = [this](ZelTweenBase*) { onBack(); };
+    checkTw();
+    _twMove(targetPos, originPos, duration, backEnd_);
+}
+
+void SunkensComponent::onBack() {
+    if (!isLoop) return;
+    if (!startPlay_) startPlay_ = [this] { StartPlay(); };
+    Laya::timer().once(ms(stopTime), this, startPlay_);
 }

@@ -1,8 +1,11 @@
 #pragma once
-// The zone of a moving hazard that the ball touches to start the hazard's
-// starter chain.
+// The zone of a moving hazard (or a button) that the ball touches to start
+// the hazard's starter chain. An optional animation shows its rest state
+// "normal" and its pressed state "play"; a zone with isTriggerHide disappears
+// when touched until the next reset.
 #include <functional>
 
+#include "engine/render/Animation.h"
 #include "game/track/objects/StarterComponent.h"
 
 class TriggerComponent : public Component {
@@ -10,6 +13,7 @@ class TriggerComponent : public Component {
 public:
     Ref<StarterComponent> starter;
     std::function<void()> BeTriggerEvent;
+    Ref<Animation> ani;
     bool isTriggerHide = false;
 
     void describe(Fields& f) override;

@@ -30,7 +30,6 @@ class PhysicsTest : public WorldTest {
 protected:
     void SetUp() override {
         WorldTest::SetUp();
-        Physics::get().clear();
         world = Scene::get().createNode("scene");
         ball = Scene::get().createNode("actor_1");
         ball->addComponent<Body>();
@@ -38,10 +37,6 @@ protected:
         s->radius = 0.15f;
         s->center = {0, 0.15f, 0};
         ballHits = ball->addComponent<Toucher>();
-    }
-    void TearDown() override {
-        WorldTest::TearDown();
-        Physics::get().clear();
     }
     // A thin trigger across the road, `z` ahead of the ball.
     Toucher* gate(const std::string& name, float z) {

@@ -272,6 +272,51 @@ TEST_F(GlRendererTest, TexturesTilingAndTransparency) {
     EXPECT_TRUE(near(img.at(W / 2 + 5, H / 2 + 5), {1.0f, 0.5f, 0.5f}));
 }
 
+TEST_F(GlRendererTest, BlocksEditedInATextureAreDrawnWithTheRestKept) {
+    Bitmap red;
+    red.width = red.height = 2;
+    red.pixels = {255, 0, 0, 255, 255, 0, 0, 255, 255, 0, 0, 255, 255, 0, 0, 255};
+    auto tex = Texture::fromImage(red, "blocks");
+    tex->nearest = true;
+    tex->mipmaps = false;
+    auto quad = MeshBuilder::quad();
+    Material m("t");
+    m.shader = ShaderKind::Unlit;
+    m.mainTexture = tex;
+    DrawList list;
+    list.addPass(camera()).items.push_back(
+        {quad.get(), &m, nullptr, placed({0, 0, 2}, {4, 4, 1}), glm::vec4(1)});
+    const auto pixel = [](Bitmap& b, int x, int y) { return &b.pixels[size_t(y * 2 + x) * 4]; };
+    const auto set = [](uint8_t* p, uint8_t r, uint8_t g, uint8_t b) {
+        p[0] = r;
+        p[1] = g;
+        p[2] = b;
+    };
+    EXPECT_TRUE(near(draw(list).at(W / 2 + 5, H / 2 - 5), {1, 0, 0}));
+
+    set(pixel(tex->editImage(1, 0, 1, 1), 1, 0), 0, 255, 0);  // top right
+    EXPECT_EQ(tex->changed().x, 1);
+    EXPECT_EQ(tex->changed().w, 1);
+    Bitmap img = draw(list);
+    EXPECT_TRUE(near(img.at(W / 2 - 5, H / 2 - 5), {1, 0, 0}));
+    EXPECT_TRUE(near(img.at(W / 2 + 5, H / 2 - 5), {0, 1, 0}));
+    EXPECT_TRUE(near(img.at(W / 2 - 5, H / 2 + 5), {1, 0, 0}));
+    EXPECT_TRUE(tex->changed().empty());
+
+    // Two blocks before the next frame go up as the one block around both.
+    set(pixel(tex->editImage(0, 1, 1, 1), 0, 1), 0, 0, 255);
+    set(pixel(tex->editImage(1, 1, 1, 1), 1, 1), 255, 255, 255);
+    EXPECT_EQ(tex->changed().x, 0);
+    EXPECT_EQ(tex->changed().y, 1);
+    EXPECT_EQ(tex->changed().w, 2);
+    EXPECT_EQ(tex->changed().h, 1);
+    img = draw(list);
+    EXPECT_TRUE(near(img.at(W / 2 - 5, H / 2 - 5), {1, 0, 0}));
+    EXPECT_TRUE(near(img.at(W / 2 + 5, H / 2 - 5), {0, 1, 0}));
+    EXPECT_TRUE(near(img.at(W / 2 - 5, H / 2 + 5), {0, 0, 1}));
+    EXPECT_TRUE(near(img.at(W / 2 + 5, H / 2 + 5), {1, 1, 1}));
+}
+
 TEST_F(GlRendererTest, OverlayQuadsInWindowUnitsAndClipped) {
     DrawList list;
     list.addPass(camera());

@@ -106,6 +106,42 @@ TEST(TextShaper, LongLinesWrapInsideTheWidth) {
         for (const ShapedLine& l : t.lines) EXPECT_LE(l.width, c.width + 0.5f) << c.text;
         EXPECT_GT(t.naturalWidth, c.width);
         EXPECT_GT(t.height(), t.lineHeight);
+        // Each line comes out as the same words shaped on their own would.
+        const std::u32string cps = TextShaper::decodeUtf8(c.text);
+        for (const ShapedLine& l : t.lines) {
+            uint32_t lo = UINT32_MAX, hi = 0;
+            for (uint32_t i = l.first; i < l.first + l.count; ++i) {
+                lo = std::min(lo, t.glyphs[i].cluster);
+                hi = std::max(hi, t.glyphs[i].cluster);
+            }
+            // The line ends where the next cluster starts (a cluster may hold several code
+            // points), without its trailing spaces.
+            size_t end = cps.size();
+            for (const ShapedGlyph& g : t.glyphs)
+                if (g.cluster > hi) end = std::min<size_t>(end, g.cluster);
+            while (end > lo && cps[end - 1] == U' ') --end;
+            std::u32string part = cps.substr(lo, end - lo);
+            std::string utf8;
+            for (char32_t cp : part) {
+                if (cp < 0x80) {
+                    utf8 += char(cp);
+                } else if (cp < 0x800) {
+                    utf8 += char(0xC0 | (cp >> 6));
+                    utf8 += char(0x80 | (cp & 0x3F));
+                } else {
+                    utf8 += char(0xE0 | (cp >> 12));
+                    utf8 += char(0x80 | ((cp >> 6) & 0x3F));
+                    utf8 += char(0x80 | (cp & 0x3F));
+                }
+            }
+            const ShapedText alone = shape(utf8);
+            ASSERT_EQ(alone.glyphs.size(), l.count) << c.text;
+            for (uint32_t i = 0; i < l.count; ++i) {
+                EXPECT_EQ(alone.glyphs[i].glyph, t.glyphs[l.first + i].glyph) << c.text;
+                EXPECT_NEAR(alone.glyphs[i].x, t.glyphs[l.first + i].x, 0.6f) << c.text;
+            }
+            EXPECT_NEAR(alone.width, l.width, 1.f) << c.text;
+        }
     }
     // Without a width it is one line.
     EXPECT_EQ(shape(cases[0].text).lines.size(), 1u);
@@ -117,4 +153,24 @@ TEST(TextShaper, BrokenUtf8IsReplacedNotDropped) {
     const std::u32string s = TextShaper::decodeUtf8(std::string("a\xff") + "b\xe4\xb8");
     EXPECT_EQ(s, std::u32string(U"a\uFFFDb\uFFFD\uFFFD"));
     EXPECT_EQ(shape(std::string("a\xff") + "b").lines.size(), 1u);
+}
+
+TEST(TextShaper, ArabicLinesAreAboutAsTallAsLatinOnes) {
+    // The Arabic font declares a 2.1 em line box; its letters need far less,
+    // so an Arabic label keeps the size and line pitch of the others.
+    const ShapedText latin = shape("The ball rolls on");
+    const ShapedText arabic = shape("الكرة تتدحرج إلى الأمام وتكبر أكثر فأكثر");
+    EXPECT_GE(arabic.height(), latin.height());
+    EXPECT_LT(arabic.height(), latin.height() * 1.25f);
+    EXPECT_LT(arabic.lineHeight, 32.f * 1.7f);
+    // The box still holds every letter of the line (dots and marks included).
+    for (const char* s :
+         {"الكرة تتدحرج إلى الأمام وتكبر أكثر فأكثر", "ﷺ بِسْمِ ٱللَّٰهِ", "हिन्दी क्षत्रिय"}) {
+        const ShapedText t = shape(s);
+        for (const ShapedGlyph& g : t.glyphs) {
+            const FontLibrary::Extent e = FontLibrary::get().glyphExtent(g.face, g.glyph);
+            EXPECT_LE(e.top * 32.f + g.y, t.ascender + 0.01f) << s;
+            EXPECT_GE(e.bottom * 32.f + g.y, t.descender - 0.01f) << s;
+        }
+    }
 }

@@ -22,6 +22,10 @@ protected:
         AdsWorldTest::SetUp();
         UITools::ShowTip = [this](const std::string& key) { tips.push_back(key); };
     }
+    void TearDown() override {
+        UITools::ShowTip = nullptr;  // the hook this test put in
+        AdsWorldTest::TearDown();
+    }
 };
 
 TEST_F(AdsFrontTest, NoVideoMeansTheTipANewLoadAndNoReward) {

@@ -26,7 +26,7 @@ protected:
         WorldTest::SetUp();
         Laya::Init();
         ActorExtCtrlData::inst().Init();
-        GlomerEntry::gameMgr = std::make_unique<GameMgr>();
+        GlomerEntry::MakeGameMgr();
         GlomerEntry::gameMgr->isPlay = true;
         root = Scene::get().createNode("scene");
         GameSceneMgr::inst().scene = root;
@@ -43,9 +43,8 @@ protected:
         }
     }
     void TearDown() override {
-        // What this fixture made, in reverse; the app's teardown takes the rest.
+        // The fixture's ball first; the app's teardown takes the rest.
         ball.reset();
-        GlomerEntry::gameMgr.reset();
         WorldTest::TearDown();
     }
 

@@ -8,13 +8,9 @@
 #include "support/Fixture.h"
 
 namespace {
-class CameraCurve : public WorldTest {
-protected:
-    void TearDown() override {
-        GlomerEntry::curveCtrl = nullptr;
-        WorldTest::TearDown();
-    }
-};
+// The entry's curve controller is a weak reference: it reads as none once the
+// world's reset has cleared the scene.
+class CameraCurve : public WorldTest {};
 }  // namespace
 
 TEST_F(CameraCurve, FollowerKeepsTheFirstOriginAndPutsTheRigBack) {

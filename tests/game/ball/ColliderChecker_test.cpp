@@ -179,10 +179,10 @@ TEST_F(ColliderCheckerTest, TheMagnetReachesEightUnitsAlongTheTrackWhateverTheSi
     for (size_t i = 0; i < coins.size(); ++i)
         EXPECT_EQ(coins[i]->absorbingGo.get() == go, blocks[i].pulled) << i;
     EXPECT_EQ(onBall->absorbingGo.get(), nullptr);
-    // A block already pulled keeps its pull time.
+    // A block already pulled keeps its pull time (which runs on by the frame time).
     coins[0]->curAbsorbTime = 0.5f;
     frames(5);
-    EXPECT_EQ(coins[0]->curAbsorbTime, 0.5f);
+    EXPECT_NEAR(coins[0]->curAbsorbTime, 0.5f + 5.f / 60.f, 1e-5f);
 }
 
 }  // namespace

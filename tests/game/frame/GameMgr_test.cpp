@@ -44,14 +44,9 @@ protected:
         WorldTest::SetUp();
         gScene = &scene;
         gServer = &server;
-        IGameScene::provider = [] { return static_cast<IGameScene*>(gScene); };
-        IScoreServer::provider = [] { return static_cast<IScoreServer*>(gServer); };
+        IGameScene::Provide([] { return static_cast<IGameScene*>(gScene); });
+        IScoreServer::Provide([] { return static_cast<IScoreServer*>(gServer); });
         EventBroader::inst().AddEvent(GameMgr::OnScoreChange, onChange);
-    }
-    void TearDown() override {
-        IGameScene::provider = nullptr;
-        IScoreServer::provider = nullptr;
-        WorldTest::TearDown();
     }
     void onScore(const std::any& v) { changes.push_back(v); }
     float lastFloat() const { return std::any_cast<float>(changes.back()); }
@@ -147,7 +142,7 @@ TEST_F(GameMgrTest, EndlessScoresWaitAndGoToTheServerWhenBetter) {
     server.sent.clear();
     g.UploadScore(77, GameMgr::ModeType::Lvl);  // only endless scores are sent
     EXPECT_TRUE(server.sent.empty());
-    IScoreServer::provider = nullptr;  // no online services: nothing happens
+    IScoreServer::Provide(nullptr);  // no online services: nothing happens
     EventBroader::inst().BroadEvent(GameMgr::OnGameOver, true);
 }
 

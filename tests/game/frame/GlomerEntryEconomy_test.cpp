@@ -45,8 +45,7 @@ TEST_F(EntryEconomyTest, MoneyItemAndGiftResets) {
 
 TEST_F(EntryEconomyTest, ResetLvlStoresLevelOneAndStartsItsRun) {
     entry.ResetLvl();  // no game manager yet: nothing
-    GlomerEntry::gameMgr = std::make_unique<GameMgr>();
-    GameMgr& mgr = *GlomerEntry::gameMgr;
+    GameMgr& mgr = GlomerEntry::MakeGameMgr();
     mgr.GetLvlTargetScore = [](int32_t lvl) { return 600 + 60 * (lvl - 1); };
     mgr.user.lvl = 7;
     mgr.user.Save();
@@ -55,5 +54,4 @@ TEST_F(EntryEconomyTest, ResetLvlStoresLevelOneAndStartsItsRun) {
     EXPECT_EQ(mgr.user.lvl, 1);
     EXPECT_EQ(mgr.targetScore, 600);
     EXPECT_TRUE(mgr.isPlay);
-    GlomerEntry::gameMgr.reset();
 }

@@ -18,7 +18,6 @@ class LanguageLabelsTest : public LangTest {
 protected:
     void SetUp() override {
         LangTest::SetUp();
-        UiSystem::get().reset();
         UiSystem::get().setScreen({540, 960}, {540, 960});
         canvas = Scene::get().createNode("Canvas");
         canvas->addComponent<Canvas>();
@@ -26,7 +25,6 @@ protected:
     void TearDown() override {
         ZelLanguageImage::GetSpriteName = nullptr;
         LangTest::TearDown();
-        UiSystem::get().reset();
     }
 
     // A label of the real table, set up as a layout file sets it up.

@@ -1,0 +1,124 @@
+// A window run as a player starts one: the real executable, 600 frames of the
+// main scene in a 540 x 960 window under llvmpipe (SDL's offscreen driver where
+// there is no display), on the cores this benchmark is pinned to (taskset -c 0,1).
+// BM_WindowRun/0 starts cold (a fresh data folder: no kept shader programs),
+// BM_WindowRun/1 warm (a second run on the same folder). Figures: the peak
+// resident size of the game's process, and from its run report the start to
+// first frame time, the render time per frame and the present intervals.
+// Budgets: under 120 MB resident; the first frame under 250 ms cold and 150 ms
+// warm; 95 % of present intervals under 17.5 ms.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct WindowRun {
+    bool ok = false;
+    double peakResidentMB = 0;
+    nlohmann::json times;  // the report's render.frameTimes
+};
+
+WindowRun runWindowed(const fs::path& work, int frames) {
+    WindowRun out;
+    const fs::path report = work / "report.json";
+    fs::remove(report);
+    std::vector<std::string> args = {GLOMER_BINARY,
+                                     "--frames",
+                                     std::to_string(frames),
+                                     "--seed",
+                                     "1",
+                                     "--server",
+                                     "off",
+                                     "--window",
+                                     "540x960",
+                                     "--data-dir",
+                                     (work / "data").string(),
+                                     "--log",
+                                     (work / "log.txt").string(),
+                                     "--report",
+                                     report.string()};
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    if (!std::getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    posix_spawn_file_actions_t files;
+    posix_spawn_file_actions_init(&files);
+    posix_spawn_file_actions_addopen(&files, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&files, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, argv[0], &files, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&files);
+    if (spawned != 0) return out;
+    int status = 0;
+    rusage usage{};
+    if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return out;
+    out.peakResidentMB = double(usage.ru_maxrss) / 1024.0;  // kilobytes on Linux
+    std::ifstream in(report);
+    std::stringstream text;
+    text << in.rdbuf();
+    const auto j = nlohmann::json::parse(text.str(), nullptr, false);
+    if (j.is_discarded() || !j.contains("render") || !j["render"].contains("frameTimes"))
+        return out;
+    out.times = j["render"]["frameTimes"];
+    out.ok = true;
+    return out;
+}
+
+void BM_WindowRun(benchmark::State& state) {
+    const bool warm = state.range(0) == 1;
+    const fs::path work =
+        fs::temp_directory_path() / ("glomer-bench-window-" + std::to_string(::getpid()));
+    fs::remove_all(work);
+    fs::create_directories(work);
+    if (warm && !runWindowed(work, 10).ok) {
+        state.SkipWithError("the game does not run in a window");
+        return;
+    }
+    WindowRun last;
+    double rss = 0, first = 0;
+    for (auto _ : state) {
+        if (!warm) {
+            state.PauseTiming();
+            fs::remove_all(work / "data");
+            state.ResumeTiming();
+        }
+        last = runWindowed(work, 600);
+        if (!last.ok) {
+            state.SkipWithError("the game does not run in a window");
+            break;
+        }
+        rss = std::max(rss, last.peakResidentMB);
+        first += last.times["startToFirstFrameMs"].get<double>();
+    }
+    if (last.ok) {
+        const auto n = double(state.iterations());
+        state.counters["peak_resident_MB"] = rss;
+        state.counters["first_frame_ms"] = first / n;
+        state.counters["render_median_ms"] = last.times["renderMs"]["median"].get<double>();
+        state.counters["render_p95_ms"] = last.times["renderMs"]["p95"].get<double>();
+        state.counters["present_median_ms"] =
+            last.times["presentIntervalMs"]["median"].get<double>();
+        state.counters["present_p95_ms"] = last.times["presentIntervalMs"]["p95"].get<double>();
+        state.counters["present_p99_ms"] = last.times["presentIntervalMs"]["p99"].get<double>();
+    }
+    fs::remove_all(work);
+}
+BENCHMARK(BM_WindowRun)->Arg(0)->Arg(1)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,6 @@
+#include "engine/platform/Backends.h"
+
+Backends& Backends::get() {
+    static Backends hooks;
+    return hooks;
+}

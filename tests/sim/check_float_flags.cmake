@@ -1,0 +1,20 @@
+# Every compile command of the build (COMMANDS, compile_commands.json) turns
+# multiply-add contraction off and none asks for fast-math, so that a run
+# replays to the same end on every machine.
+file(READ "${COMMANDS}" text)
+string(JSON count LENGTH "${text}")
+if(count EQUAL 0)
+  message(FATAL_ERROR "${COMMANDS} lists no compile command")
+endif()
+math(EXPR last "${count} - 1")
+foreach(i RANGE ${last})
+  string(JSON command GET "${text}" ${i} command)
+  string(JSON file GET "${text}" ${i} file)
+  if(NOT command MATCHES "-ffp-contract=off")
+    message(FATAL_ERROR "${file} is compiled without -ffp-contract=off")
+  endif()
+  if(command MATCHES "-ffast-math|-Ofast|-funsafe-math-optimizations|-ffp-contract=(fast|on)")
+    message(FATAL_ERROR "${file} is compiled with fast floating point: ${command}")
+  endif()
+endforeach()
+message(STATUS "${count} compile commands, all with -ffp-contract=off and no fast-math")

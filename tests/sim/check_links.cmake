@@ -1,0 +1,23 @@
+# Fails when BINARY needs a shared library of the desktop backends (SDL and
+# its image and mixer libraries, GL, libepoxy, libcurl) or names one of their
+# functions: the simulation links none of them.
+execute_process(COMMAND ${OBJDUMP} -p "${BINARY}" OUTPUT_VARIABLE headers RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "objdump cannot read ${BINARY}")
+endif()
+string(REGEX MATCHALL "NEEDED +[^\n]+" needed "${headers}")
+foreach(line ${needed})
+  if(line MATCHES "SDL|libGL|libEGL|epoxy|curl|asound|pulse")
+    message(FATAL_ERROR "${BINARY} links a desktop backend: ${line}")
+  endif()
+endforeach()
+execute_process(COMMAND ${NM} -u "${BINARY}" OUTPUT_VARIABLE undefined RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "nm cannot read ${BINARY}")
+endif()
+string(REGEX MATCHALL "[^\n]*(SDL_|IMG_|Mix_|curl_|epoxy_)[^\n]*" calls "${undefined}")
+if(calls)
+  message(FATAL_ERROR "${BINARY} calls a desktop backend: ${calls}")
+endif()
+list(LENGTH needed count)
+message(STATUS "${BINARY}: ${count} shared libraries, none of the desktop backends")
