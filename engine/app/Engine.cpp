@@ -4,8 +4,10 @@
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <random>
 #include <thread>
 
+#include "engine/app/InputLog.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/Assets.h"
 #include "engine/core/Disposers.h"
@@ -115,7 +117,32 @@ bool Engine::init(const Options& options) {
     if (!options.dataDir.empty()) Platform::setDataFolder(options.dataDir);
     const std::string dbFile = Platform::dataFolder() + "/settings.db";
     Settings::get().open(dbFile);
-    if (options.seed) Random::seed(*options.seed);
+    if (!options.replayFile.empty()) {
+        if (!options.scriptFile.empty() || !options.recordFile.empty()) {
+            Log::error("--replay plays a recorded run's own inputs: no --script or --record");
+            return false;
+        }
+        std::string error;
+        auto log = InputLog::load(options.replayFile, error);
+        if (!log) {
+            Log::error("{}", error);
+            return false;
+        }
+        if (options.seed && *options.seed != log->seed)
+            Log::warn("--replay: the log's seed {} is used, not {}", log->seed, *options.seed);
+        options_.seed = log->seed;
+        if (options_.frames < 0) options_.frames = log->frames;
+        // The run starts from the stored state the recorded one started from.
+        log->restoreStore();
+        script_ = std::move(log->script);
+    } else if (!options.recordFile.empty() && !options.seed) {
+        // A recorded run needs a seed to be played again.
+        options_.seed = std::random_device{}();
+    }
+    if (options_.seed) Random::seed(*options_.seed);
+    if (!options.recordFile.empty() &&
+        !InputLog::startRecording(options.recordFile, *options_.seed))
+        return false;
     if (!options.scriptFile.empty()) {
         std::string error;
         script_ = InputScript::load(options.scriptFile, error);
@@ -146,7 +173,7 @@ bool Engine::init(const Options& options) {
     audio.headless = options.headless;
     audio.inBackground = true;
     Audio::init(audio);
-    configureAds(options);
+    configureAds(options_);
     Log::info("glomer: {} run, data folder {}", options.headless ? "headless" : "window",
               Platform::dataFolder());
     // The UI lays out for the window, or headless for the screen it would have.
@@ -190,7 +217,11 @@ void Engine::runFrame() {
         }
         if (ev.pauseChanged >= 0) Scene::get().applicationPause(ev.pauseChanged == 1);
     }
-    if (script_ && script_->deliver(Time::frameCount())) quit_ = true;
+    if (script_ && script_->deliver(Time::frameCount())) {
+        quit_ = true;
+        InputLog::recordQuit(Time::frameCount());
+    }
+    if (inputSource_ && !replaying()) inputSource_();
     // the ad network: its clock and the events that fell due (raised on its worker)
     AdNetwork::get().step();
     Audio::poll();
@@ -245,6 +276,7 @@ int Engine::run() {
                 next = now;  // running late: do not try to catch up
         }
     }
+    InputLog::finishRecording(framesRun_);
     if (window_ && !options_.screenshot.empty())
         writeScreenshot(window_.get(), options_.screenshot);
     if (!options_.dumpScene.empty()) SceneDump::writeFile(options_.dumpScene);

@@ -47,6 +47,11 @@ public:
     void shutdown();
 
     const Options& options() const { return options_; }
+    // Whether this run plays a recorded input log back (nothing else may feed input then).
+    bool replaying() const { return !options_.replayFile.empty(); }
+    // A source of input that plays like a finger (the autoplay bot): called every frame after
+    // the platform events and the input script, before the frame's logic. Null to remove.
+    void setInputSource(std::function<void()> source) { inputSource_ = std::move(source); }
     bool headless() const { return options_.headless; }
     Display* window() const { return window_.get(); }
     const FrameTimings& frameTimings() const { return frameTimings_; }
@@ -59,6 +64,7 @@ private:
     Options options_;
     std::unique_ptr<Display> window_;
     std::optional<InputScript> script_;
+    std::function<void()> inputSource_;
     std::map<std::string, std::function<nlohmann::ordered_json()>> reportSections_;
     int64_t framesRun_ = 0;
     bool quit_ = false;

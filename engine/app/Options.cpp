@@ -14,6 +14,7 @@ bool number(const std::string& s, T& out) {
 
 const char* Options::usage() {
     return "usage: glomer [--headless] [--frames N] [--seed N] [--data-dir DIR] [--script FILE]\n"
+           "              [--record FILE] [--replay FILE]\n"
            "              [--autoplay] [--dump-scene FILE] [--report FILE] [--screenshot FILE]\n"
            "              [--scene FILE] [--server URL] [--log FILE] [--window WxH]\n"
            "              [--ads SETTINGS]\n"
@@ -56,6 +57,10 @@ std::optional<Options> Options::parse(const std::vector<std::string>& args, std:
             if (!value(o.dataDir)) return std::nullopt;
         } else if (a == "--script") {
             if (!value(o.scriptFile)) return std::nullopt;
+        } else if (a == "--record") {
+            if (!value(o.recordFile)) return std::nullopt;
+        } else if (a == "--replay") {
+            if (!value(o.replayFile)) return std::nullopt;
         } else if (a == "--dump-scene") {
             if (!value(o.dumpScene)) return std::nullopt;
         } else if (a == "--report") {

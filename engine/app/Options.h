@@ -11,6 +11,8 @@ struct Options {
     std::optional<uint64_t> seed;
     std::string dataDir;
     std::string scriptFile;
+    std::string recordFile;  // --record: the run's input log is written here
+    std::string replayFile;  // --replay: a recorded run is played again from here
     std::string dumpScene;
     std::string report;
     std::string screenshot;

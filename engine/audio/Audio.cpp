@@ -14,6 +14,98 @@
 
 namespace {
 
+// Sounds are Ogg Vorbis or RIFF WAVE. A file that may come from outside the
+// build (a bundle in the override folder) is checked before the mixer sees it:
+// the mixer allocates what a WAVE data chunk claims before reading it, and
+// converts from whatever rate a header gives (a rate of billions overflows its
+// buffer size), so lengths must fit the file and rates and layouts be sound.
+constexpr uint32_t kMinRate = 4000;
+constexpr uint32_t kMaxRate = 192000;
+constexpr uint32_t kMaxChannels = 8;
+
+uint32_t littleEndian(const uint8_t* p, int bytes) {
+    uint32_t v = 0;
+    for (int i = bytes - 1; i >= 0; --i) v = (v << 8) | p[i];
+    return v;
+}
+
+bool checkLayout(uint32_t channels, uint32_t rate, std::string& why) {
+    if (channels == 0 || channels > kMaxChannels) {
+        why = std::to_string(channels) + " channels";
+        return false;
+    }
+    if (rate < kMinRate || rate > kMaxRate) {
+        why = "a rate of " + std::to_string(rate) + " Hz";
+        return false;
+    }
+    return true;
+}
+
+bool checkWave(const uint8_t* p, size_t n, std::string& why) {
+    bool format = false;
+    size_t at = 12;
+    while (n - at >= 8) {
+        const uint8_t* id = p + at;
+        const uint32_t len = littleEndian(p + at + 4, 4);
+        if (len > n - at - 8) {
+            why = "a chunk runs past the end of the file";
+            return false;
+        }
+        const uint8_t* body = p + at + 8;
+        if (std::memcmp(id, "fmt ", 4) == 0) {
+            if (len < 16) {
+                why = "its format chunk is too short";
+                return false;
+            }
+            const uint32_t bits = littleEndian(body + 14, 2);
+            if (!checkLayout(littleEndian(body + 2, 2), littleEndian(body + 4, 4), why))
+                return false;
+            if (bits == 0 || bits > 64 || littleEndian(body + 12, 2) == 0) {
+                why = "its sample layout is malformed";
+                return false;
+            }
+            format = true;
+        } else if (std::memcmp(id, "data", 4) == 0) {
+            if (!format) why = "its data comes before any format chunk";
+            return format;
+        }
+        at += 8 + size_t(len) + (len & 1);  // chunks are padded to even lengths
+        if (at > n) break;
+    }
+    why = "it has no data chunk";
+    return false;
+}
+
+bool checkOgg(const uint8_t* p, size_t n, std::string& why) {
+    // The first page holds the Vorbis identification header alone.
+    if (n < 27 || p[4] != 0) {
+        why = "its first page is malformed";
+        return false;
+    }
+    const size_t segments = p[26];
+    if (n < 27 + segments) {
+        why = "its first page is cut short";
+        return false;
+    }
+    size_t packet = 0;
+    for (size_t i = 0; i < segments; ++i) packet += p[27 + i];
+    const uint8_t* head = p + 27 + segments;
+    if (packet < 30 || n - 27 - segments < packet || head[0] != 1 ||
+        std::memcmp(head + 1, "vorbis", 6) != 0) {
+        why = "it does not start with a Vorbis header";
+        return false;
+    }
+    return checkLayout(head[11], littleEndian(head + 12, 4), why);
+}
+
+bool checkSound(const uint8_t* p, size_t n, std::string& why) {
+    if (n >= 4 && std::memcmp(p, "OggS", 4) == 0) return checkOgg(p, n, why);
+    if (n >= 12 && std::memcmp(p, "RIFF", 4) == 0 && std::memcmp(p + 8, "WAVE", 4) == 0)
+        return checkWave(p, n, why);
+    why = "it is neither Ogg Vorbis nor WAVE";
+    return false;
+}
+
 std::unique_ptr<AudioBackend>& current() {
     static std::unique_ptr<AudioBackend> backend = std::make_unique<NullBackend>();
     return backend;
@@ -195,15 +287,24 @@ Audio::Lookup& Audio::lookup() {
 }
 
 std::shared_ptr<AudioClip> Audio::clipOfFile(const std::string& name, const std::string& file) {
-    // Ogg and RIFF WAVE, the formats of the built-in sounds, by their first bytes.
-    std::ifstream in(file, std::ios::binary);
-    char head[12] = {};
-    in.read(head, sizeof head);
-    const bool ogg = in.gcount() >= 4 && std::memcmp(head, "OggS", 4) == 0;
-    const bool wav = in.gcount() == 12 && std::memcmp(head, "RIFF", 4) == 0 &&
-                     std::memcmp(head + 8, "WAVE", 4) == 0;
-    if (!ogg && !wav) return nullptr;
-    return std::make_shared<AudioClip>(name, file);
+    std::ifstream in(file, std::ios::binary | std::ios::ate);
+    if (!in) return nullptr;
+    const std::streamoff size = in.tellg();
+    std::string why;
+    if (size < 0 || size > kMaxSoundFile) {
+        why = "it is larger than " + std::to_string(kMaxSoundFile >> 20) + " MiB";
+    } else {
+        std::string bytes(size_t(size), '\0');
+        in.seekg(0);
+        in.read(bytes.data(), size);
+        if (in.gcount() != size) {
+            why = "it cannot be read";
+        } else if (checkSound(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), why)) {
+            return std::make_shared<AudioClip>(name, file);
+        }
+    }
+    Log::error("audio: '{}' is not a usable sound: {}", file, why);
+    return nullptr;
 }
 
 std::unordered_map<std::string, ClipPtr>& Audio::clips() {

@@ -54,9 +54,11 @@ public:
     // the clips found so far are forgotten.
     using Lookup = ClipPtr (*)(const std::string& name);
     static void setLookup(Lookup lookup);
-    // A clip of the sound file `file` named `name`, or null when the file holds no
-    // sound of a known format (for lookups that find files elsewhere). Decoding
+    // A clip of the sound file `file` named `name`, or null (with the reason in
+    // the log) when the file is no well-formed Ogg Vorbis or WAVE sound of at
+    // most kMaxSoundFile bytes (for lookups that find files elsewhere). Decoding
     // still happens once per file, on first play.
+    static constexpr int64_t kMaxSoundFile = 64 << 20;
     static std::shared_ptr<AudioClip> clipOfFile(const std::string& name, const std::string& file);
 
 private:

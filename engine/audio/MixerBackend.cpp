@@ -66,7 +66,14 @@ std::string MixerBackend::name() const {
 Mix_Chunk* MixerBackend::chunk(const AudioClip& clip) {
     auto it = chunks_.find(clip.file());
     if (it != chunks_.end()) return it->second;
-    Mix_Chunk* c = Mix_LoadWAV(clip.file().c_str());
+    // The file is opened and closed here, not by the mixer: on some files that
+    // start like Ogg but are cut short, SDL_mixer 2.6 fails without closing a
+    // stream it was told to close.
+    Mix_Chunk* c = nullptr;
+    if (SDL_RWops* rw = SDL_RWFromFile(clip.file().c_str(), "rb")) {
+        c = Mix_LoadWAV_RW(rw, 0);
+        SDL_RWclose(rw);
+    }
     if (!c)
         Log::error("audio: cannot decode {} ({}): {}", clip.name(), clip.file(), Mix_GetError());
     chunks_.emplace(clip.file(), c);
@@ -136,6 +143,8 @@ std::optional<Pcm> MixerBackend::decode(const AudioClip& clip) {
     pcm.frequency = frequency_;
     pcm.channels = channels_;
     pcm.samples.resize(c->alen / sizeof(int16_t));
-    std::memcpy(pcm.samples.data(), c->abuf, pcm.samples.size() * sizeof(int16_t));
+    // A file can decode to no samples at all (and no buffer).
+    if (!pcm.samples.empty())
+        std::memcpy(pcm.samples.data(), c->abuf, pcm.samples.size() * sizeof(int16_t));
     return pcm;
 }

@@ -10,6 +10,7 @@ void Input::beginFrame() {
 void Input::feedPointer(PointerPhase phase, glm::vec2 pos) {
     pos_ = pos;
     events_.push_back({phase, pos});
+    if (recorder_) recorder_({Fed::Kind::Pointer, phase, pos});
     switch (phase) {
         case PointerPhase::Down:
             down_ = true;

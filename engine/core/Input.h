@@ -49,11 +49,30 @@ public:
     static void setMultiTouchEnabled(bool on) { multiTouch_ = on; }
 
     // Engine side: feeding and frame bookkeeping.
+    // What was fed, for the input log: a recorder sees every pointer event, back key, tap and
+    // script event as it is fed.
+    struct Fed {
+        enum class Kind { Pointer, Back, Tap, Event } kind;
+        PointerPhase phase = PointerPhase::Down;
+        glm::vec2 pos{0.f, 0.f};
+        const std::string* name = nullptr;  // tap: the node path; event: its name
+        const std::string* text = nullptr;  // event: its text
+    };
+    using Recorder = void (*)(const Fed&);
+    static void setRecorder(Recorder r) { recorder_ = r; }
+
     static void beginFrame();
     static void feedPointer(PointerPhase phase, glm::vec2 pos);
-    static void feedBack() { back_ = true; }
-    static void feedTap(const std::string& path) { taps_.push_back(path); }
+    static void feedBack() {
+        back_ = true;
+        if (recorder_) recorder_({Fed::Kind::Back});
+    }
+    static void feedTap(const std::string& path) {
+        taps_.push_back(path);
+        if (recorder_) recorder_({Fed::Kind::Tap, PointerPhase::Down, {}, &path});
+    }
     static void feedScriptEvent(const std::string& name, const std::string& text) {
+        if (recorder_) recorder_({Fed::Kind::Event, PointerPhase::Down, {}, &name, &text});
         scriptEvents_.push_back({name, text});
     }
     static void reset();
@@ -61,6 +80,7 @@ public:
 private:
     static inline bool down_ = false, up_ = false, held_ = false, back_ = false;
     static inline bool multiTouch_ = false;
+    static inline Recorder recorder_ = nullptr;
     static inline glm::vec2 pos_{0.f, 0.f};
     static inline std::vector<PointerEvent> events_;
     static inline std::vector<std::string> taps_;

@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 
@@ -199,6 +200,13 @@ void Settings::reload() {
         }
     }
     sqlite3_finalize(st);
+}
+
+std::vector<std::pair<std::string, Settings::Value>> Settings::entries() const {
+    std::vector<std::pair<std::string, Value>> all(values_.begin(), values_.end());
+    std::sort(all.begin(), all.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
+    return all;
 }
 
 int32_t Settings::getInt(const std::string& key, int32_t def) const {

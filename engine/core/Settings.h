@@ -13,7 +13,9 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <variant>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -38,6 +40,10 @@ public:
 
     // How long opening waits for a store locked by another process.
     static constexpr int kBusyTimeoutMs = 2000;
+
+    using Value = std::variant<int32_t, float, std::string>;
+    // Every stored key with its value, in key order.
+    std::vector<std::pair<std::string, Value>> entries() const;
 
     int32_t getInt(const std::string& key, int32_t def = 0) const;
     float getFloat(const std::string& key, float def = 0.f) const;
@@ -69,7 +75,6 @@ public:
     Transaction transaction() { return Transaction(*this); }
 
 private:
-    using Value = std::variant<int32_t, float, std::string>;
     struct Opened {
         bool ok = false;
         bool corrupt = false;  // SQLite says the file is damaged or no database

@@ -7,7 +7,8 @@ public:
     static const std::string& productName();  // "Glomer"
     static const std::string& packageId();
     // The persistent data folder (ends without a slash). Set by the engine
-    // from --data-dir, else SDL's preference path.
+    // from --data-dir, else the per-user folder of the backends (SDL's
+    // preference path on the desktop), else ./glomer-data.
     static const std::string& dataFolder();
     static void setDataFolder(const std::string& dir);
     // A random identifier made once and kept in the data folder (never a hardware id).

@@ -1,5 +1,7 @@
 #include "engine/ui/Dropdown.h"
 
+#include <algorithm>
+
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Button.h"
@@ -81,17 +83,26 @@ void Dropdown::show() {
     blocker->addComponent<Image>()->setColor({0.f, 0.f, 0.f, 0.25f});
     blocker->addComponent<Button>()->onClick.add([this] { hide(); });
     blocker_ = blocker;
-    // The list, under the control, as wide as it.
+    // The list, under the control, as wide as it; above it when it would run off the
+    // bottom of the canvas, and held inside the canvas when it fits on neither side.
     const UiSystem& ui = UiSystem::get();
     const float s = canvas->scaleFactor();
     const RectTransform::Rect r = self->rect();
     const glm::vec4 bottom = self->toWindow() * glm::vec4(r.x + r.width * 0.5f, r.y, 0.f, 1.f);
+    const glm::vec4 top =
+        self->toWindow() * glm::vec4(r.x + r.width * 0.5f, r.y + r.height, 0.f, 1.f);
     const glm::vec2 w = ui.windowSize();
+    const float listH = itemHeight * float(options.size()) + 20.f;
+    const float halfH = w.y * 0.5f / s;  // canvas units from the centre to an edge
+    const float below = (w.y * 0.5f - bottom.y) / s - 6.f;       // the list's top when under
+    const float above = (w.y * 0.5f - top.y) / s + 6.f + listH;  // its top when over
+    float listTop = below;
+    if (below - listH < -halfH) listTop = above <= halfH ? above : std::min(halfH, -halfH + listH);
     Node* list = scene.createNode("Dropdown List", root);
     auto* lr = list->addComponent<RectTransform>();
     lr->pivot = {0.5f, 1.f};
-    lr->sizeDelta = {r.width, itemHeight * float(options.size()) + 20.f};
-    lr->setAnchoredPosition({(bottom.x - w.x * 0.5f) / s, (w.y * 0.5f - bottom.y) / s - 6.f});
+    lr->sizeDelta = {r.width, listH};
+    lr->setAnchoredPosition({(bottom.x - w.x * 0.5f) / s, listTop});
     auto* bg = list->addComponent<Image>();
     bg->sprite = "@round";
     bg->type = Image::Type::Sliced;

@@ -1,6 +1,7 @@
 #include "game/frame/GlomerEntry.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <nlohmann/json.hpp>
 
 #include "engine/app/Engine.h"
@@ -45,6 +46,7 @@
 #include "game/ui/screens/LoadingUI.h"
 #include "game/ui/screens/OverUI.h"
 #include "game/ui/screens/UIManager.h"
+#include "game/ui/widgets/ZelTab.h"
 #include "protocol/SVCommon.h"
 #include "protocol/SVErrorCode.h"
 #include "protocol/SVLogin.h"
@@ -55,6 +57,7 @@ GLOMER_REGISTER_COMPONENT(GlomerEntry)
 namespace {
 
 const char* const kTestRevive = "TEST_REVIVE";
+const char* const kTestScore = "TEST_SCORE";
 const char* const kScreensPath = "ui/uis";
 
 // The ball's part of the run report.
@@ -119,6 +122,7 @@ void GlomerEntry::OwnStatics() {
         gameMgr.reset();
         curveCtrl = nullptr;
         TouristMananger::GetTxt = nullptr;
+        ZelTab::GetTitleTxt = nullptr;
     });
 }
 
@@ -172,6 +176,8 @@ void GlomerEntry::InitManagers() {
                                   EventBroader::Listener(this, &GlomerEntry::OnActorEndPoint));
     EventBroader::inst().AddEvent(kTestRevive,
                                   EventBroader::Listener(this, &GlomerEntry::OnTestRevive));
+    EventBroader::inst().AddEvent(kTestScore,
+                                  EventBroader::Listener(this, &GlomerEntry::OnTestScore));
     // 14. screens
     UIManager::Init();
     // 15. cross-promotion
@@ -208,6 +214,9 @@ void GlomerEntry::InitAdsAndGifts() {
     // 20. ads
     AdsWrap::Init();
     // 21. tab titles (and the guest names) in the player's language
+    ZelTab::GetTitleTxt = [](const std::string& key) {
+        return LanguageManager::inst().GetTxt(key);
+    };
     TouristMananger::GetTxt = [](const std::string& key) {
         return LanguageManager::inst().GetTxt(key);
     };
@@ -279,6 +288,8 @@ void GlomerEntry::start() {
     // Before the first frame (replaces the base step):
     // 1. reset the game manager
     if (gameMgr) gameMgr->reset();
+    if (Engine::get().options().autoplay && !Engine::get().replaying())
+        autoPlayer_ = std::make_unique<AutoPlayer>();
     // 2. music
     SoundManager::inst().PlayBgm(0);
     // 3. the loading screen loads the screens and logs in
@@ -305,7 +316,10 @@ void GlomerEntry::onDestroy() {
                                      EventBroader::Listener(this, &GlomerEntry::OnActorEndPoint));
     EventBroader::inst().RemoveEvent(kTestRevive,
                                      EventBroader::Listener(this, &GlomerEntry::OnTestRevive));
+    EventBroader::inst().RemoveEvent(kTestScore,
+                                     EventBroader::Listener(this, &GlomerEntry::OnTestScore));
     if (gameMgr && inst == this) gameMgr->GetLvlTargetScore = nullptr;
+    autoPlayer_.reset();
     if (inst == this) {
         // No reply callback may reach this entry once it is gone.
         httpTool.reset();
@@ -516,6 +530,17 @@ void GlomerEntry::OnTestRevive(const std::any&) {
     if (!GameSceneMgr::exists()) return;
     auto* ball = dynamic_cast<Actor*>(GameSceneMgr::inst().actor.get());
     if (ball && ball->isDead && !ball->actorGo()) ball->revive();
+}
+
+void GlomerEntry::OnTestScore(const std::any& text) {
+    // "TEST_SCORE N": N points as if blocks had stuck to the ball, during a run.
+    const std::string* s = std::any_cast<std::string>(&text);
+    int32_t points = 0;
+    if (!s || std::sscanf(s->c_str(), "%d", &points) != 1 || points <= 0 || points > 1'000'000) {
+        Log::error("TEST_SCORE needs a number of points from 1 to 1000000");
+        return;
+    }
+    if (gameMgr && gameMgr->isPlay) gameMgr->addScore(points);
 }
 
 void GlomerEntry::EndGame(bool win) {

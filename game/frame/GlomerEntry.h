@@ -14,6 +14,7 @@
 #include "engine/core/Event.h"
 #include "engine/render/WorldBend.h"
 #include "engine/scene/Ref.h"
+#include "game/frame/AutoPlayer.h"
 #include "game/frame/BaseProjectEntry.h"
 #include "game/frame/GameMgr.h"
 #include "game/net/HttpTool.h"
@@ -133,6 +134,7 @@ private:
     void OnActorDead(const std::any&);
     void OnActorEndPoint(const std::any&);
     void OnTestRevive(const std::any&);
+    void OnTestScore(const std::any&);
     void EndGame(bool win);
     // The loading screen's callback with the instantiated screens template.
     void OnScreensLoaded(Node* screens);
@@ -153,4 +155,6 @@ private:
     Node* scene_ = nullptr;
     int64_t pauseKeyCount_ = 0;
     int64_t errorRetCount_ = 0;
+    // --autoplay: the bot that plays (not while a recorded run is replayed).
+    std::unique_ptr<AutoPlayer> autoPlayer_;
 };

@@ -50,15 +50,17 @@ std::string tapAt(int frame, const std::string& path) {
 TEST_F(ScreensRun, DieReviveDieDeclineGetPaidGoHomeThenWinALevel) {
     // The ball of seed 1 dies on the track at about frame 1090.
     std::string s = dragAt(60);
+    s += "600 event TEST_SCORE 590\n";  // below the target: the run still ends on the track
     s += tapAt(1240, std::string(kOver) + "/cd/card/btnReplay");  // a one-second video
     s += dragAt(1440);                                            // the guide: resume
     s += "1540 event TEST_STOP\n1541 event OnDead\n";             // a second end
     s += tapAt(1680, std::string(kOver) + "/cd/card/btnClose");   // shown after 2 s: decline
     s += tapAt(1840, std::string(kOver) + "/over/bottom/bar/btnHome");
     s += dragAt(1940);
-    s += "2040 event TEST_STOP\n2041 event OnEndPoint\n";  // the level won
-    s += tapAt(2240, std::string(kOver) + "/over/bottom/bar/btnHome");
-    RunResult r = run("video", s, 2340, "latency=200,jitter=0,video=1,autoclose=0.3");
+    s += "1990 event TEST_SCORE 700\n";
+    s += "2040 event TEST_STOP\n2041 event OnEndPoint\n";                    // the level won
+    s += tapAt(2240, std::string(kOver) + "/over/bottom/bar/btnThreeRate");  // a video: x3
+    RunResult r = run("video", s, 2440, "latency=200,jitter=0,video=1,autoclose=0.3");
     ASSERT_EQ(r.exitCode, 0) << r.log;
     EXPECT_EQ(r.report["errorCount"], 0) << r.log;
     const auto& ev = r.report["events"];
@@ -72,8 +74,22 @@ TEST_F(ScreensRun, DieReviveDieDeclineGetPaidGoHomeThenWinALevel) {
     EXPECT_EQ(ui["resultsPaid"], 2);  // the declined loss and the win, each once
     EXPECT_EQ(ui["level"], "2");
     EXPECT_EQ(ui["blocked"], false);
+    // The declined loss pays a tenth of the score it ended with (the points added and the blocks
+    // taken, less what the hits took, kept through the revive); the win's 700 points pay 70,
+    // and its video triples them.
+    const auto& paid = ui["results"];
+    ASSERT_EQ(paid.size(), 2u);
+    EXPECT_EQ(paid[0]["win"], false);
+    const int32_t lostScore = paid[0]["score"];
+    EXPECT_GT(lostScore, 0);
+    EXPECT_EQ(paid[0]["coins"], lostScore / 10);
+    EXPECT_EQ(paid[1]["win"], true);
+    const int32_t wonScore = paid[1]["score"];  // the 700 added and the blocks the ball took
+    EXPECT_GE(wonScore, 700);
+    EXPECT_EQ(paid[1]["coins"], 3 * (wonScore / 10));
+    EXPECT_EQ(ui["coinsPaid"], lostScore / 10 + 3 * (wonScore / 10));
     const int64_t coins = r.report["economy"]["coins"];
-    EXPECT_EQ(coins, 200 + ui["coinsPaid"].get<int64_t>());
+    EXPECT_EQ(coins, 200 + lostScore / 10 + 3 * (wonScore / 10));
     EXPECT_EQ(ui["money"], std::to_string(coins));
     EXPECT_FLOAT_EQ(r.report["economy"]["giftProgress"].get<float>(), 0.1f);
     EXPECT_EQ(r.report["gameMgr"]["lvl"], 2);
@@ -87,6 +103,7 @@ TEST_F(ScreensRun, DieReviveDieDeclineGetPaidGoHomeThenWinALevel) {
 
 TEST_F(ScreensRun, WithoutAVideoTheRunEndsOnTheResultAndAVideoButtonShowsTheTip) {
     std::string s = dragAt(60);
+    s += "600 event TEST_SCORE 480\n";
     s += tapAt(2250, std::string(kOver) + "/cd/card/btnReplay");  // not there: logged, nothing
     s += tapAt(2300, std::string(kOver) + "/over/bottom/bar/btnHome");
     s += "2400 event TEST_ADS video 0\n";
@@ -98,12 +115,56 @@ TEST_F(ScreensRun, WithoutAVideoTheRunEndsOnTheResultAndAVideoButtonShowsTheTip)
     EXPECT_EQ(r.report["events"].value("OnRevive", 0), 0);
     const auto& ui = r.report["screens"];
     EXPECT_EQ(ui["resultsPaid"], 1);
+    ASSERT_EQ(ui["results"].size(), 1u);
+    const int32_t lostScore = ui["results"][0]["score"];
+    EXPECT_GT(lostScore, 0);
+    EXPECT_EQ(ui["results"][0]["coins"], lostScore / 10);
+    EXPECT_EQ(r.report["economy"]["coins"], 200 + lostScore / 10);
+    EXPECT_EQ(ui["money"], std::to_string(200 + lostScore / 10));
     EXPECT_EQ(ui["home"], true);
     EXPECT_EQ(ui["tips"], 1);
     EXPECT_EQ(r.report["gameMgr"]["lvl"], 1);
     const nlohmann::json next = relaunch();
     EXPECT_EQ(next["economy"]["coins"], r.report["economy"]["coins"]);
     EXPECT_EQ(next["screens"]["level"], "1");
+}
+
+// The look the ball in play wears, from a scene dump: the main texture of the
+// model under the top-level ball node.
+std::string ballLook(const nlohmann::json& nodes) {
+    for (const auto& n : nodes) {
+        if (n["name"] != "actor_1") continue;
+        for (const auto& child : n["children"])
+            for (const auto& f : child["fields"])
+                if (f.contains("mainTexture")) return f["mainTexture"].get<std::string>();
+    }
+    return "";
+}
+
+TEST_F(ScreensRun, ALookBoughtOnTheSkinScreenIsStoredSelectedAndWornOnTheNextLaunch) {
+    // A won level of 1000 points pays 100 coins: 300 with the first 200, the price of 10001.
+    std::string s = dragAt(60);
+    s += "100 event TEST_SCORE 1000\n150 event TEST_STOP\n151 event OnEndPoint\n";
+    s += tapAt(400, std::string(kOver) + "/over/bottom/bar/btnHome");
+    s += tapAt(500, "ui/uis/screens/GameUI/home/menu/btnSkin");
+    s += "540 down 210 612\n542 up\n";  // the second tile of the looks: 10001
+    s += tapAt(580, "ui/uis/screens/SkinUI/body/preview/state/money/buyBtn");
+    s += tapAt(620, "ui/uis/screens/SkinUI/topBar/btnClose");
+    RunResult r = run("buy", s, 660, "fill=0");
+    ASSERT_EQ(r.exitCode, 0) << r.log;
+    const auto& won = r.report["screens"]["results"];
+    ASSERT_EQ(won.size(), 1u);
+    EXPECT_EQ(r.report["economy"]["coins"], 200 + won[0]["coins"].get<int64_t>() - 300) << r.log;
+    EXPECT_EQ(r.report["economy"]["items"]["10001"], 1);
+    EXPECT_EQ(r.report["economy"]["curSkins"], nlohmann::json::array({1, 0}));
+    EXPECT_EQ(r.report["screens"]["shown"], nlohmann::json::array({"GameUI"}));
+    // The next launch: the ball wears it.
+    RunResult next = runGame(work / "next", "--frames 60 --seed 1 --data-dir " +
+                                                (work / "data").string() + " --ads fill=0");
+    ASSERT_EQ(next.exitCode, 0) << next.log;
+    EXPECT_EQ(next.report["economy"]["curSkins"], nlohmann::json::array({1, 0}));
+    EXPECT_NE(ballLook(next.scene).find("mat/10001"), std::string::npos)
+        << "the ball wears " << ballLook(next.scene);
 }
 
 }  // namespace

@@ -68,6 +68,14 @@ def panel_tint():
     save(c, "panel_tint")
 
 
+@art
+def frame():
+    """A selection ring for tinting: the outline of panel_tint, 10 wide. Border 56."""
+    c = Canvas(140, 140)
+    c.fill(subtract(rrect(70, 70, 66, 66, 40), rrect(70, 70, 56, 56, 30)), WHITE)
+    save(c, "frame")
+
+
 def lipped(c, body, col, lip=10, highlight=True, bbox=None):
     c.fill(offset(body, 0, lip + 6), SHADOW, soft=14, bbox=bbox)
     c.fill(offset(body, 0, lip), shade(col, -0.22), bbox=bbox)
@@ -215,10 +223,16 @@ def icons():
     video = subtract(video, polygon([(44, 50), (70, 64), (44, 78)]))
     icon("video", video)
     # gift: a box with a ribbon and bow
-    box = union(rrect(64, 82, 38, 28, 6), rrect(64, 50, 44, 10, 5))
-    box = subtract(box, union(rrect(64, 82, 7, 30, 0), rrect(64, 50, 7, 12, 0)))
-    bow = union(ellipse(50, 32, 14, 10), ellipse(78, 32, 14, 10))
-    icon("gift", union(box, subtract(bow, circle(64, 40, 8))))
+    # (a lid wider than the body with a gap under it, a narrow ribbon and hollow loops keep it
+    # readable at the size of a badge)
+    lid = rrect(64, 52, 48, 11, 4)
+    body = rrect(64, 90, 40, 22, 5)
+    ribbon = rrect(64, 80, 5, 40, 0)
+    box = subtract(union(lid, body), ribbon)
+    loop_l = subtract(ellipse(45, 30, 19, 11), ellipse(47, 31, 9, 4))
+    loop_r = subtract(ellipse(83, 30, 19, 11), ellipse(81, 31, 9, 4))
+    bow = subtract(union(loop_l, loop_r, circle(64, 34, 8)), rrect(64, 43, 30, 2, 0))
+    icon("gift", union(box, bow))
     # close: a cross
     icon("close", union(capsule(36, 36, 92, 92, 11), capsule(92, 36, 36, 92, 11)))
     # leaderboard: a podium with a star

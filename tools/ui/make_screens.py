@@ -27,6 +27,7 @@ PINK_TXT = [0.93, 0.38, 0.55, 1]
 BORDERS = {
     "ui/panel": [80, 80, 80, 80],
     "ui/panel_tint": [56, 56, 56, 56],
+    "ui/frame": [56, 56, 56, 56],
     "ui/bar_bg": [28, 28, 28, 28],
     "ui/bar_fill": [24, 24, 24, 24],
     "ui/bar_fill_green": [24, 24, 24, 24],
@@ -152,7 +153,8 @@ def game_ui():
         return node(name, rt((0.5, 1), pivot=(0.5, 1), pos=(0, y), size=(700, 130)), children=[
             node("icon", rt((0, 0.5), pos=(56, 0), size=(104, 110)), image("ui/round_" + colour),
                  children=[node("glyph", rt((0.5, 0.5), pos=(0, 4), size=(64, 64)), image("ui/icon_" + icon))]),
-            label("label", key, rt((0, 0.5), pivot=(0, 0.5), pos=(130, 0), size=(260, 90)), 50, NAVY, 3),
+            # Ends before the widest control, the language list, whichever side the text keeps to.
+            label("label", key, rt((0, 0.5), pivot=(0, 0.5), pos=(130, 0), size=(220, 90)), 50, NAVY, 3),
             control])
 
     def toggle(name):
@@ -161,9 +163,9 @@ def game_ui():
                     comp("ZelSwitchTogComponent"),
                     children=[node("on", stretch(), image("ui/toggle_on"))])
 
-    dropdown = node("pop_LAN", rt((1, 0.5), pivot=(1, 0.5), pos=(0, 0), size=(330, 100)),
+    dropdown = node("pop_LAN", rt((1, 0.5), pivot=(1, 0.5), pos=(0, 0), size=(320, 100)),
                     image("ui/btn_blue", raycast=True),
-                    comp("Dropdown", captionText="./caption", itemHeight=84, itemFontSize=40),
+                    comp("Dropdown", captionText="./caption", itemHeight=76, itemFontSize=40),
                     children=[node("caption", stretch(24, 14, 24, 0), text("English", 42, WHITE))])
     panel = node("panel", rt((0.5, 0.5), pos=(0, 40), size=(860, 820)), image("ui/panel", raycast=True),
                  comp("ZelTweenScale", **{"from": [0.2, 0.2, 1], "to": [1, 1, 1], "duration": 0.3, "easeType": 11}),
@@ -312,8 +314,10 @@ def over_ui():
     gbottom = node("bottom", rt((0.5, 0), pos=(0, 330), size=(1000, 360)), children=[
         node("bar", rt((0.5, 0.5), size=(1000, 360)), comp("ZelTweenPos", duration=0.45, easeType=11), children=[
             pill("btnGetGift", "green", "领取", rt((0.5, 0.5), pos=(0, 70), size=(560, 150)), "video", 56),
-            node("btnGiveupGift", rt((0.5, 0.5), pos=(0, -80), size=(420, 90)), image("", CLEAR, raycast=True), click(),
-                 children=[label("txt", "放弃", stretch(), 46, [0.92, 0.94, 1, 1])]),
+            # A quiet button, but one that reads over any part of the track.
+            node("btnGiveupGift", rt((0.5, 0.5), pos=(0, -90), size=(380, 92)),
+                 image("ui/panel_tint", [0.2, 0.25, 0.4, 0.6], raycast=True), click(),
+                 children=[label("txt", "放弃", stretch(30, 8, 30, 8), 46, WHITE)]),
         ])])
     gift = node("gift", stretch(), children=[gtop, gcard, gbottom], active=False)
     content = node("content", stretch(), comp("ZelTweenScale", duration=0.3), children=[cd, over, gift])
@@ -335,8 +339,143 @@ def over_ui():
                 children=[node("dim", stretch(), image("", DIM, raycast=True)), content])
 
 
+def skin_ui():
+    P = "screens/SkinUI/"
+    B = P + "body/"
+    # Top bar: the title, the coin balance with its free-coins video, the close button.
+    top = node("topBar", stretch(), comp("UIPosAdapter", isOnlyIos=False, normalTop=0, adpateTop=80), children=[
+        node("money", rt((0, 1), pivot=(0, 1), pos=(36, -40), size=(330, 104)), image("ui/panel_tint", [1, 1, 1, 0.92]),
+             children=[node("coin", rt((0, 0.5), pos=(58, 0), size=(92, 92)), image("ui/coin")),
+                       node("txtMoney", stretch(112, 0, 24, 0), text("0", 54, NAVY, 3),
+                            comp("ZelTweenNumber", duration=0.5, text=P + "topBar/money/txtMoney"))]),
+        pill("btnAddMoeny", "orange", "免费金币", rt((0, 1), pivot=(0, 1), pos=(386, -44), size=(380, 100)), "video", 40),
+        round_btn("btnClose", "pink", "close", rt((1, 1), pivot=(1, 1), pos=(-36, -30), size=(136, 143))),
+    ])
+    # The preview and its status panel.
+    status = node("state", rt((0.5, 0), pos=(0, 60), size=(760, 140)), children=[
+        node("has", stretch(), image("ui/panel_tint", [0.78, 0.95, 0.86, 1]),
+             children=[label("txt", "已拥有", stretch(30, 10, 30, 10), 52, [0.2, 0.55, 0.4, 1])]),
+        node("no", stretch(), image("ui/panel_tint", [0.9, 0.91, 0.95, 1]),
+             children=[label("txt", "暂不可获得", stretch(30, 10, 30, 10), 48, [0.5, 0.55, 0.66, 1])]),
+        node("money", stretch(), children=[
+            node("buyBtn", rt((0.5, 0.5), size=(520, 140)), image("ui/btn_green", raycast=True),
+                 click(enableType=1),
+                 children=[node("coin", rt((0, 0.5), pos=(90, 6), size=(84, 84)), image("ui/coin")),
+                           node("txtMoney", stretch(150, 14, 40, 0), text("0", 60, WHITE))])]),
+        pill("video", "blue", "看视频解锁", rt((0.5, 0.5), size=(620, 140)), "video", 48),
+    ])
+    status["components"].append(comp("SkinStatusComponent", has=B + "preview/state/has", no=B + "preview/state/no",
+                                     money=B + "preview/state/money", video=B + "preview/state/video",
+                                     txtMoney=B + "preview/state/money/buyBtn/txtMoney",
+                                     buyBtn=B + "preview/state/money/buyBtn", btnMoney=B + "preview/state/money/buyBtn",
+                                     videoBtn=B + "preview/state/video"))
+    preview = node("preview", rt((0.5, 1), pivot=(0.5, 1), pos=(0, -230), size=(940, 640)),
+                   image("ui/panel", raycast=True), children=[
+        node("glow", rt((0.5, 1), pos=(0, -230), size=(520, 520)), image("ui/glow"),
+             comp("ZelRotationExcuter", rotate=[0, 0, 0.4])),
+        node("ball", rt((0.5, 1), pos=(0, -230), size=(330, 330)), image("skin/10000")),
+        status])
+    # The tab bar: looks and effects.
+    tab_src = node("tabSrc", rt((0.5, 0.5), size=(300, 110)), image("ui/btn_grey", raycast=True),
+                   comp("Toggle", graphic="./on"),
+                   children=[node("on", stretch(), image("ui/btn_yellow")),
+                             node("txt", stretch(30, 16, 30, 0), text("", 50, WHITE))])
+    tab_src["components"].append(comp("ZelTabElement", txt=B + "tabs/tabSrc/txt", toggle=B + "tabs/tabSrc"))
+    tabs = node("tabs", rt((0.5, 1), pivot=(0.5, 1), pos=(0, -900), size=(640, 120)),
+                comp("ZelTab", elementSrc=B + "tabs/tabSrc", elementWidth=300, elementHeight=110, space=24),
+                children=[tab_src])
+
+    # A grid of tiles in a scroll view.
+    def grid(name):
+        L = B + "sheet/lists/" + name
+        tile = node("tile", rt((0.5, 0.5), size=(220, 220)), image("ui/panel_tint", raycast=True), children=[
+            node("icon", rt((0.5, 0.5), size=(180, 180)), image("skin/10000")),
+            node("lock", rt((1, 0), pos=(-36, 36), size=(64, 64)), image("ui/round_grey"),
+                 children=[node("glyph", rt((0.5, 0.5), pos=(0, 3), size=(40, 40)), image("ui/icon_lock"))]),
+            node("sel", stretch(-12, -12, -12, -12), image("ui/frame", [1, 0.7, 0.15, 1])),
+            node("btnVideo", rt((0.5, 0), pos=(0, 30), size=(160, 60)), image("ui/btn_blue", raycast=True), click(),
+                 active=False),
+        ])
+        g = L + "/view/Content/tile/"
+        tile["components"].append(comp("SkinUIItem", beSelected=g + "sel", icon=g + "icon", unLockIcon=g + "lock",
+                                       bg=g, btnVideo=g + "btnVideo", lockColor=[0.45, 0.48, 0.58, 1]))
+        content = node("Content", rt((0, 1), (1, 1), (0.5, 1), (0, 0), (0, 0)),
+                       comp("GridLayoutGroup", cellSize=[220, 220], spacing=[30, 30], padding=[20, 20, 20, 20],
+                            constraint=1, constraintCount=4, childAlignment=1),
+                       children=[tile])
+        view = node("view", stretch(), comp("RectMask2D"), image("", CLEAR, raycast=True),
+                    comp("ScrollRect", content=L + "/view/Content", horizontal=False, vertical=True),
+                    children=[content])
+        return node(name, stretch(),
+                    comp("ZelListView", sr=L + "/view", content=L + "/view/Content",
+                         layoutGroup=L + "/view/Content", item=g[:-1]),
+                    children=[view])
+    lists = node("lists", stretch(10, 30, 10, 30), children=[grid("looks"), grid("effects")])
+    # The grids' sheet fills what is left under the tabs, from 16:9 to 20:9.
+    sheet = node("sheet", rt((0.5, 0), (0.5, 1), (0.5, 0.5), (0, -505), (1040, -1090)),
+                 image("ui/panel", [1, 1, 1, 0.96]), children=[lists])
+    fields = {
+        "tab": B + "tabs", "state": B + "preview/state", "list": B + "sheet/lists/looks", "listEffs": B + "sheet/lists/effects",
+        "preview": B + "preview/ball", "colorList": P + "grades", "btnClose": P + "topBar/btnClose",
+        "txtMoney": P + "topBar/money/txtMoney", "twT": P + "topBar/money/txtMoney",
+        "btnAddMoeny": P + "topBar/btnAddMoeny", "skinTitle": ["皮肤", "特效"],
+    }
+    grades = node("grades", rt(), comp("ColorList", colors=[
+        [0.85, 0.92, 1, 1], [0.78, 0.95, 0.86, 1], [0.8, 0.9, 1, 1], [0.9, 0.84, 1, 1],
+        [1, 0.88, 0.7, 1], [1, 0.8, 0.86, 1], [1, 0.93, 0.6, 1]]))
+    return node("SkinUI", stretch(), comp("SkinUI", **fields), children=[
+        node("bg", stretch(), image("ui/bg_sky", raycast=True)), grades, top,
+        node("body", stretch(), comp("UIPosAdapter", isOnlyIos=False, normalTop=0, adpateTop=80),
+             children=[preview, tabs, sheet])])
+
+
+def rank_ui():
+    P = "screens/RankUI/"
+    C = P + "body/card/"
+
+    def row(name, bg, rect):
+        return node(name, rect, image("ui/panel_tint", bg, raycast=True), children=[
+            node("rankBg", rt((0, 0.5), pos=(80, 0), size=(96, 96)), image("ui/round_yellow"),
+                 children=[node("rank", stretch(8, 14, 8, 8), text("1", 46, WHITE))]),
+            node("nam", stretch(160, 0, 270, 0), text("Player", 46, NAVY, 3)),
+            node("score", rt((1, 0.5), pivot=(1, 0.5), pos=(-36, 0), size=(240, 90)), text("0", 48, NAVY, 5))])
+    item = row("row", [0.95, 0.96, 1, 1], rt((0.5, 0.5), size=(780, 120)))
+    g = C + "list/view/Content/row/"
+    item["components"].append(comp("RankItem", nam=g + "nam", rank=g + "rankBg/rank", score=g + "score"))
+    content = node("Content", rt((0, 1), (1, 1), (0.5, 1), (0, 0), (0, 0)),
+                   comp("VerticalLayoutGroup", spacing=16, padding=[10, 10, 10, 10], childControlWidth=True,
+                        childForceExpandWidth=True), children=[item])
+    view = node("view", stretch(), comp("RectMask2D"), image("", CLEAR, raycast=True),
+                comp("ScrollRect", content=C + "list/view/Content", horizontal=False, vertical=True),
+                children=[content])
+    lst = node("list", stretch(40, 290, 40, 170),
+               comp("ZelListView", sr=C + "list/view", content=C + "list/view/Content",
+                    layoutGroup=C + "list/view/Content", item=g[:-1]), children=[view])
+    mine = row("self", [1, 0.93, 0.72, 1], rt((0.5, 0), pos=(0, 150), size=(800, 130)))
+    m = C + "self/"
+    mine["components"].append(comp("RankItem", nam=m + "nam", rank=m + "rankBg/rank", score=m + "score"))
+    card = node("card", stretch(60, 180, 60, 300), image("ui/panel", raycast=True), children=[
+        node("head", rt((0.5, 1), pivot=(0.5, 0.5), pos=(0, -20), size=(620, 140)), image("ui/btn_green"),
+             children=[label("title", "排行榜", stretch(30, 20, 30, 0), 64, WHITE)]),
+        lst,
+        label("mine", "我的排名", rt((0.5, 0), pos=(0, 250), size=(700, 60)), 40, [0.55, 0.6, 0.72, 1]),
+        mine,
+        node("busy", rt((0.5, 0.5), pos=(0, 60), size=(600, 100)), image("ui/panel_tint", [0.2, 0.25, 0.4, 0.7]),
+             children=[label("txt", "加载中...", stretch(30, 8, 30, 8), 46, WHITE)]),
+        label("empty", "暂无排名", rt((0.5, 0.5), pos=(0, 160), size=(700, 80)), 46, [0.55, 0.6, 0.72, 1]),
+        node("error", rt((0.5, 0.5), pos=(0, 60), size=(700, 110)), image("ui/panel_tint", [0.93, 0.38, 0.55, 0.92]),
+             children=[label("txt", "网络连接失败", stretch(30, 8, 30, 8), 46, WHITE)]),
+        round_btn("btnClose", "pink", "close", rt((1, 1), pivot=(0.5, 0.5), pos=(-30, -30), size=(130, 136))),
+    ])
+    return node("RankUI", stretch(), comp("RankUI", list=C + "list", self=C + "self", btnClose=C + "btnClose",
+                                          error=C + "error", empty=C + "empty", loading=C + "busy"),
+                children=[node("dim", stretch(), image("", DIM, raycast=True)),
+                          node("body", stretch(), comp("UIPosAdapter", isOnlyIos=False, normalTop=0, adpateTop=80),
+                               children=[card])])
+
+
 def screens():
-    return node("screens", stretch(), children=[game_ui(), over_ui()])
+    return node("screens", stretch(), children=[game_ui(), over_ui(), skin_ui(), rank_ui()])
 
 
 def ui_root():

@@ -97,6 +97,7 @@ void OverUI::DoAwake() {
             if (leaving_) return;
             MoneyMananger::inst().AddMoney(2LL * addMoney, 1, true);
             coinsPaid_ += 2LL * addMoney;
+            if (!paidResults_.empty()) paidResults_.back().coins += 2LL * addMoney;
             needShowInterToHome = false;
             toHome();
         });
@@ -225,6 +226,7 @@ void OverUI::Revive() {
 void OverUI::ToOver(bool isWin) {
     if (resultShown_ || leaving_) return;
     resultShown_ = true;
+    isWin_ = isWin;
     stopRevive();
     setShown(win, isWin);
     setShown(lose, !isWin);
@@ -262,10 +264,12 @@ void OverUI::tween2() {
 void OverUI::pay() {
     if (paid_ || !resultShown_) return;
     paid_ = true;
-    addMoney = gameMgr() ? gameMgr()->score / 10 : 0;
+    const int32_t score = gameMgr() ? gameMgr()->score : 0;
+    addMoney = score / 10;
     MoneyMananger::inst().AddMoney(addMoney, 1, true);
     ++paidCount_;
     coinsPaid_ += addMoney;
+    paidResults_.push_back({isWin_, score, addMoney});
     canClickOver = true;
 }
 

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <glm/vec3.hpp>
 #include <optional>
+#include <vector>
 
 #include "engine/scene/Ref.h"
 #include "engine/ui/Text.h"
@@ -67,6 +68,14 @@ public:
     // Results paid and coins paid by this screen since start (the run report).
     int64_t paidCount() const { return paidCount_; }
     int64_t coinsPaid() const { return coinsPaid_; }
+    // Each result paid: won or lost, the score counted and the coins it paid (a tripling
+    // included).
+    struct Paid {
+        bool win = false;
+        int32_t score = 0;
+        int64_t coins = 0;
+    };
+    const std::vector<Paid>& paidResults() const { return paidResults_; }
 
     void describe(Fields& f) override;
     void onDestroy() override;
@@ -92,4 +101,6 @@ private:
     bool leaving_ = false;
     int64_t paidCount_ = 0;
     int64_t coinsPaid_ = 0;
+    bool isWin_ = false;
+    std::vector<Paid> paidResults_;
 };

@@ -71,6 +71,10 @@ void UIManager::AddReportSection() {
         if (const OverUI* o = m->overUI.get()) {
             j["resultsPaid"] = o->paidCount();
             j["coinsPaid"] = o->coinsPaid();
+            nlohmann::ordered_json results = nlohmann::ordered_json::array();
+            for (const OverUI::Paid& r : o->paidResults())
+                results.push_back({{"win", r.win}, {"score", r.score}, {"coins", r.coins}});
+            j["results"] = results;
         }
         j["tips"] = MessageTip::shownCount;
         j["blocked"] = m->IsBlocked();

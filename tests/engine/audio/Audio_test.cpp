@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <thread>
 
 #include "engine/audio/MixerBackend.h"
@@ -187,5 +189,93 @@ TEST_F(AudioTest, ACorruptFileDecodesToNothingWithAnError) {
     ASSERT_NE(bad, nullptr);
     EXPECT_FALSE(Audio::backend().decode(*bad).has_value());
     EXPECT_FALSE(Audio::backend().play(*bad, false, 1.0f).valid());
+    fs::remove_all(root);
+}
+
+namespace {
+
+void put16(std::string& s, uint32_t v) {
+    s += char(v & 0xFF);
+    s += char((v >> 8) & 0xFF);
+}
+void put32(std::string& s, uint32_t v) {
+    put16(s, v & 0xFFFF);
+    put16(s, v >> 16);
+}
+
+// A RIFF WAVE file of `samples` 16-bit frames; the data chunk claims `dataLen`
+// bytes (the real length when 0).
+std::string wave(uint32_t channels, uint32_t rate, uint32_t samples, uint32_t dataLen = 0) {
+    const std::string pcm(size_t(samples) * channels * 2, '\x10');
+    std::string s = "RIFF";
+    put32(s, uint32_t(36 + pcm.size()));
+    s += "WAVEfmt ";
+    put32(s, 16);
+    put16(s, 1);
+    put16(s, channels);
+    put32(s, rate);
+    put32(s, rate * channels * 2);
+    put16(s, channels * 2);
+    put16(s, 16);
+    s += "data";
+    put32(s, dataLen ? dataLen : uint32_t(pcm.size()));
+    return s + pcm;
+}
+
+}  // namespace
+
+// A sound bundle may come from outside the build: only well-formed Ogg Vorbis and
+// WAVE files with lengths that fit the file and a sound rate and layout reach the
+// mixer, which would otherwise allocate what a header claims.
+TEST_F(AudioTest, OnlyWellFormedSoundFilesBecomeClips) {
+    const fs::path root = scratchRoot("check");
+    std::string ogg;
+    {
+        std::ifstream in(GLOMER_SOURCE_DIR "/assets/se/button.ogg", std::ios::binary);
+        ogg.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    ASSERT_GT(ogg.size(), 100u);
+    std::string fastOgg = ogg;  // the Vorbis header's rate, at byte 40
+    fastOgg[40] = fastOgg[41] = fastOgg[42] = char(0x7F);
+    std::string opus = ogg;
+    std::memcpy(&opus[29], "opusxx", 6);
+    std::string stuffedWave = wave(2, 22050, 100);  // an odd chunk before fmt, padded
+    stuffedWave.insert(12, std::string("LIST\x03\x00\x00\x00"
+                                       "abc\x00",
+                                       12));
+
+    struct Case {
+        const char* what;
+        std::string bytes;
+        bool usable;
+    };
+    const Case cases[] = {
+        {"a built-in Ogg Vorbis sound", ogg, true},
+        {"a mono WAVE", wave(1, 8000, 400), true},
+        {"a WAVE with a padded chunk before its format", stuffedWave, true},
+        {"a WAVE whose data claims 2.7 GB", wave(2, 11025, 50, 0xA58000C8u), false},
+        {"a WAVE at two billion Hz", wave(1, 2000000000u, 400), false},
+        {"a WAVE with no channels", wave(0, 8000, 10), false},
+        {"a WAVE cut inside its format", wave(1, 8000, 10).substr(0, 30), false},
+        {"an Ogg Vorbis header at an absurd rate", fastOgg, false},
+        {"an Ogg stream that is not Vorbis", opus, false},
+        {"an Ogg page cut short", ogg.substr(0, 20), false},
+        {"text", "not a sound", false},
+        {"nothing", "", false},
+    };
+    for (const Case& c : cases) {
+        const fs::path file = root / "se" / "x.ab";
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << c.bytes;
+        Log::clearErrors();
+        const auto clip = Audio::clipOfFile("se/x", file.string());
+        EXPECT_EQ(clip != nullptr, c.usable) << c.what;
+        EXPECT_EQ(Log::errors().size(), c.usable ? 0u : 1u) << c.what;
+    }
+    // Every shipped sound passes.
+    for (const auto& e : fs::recursive_directory_iterator(GLOMER_SOURCE_DIR "/assets")) {
+        const std::string ext = e.path().extension().string();
+        if (ext != ".ogg" && ext != ".wav") continue;
+        EXPECT_NE(Audio::clipOfFile("s", e.path().string()), nullptr) << e.path();
+    }
     fs::remove_all(root);
 }

@@ -170,4 +170,26 @@ TEST_F(UiControls, ADropdownOpensAListAndIgnoresIndicesOutOfRange) {
     EXPECT_EQ(d->value(), 2);
 }
 
+TEST_F(UiControls, ADropdownNearTheBottomOpensUpwardsWithEveryItemOnScreen) {
+    RectTransform* rt = box(canvas, "dd", {0, -300}, {400, 80});
+    auto* d = rt->node().addComponent<Dropdown>();
+    d->itemHeight = 60;
+    for (int i = 0; i < 11; ++i) d->options.push_back("option " + std::to_string(i));
+    step();
+    click(rt->windowCenter());
+    ASSERT_TRUE(d->expanded());
+    UiSystem::get().layout();
+    for (int i = 0; i < 11; ++i) {
+        const glm::vec2 c = d->list()
+                                ->findChild("Item " + std::to_string(i))
+                                ->getComponent<RectTransform>()
+                                ->windowCenter();
+        EXPECT_GT(c.y, 0.f) << i;
+        EXPECT_LT(c.y, 960.f) << i;
+        EXPECT_LT(c.y, rt->windowCenter().y) << i << " lies above the control";
+    }
+    click(d->list()->findChild("Item 10")->getComponent<RectTransform>()->windowCenter());
+    EXPECT_EQ(d->value(), 10);
+}
+
 }  // namespace

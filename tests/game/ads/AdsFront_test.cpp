@@ -135,7 +135,6 @@ TEST_F(AdsFrontTest, NetworksWithoutAdapterDoNothing) {
     EXPECT_EQ(network().view().banner, "");
     PublishMgr::inst().Init();
     PublishMgr::inst().TrackEvent("start");
-    PublishMgr::inst().Dispose();
 }
 
 TEST_F(AdsFrontTest, TheInterstitialShowsAndReloadsAfterItsClose) {

@@ -4,6 +4,9 @@
 
 #include "engine/core/Settings.h"
 #include "engine/platform/Platform.h"
+#include "engine/scene/Scene.h"
+#include "game/frame/GlomerEntry.h"
+#include "game/ui/widgets/ZelTab.h"
 #include "tests/game/ui/lang/LangFixture.h"
 
 namespace {
@@ -158,6 +161,16 @@ TEST_F(LanguageManagerTest, TitlesAreEachInTheirOwnLanguageAndBuiltOnce) {
     EXPECT_EQ(lm().GetLanguageTitle(), expected);
     lm().languageType(LanguageType::KOR);
     EXPECT_EQ(lm().GetLanguageTitleArray(), expected);
+}
+
+TEST_F(LanguageManagerTest, TheEntryLooksTabTitlesUpInThePlayersLanguage) {
+    setDeviceLocale("ja_JP.UTF-8");
+    Scene::get().createNode("GlomerEntry")->addComponent<GlomerEntry>();  // runs DoInit
+    ASSERT_TRUE(ZelTab::GetTitleTxt);
+    EXPECT_EQ(ZelTab::GetTitleTxt("开始"), "スタート");
+    EXPECT_EQ(ZelTab::GetTitleTxt("皮肤"), "皮肤");
+    lm().languageType(LanguageType::RUS);
+    EXPECT_EQ(ZelTab::GetTitleTxt("音效"), "Звук");
 }
 
 TEST(LanguageChecker, TheDeviceLocaleMapsToAGameLanguage) {

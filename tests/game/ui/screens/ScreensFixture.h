@@ -27,12 +27,12 @@ protected:
         AdsWorldTest::SetUp();
         UiSystem::get().reset();
         UiSystem::get().setScreen({540.f, 960.f}, {540.f, 960.f});
-        GlomerEntry::gameMgr = std::make_unique<GameMgr>();
-        GlomerEntry::gameMgr->GetLvlTargetScore = [](int32_t lvl) { return 600 + 60 * (lvl - 1); };
+        GlomerEntry::MakeGameMgr().GetLvlTargetScore = [](int32_t lvl) {
+            return 600 + 60 * (lvl - 1);
+        };
     }
     void TearDown() override {
         AdsWorldTest::TearDown();
-        GlomerEntry::gameMgr.reset();
         UiSystem::get().reset();
         GameUI::ShowStarPanel = nullptr;
     }

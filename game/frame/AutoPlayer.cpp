@@ -1,0 +1,258 @@
+#include "game/frame/AutoPlayer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/app/Engine.h"
+#include "engine/core/Input.h"
+#include "engine/physics/Collider.h"
+#include "engine/scene/Node.h"
+#include "game/ball/Actor.h"
+#include "game/ball/ActorData.h"
+#include "game/ball/Mover.h"
+#include "game/frame/GameMgr.h"
+#include "game/frame/GlomerEntry.h"
+#include "game/track/GameSceneMgr.h"
+#include "game/track/objects/CoinComponent.h"
+#include "game/track/objects/HillComponent.h"
+#include "game/track/objects/HoleComponent.h"
+#include "game/track/objects/ObstacleComponent.h"
+#include "game/track/objects/SliderComponent.h"
+
+namespace {
+constexpr float kPressY = 620.f;    // where the finger presses, on the road of the 540 x 960 window
+constexpr float kDragY = 680.f;     // and where it drags, a little lower
+constexpr float kMaxDrag = 24.f;    // pixels a frame, a quick but human swipe
+constexpr float kEdge = 40.f;       // the finger lifts and comes back before the window's edge
+constexpr float kLaneStep = 0.05f;  // lanes the bot weighs across the track
+
+bool contains(const std::string& s, const char* part) {
+    return s.find(part) != std::string::npos;
+}
+}  // namespace
+
+AutoPlayer::AutoPlayer() {
+    Engine::get().setInputSource([this] { touch(); });
+}
+
+AutoPlayer::~AutoPlayer() {
+    Engine::get().setInputSource(nullptr);
+}
+
+void AutoPlayer::press(float x) {
+    pointerX_ = std::clamp(x, kEdge, Input::kRefWidth - kEdge);
+    Input::feedPointer(Input::PointerPhase::Down, {pointerX_, kPressY});
+    holding_ = true;
+    pulled_ = false;
+}
+
+void AutoPlayer::lift() {
+    Input::feedPointer(Input::PointerPhase::Up, {pointerX_, kDragY});
+    holding_ = false;
+}
+
+void AutoPlayer::touch() {
+    if (!GameSceneMgr::exists()) return;
+    auto* actor = dynamic_cast<Actor*>(GameSceneMgr::inst().actor.get());
+    GameMgr* game = GlomerEntry::gameMgr.get();
+    if (!actor || !game) return;
+    // A press becomes a drag once the finger has moved down a little: on the home view that
+    // starts the run.
+    if (holding_ && !pulled_) {
+        pulled_ = true;
+        Input::feedPointer(Input::PointerPhase::Move, {pointerX_, kDragY});
+        return;
+    }
+    Node* ball = actor->actorGo();
+    if (!game->isPlay || !ball || !actor->isPlaying() || !actor->isInPlay() || !actor->data) {
+        // The home view: a drag starts the run (tried again until the view takes it). After the
+        // run's end (a death or the finish) the bot lets go and leaves the result to the player.
+        if (holding_) {
+            lift();
+        } else if (!played_ && ++waited_ >= 30) {
+            waited_ = 0;
+            press(Input::kRefWidth / 2);
+        }
+        return;
+    }
+    played_ = true;
+    if (!holding_) {
+        press(Input::kRefWidth / 2);
+        return;
+    }
+    // The ball's reach is that of its contact shape (a little more than what shows of it).
+    float rad = ball->localScale().x * ActorData::BALL_DISPLAY_RADIUS;
+    if (const auto* shape = ball->getComponent<Collider>()) {
+        glm::vec3 centre;
+        float r = 0;
+        shape->worldBounds(centre, r);
+        rad = std::max(rad, r);
+    }
+    const float size = actor->data->ballSize;
+    look(*ball);
+    const float ballX = ball->position().x;
+    const float roadW = actor->mover ? actor->mover->roadW : 1.1f;
+    const float m = roadW - rad;
+    float best = ballX;
+    float bestScore = -1e30f;
+    for (float x = -m; x <= m + 1e-4f; x += kLaneStep) {
+        const float s = laneScore(x, ballX, ball->position().z, rad, size);
+        if (s > bestScore) {
+            bestScore = s;
+            best = x;
+        }
+    }
+    targetX = best;
+    const float err = targetX - ballX;
+    if (std::fabs(err) < 0.02f) return;
+    const float drag = std::clamp(err / X_PER_PIXEL, -kMaxDrag, kMaxDrag);
+    const float to = pointerX_ + drag;
+    if (to < kEdge || to > Input::kRefWidth - kEdge) {
+        // Out of room: lift the finger and put it down in the middle again.
+        lift();
+        return;
+    }
+    pointerX_ = to;
+    Input::feedPointer(Input::PointerPhase::Move, {pointerX_, kDragY});
+}
+
+void AutoPlayer::look(const Node& ball) {
+    seen_.clear();
+    buttonTaken_ = false;
+    if (auto* actor = dynamic_cast<Actor*>(GameSceneMgr::inst().actor.get()))
+        buttonTaken_ = actor->isClickBtn;
+    GameSceneMgr& mgr = GameSceneMgr::inst();
+    const float z = ball.position().z;
+    for (Ref<Node>* parent : {&mgr.coinP, &mgr.obstacleP, &mgr.dyobstacleP, &mgr.brokenP,
+                              &mgr.toolP, &mgr.roadP, &mgr.hillP, &mgr.sliderP}) {
+        if (Node* p = parent->get()) see(*p, z);
+    }
+}
+
+// Everything active under `n` that a player would make out ahead of the ball.
+void AutoPlayer::see(Node& n, float ballZ) {
+    if (!n.activeInHierarchy()) return;
+    const glm::vec3 p = n.position();
+    const std::string& name = n.name();
+    if (auto* coin = n.getComponent<CoinComponent>()) {
+        if (!coin->isAttach && !coin->bombing && p.z > ballZ && p.z < ballZ + SIGHT)
+            seen_.push_back({Seen::Kind::Coin, nullptr, p, 0, 0, 0});
+        return;
+    }
+    if (auto* hole = n.getComponent<HoleComponent>()) {
+        // What shows of a hole is its opening: the trigger the ball falls through.
+        if (hole->isEntered) return;
+        const Seen::Kind kind = hole->holeType == 7 ? Seen::Kind::BigHole : Seen::Kind::Hole;
+        for (const auto& child : n.children()) {
+            const auto* col =
+                child->activeInHierarchy() ? child->getComponent<Collider>() : nullptr;
+            if (!col) continue;
+            const glm::vec3 c = col->worldCenter();
+            if (c.z + 2.f > ballZ && c.z < ballZ + SIGHT)
+                seen_.push_back({kind, col, c, hole->selfWidth, 0, 0});
+        }
+        return;
+    }
+    if (auto* hill = n.getComponent<HillComponent>()) {
+        if (p.z + hill->l > ballZ && p.z < ballZ + SIGHT)
+            seen_.push_back(
+                {Seen::Kind::Hill, nullptr, p, hill->l, p.x - hill->wHalf, p.x + hill->wHalf});
+    }
+    if (auto* slider = n.getComponent<SliderComponent>()) {
+        if (p.z + slider->l > ballZ && p.z < ballZ + SIGHT)
+            seen_.push_back({Seen::Kind::Rails, nullptr, p, slider->l, p.x - slider->wHalf,
+                             p.x + slider->wHalf});
+    }
+    if (auto* col = n.getComponent<Collider>()) {
+        const glm::vec3 c = col->worldCenter();
+        if (c.z + 2.f > ballZ && c.z < ballZ + SIGHT) {
+            Seen::Kind kind = Seen::Kind::None;
+            if (contains(name, "trigger_anniu"))
+                kind = Seen::Kind::Button;
+            else if (contains(name, "trigger"))
+                kind = Seen::Kind::None;
+            else if (contains(name, "gunqiu") || contains(name, "dieLuo"))
+                kind = Seen::Kind::Deadly;
+            else if (contains(name, "shibi") || contains(name, "ob"))
+                kind = Seen::Kind::Wall;
+            else if (n.parent() && n.parent()->parent() == GameSceneMgr::inst().toolP.get())
+                kind = Seen::Kind::Pickup;
+            if (kind != Seen::Kind::None) {
+                Seen seen{kind, col, c, 0, 0, 0};
+                // A sliding wall is seen sliding: the whole of its way counts.
+                for (const Node* up = &n; up && kind == Seen::Kind::Wall; up = up->parent()) {
+                    const auto* wall = up->getComponent<ObstacleComponent>();
+                    if (!wall) continue;
+                    const Node* part = wall->shiBi.get();
+                    if (wall->isWall() && wall->speed != 0 && part) {
+                        seen.x0 = part->localPosition().x - ObstacleComponent::MAX_X_DYNAMIC.x;
+                        seen.x1 = part->localPosition().x - ObstacleComponent::MIN_X_DYNAMIC.x;
+                    }
+                    break;
+                }
+                seen_.push_back(seen);
+            }
+        }
+    }
+    for (const auto& child : n.children()) see(*child, ballZ);
+}
+
+float AutoPlayer::laneScore(float x, float ballX, float ballZ, float rad, float size) const {
+    float score = -0.5f * std::fabs(x - ballX);  // a calm hand
+    bool bigHoleAhead = false;
+    float bigHoleZ = 1e30f;
+    for (const Seen& s : seen_)
+        if (s.kind == Seen::Kind::BigHole && s.at.z > ballZ - 0.5f) {
+            bigHoleAhead = true;
+            bigHoleZ = std::min(bigHoleZ, s.at.z);
+        }
+    for (const Seen& s : seen_) {
+        const float dz = std::max(s.at.z - ballZ, 0.f);
+        // Near things matter more: the ball cannot get away from them any more.
+        const float near = 1.f / (1.f + 0.25f * dz);
+        switch (s.kind) {
+            case Seen::Kind::Coin:
+                if (dz < 8.f && std::fabs(s.at.x - x) < rad + 0.08f) score += 1.f * near;
+                break;
+            case Seen::Kind::BigHole:
+                break;  // only a button gets the ball over it
+            case Seen::Kind::Hill:
+                if (x + rad + 0.1f > s.x0 && x - rad - 0.1f < s.x1) score -= 120.f * near;
+                break;
+            case Seen::Kind::Rails:
+                // Fully on the rail or fully beside it; never across its edge.
+                if ((x + rad + 0.05f > s.x0 && x - rad - 0.05f < s.x0 + 2.f * rad) ||
+                    (x - rad - 0.05f < s.x1 && x + rad + 0.05f > s.x1 - 2.f * rad))
+                    score -= 60.f * near;
+                break;
+            case Seen::Kind::Hole:
+            case Seen::Kind::Button:
+            case Seen::Kind::Wall:
+            case Seen::Kind::Deadly:
+            case Seen::Kind::Pickup: {
+                // A sliding wall is tried where it may be: the lane moved by its slide.
+                bool hits = false;
+                for (int k = 0; k <= 4 && !hits; ++k) {
+                    const float shift = s.x0 + (s.x1 - s.x0) * static_cast<float>(k) / 4.f;
+                    const glm::vec3 probe(x + shift, s.at.y, s.at.z);
+                    const glm::vec3 q = s.col->closestPoint(probe);
+                    hits = std::hypot(q.x - probe.x, q.z - probe.z) < rad + 0.25f;
+                    if (s.x0 == s.x1) break;
+                }
+                if (!hits) break;
+                if (s.kind == Seen::Kind::Deadly) score -= 150.f * near;
+                if (s.kind == Seen::Kind::Hole && size < s.length) score -= 150.f * near;
+                // A stone wall stops a small ball for good; any wall costs blocks.
+                if (s.kind == Seen::Kind::Wall) score -= 120.f * near;
+                if (s.kind == Seen::Kind::Pickup) score += 4.f * near;
+                if (s.kind == Seen::Kind::Button && bigHoleAhead && !buttonTaken_ &&
+                    s.at.z < bigHoleZ)
+                    score += 200.f * near;
+                break;
+            }
+            case Seen::Kind::None:
+                break;
+        }
+    }
+    return score;
+}
