@@ -103,8 +103,9 @@ TEST_F(BallRun, ARunWithoutSteeringEndsInExactlyOneDeath) {
 
 TEST_F(BallRun, TheTrackGrowsAheadAndIsRecycledBehindWithoutNewNodes) {
     const std::string script = reviving();
-    // The early look comes before the first death (a revive starts the track again).
-    RunResult early = run("early", script, 600, 8);
+    // The early look comes just before the first death (a revive starts the track again); the
+    // ball rolls from the end of the drop-in, some 50 frames after the first drag.
+    RunResult early = run("early", script, 650, 8);
     RunResult late = run("late", script, 3600, 8);
     ASSERT_EQ(early.exitCode, 0) << early.log;
     ASSERT_EQ(late.exitCode, 0) << late.log;
