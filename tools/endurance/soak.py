@@ -4,8 +4,9 @@ bot playing endless runs one after another, home through the result screen after
 death. The game logs its figures every 10,000 frames (--stats): resident memory, nodes and
 components, the track's pools, textures and buffers on the GPU, and the time of a frame
 (inside the frame, not the frame cap's sleep: the window runs uncapped, so the hour takes
-less). After the warm-up they must stay flat: resident memory and GPU memory within 2 MB,
-the frame time within 10 % of its median. Prints the table; exit status 1 when something
+less). After the warm-up they must stay flat: the last third of the figures holds no more
+resident or GPU memory than the first (2 MB), its frame time is within 10 %, and no count
+still rises. Prints the table; exit status 1 when something
 grows.
 
 Without a display the window opens on SDL's offscreen driver (Mesa's llvmpipe).
@@ -73,32 +74,36 @@ def table(rows):
 
 
 def judge(rows, warmup):
-    """What grew after the warm-up; empty when everything stayed flat."""
+    """What grew after the warm-up; empty when everything stayed flat. The figures after the
+    warm-up are cut in thirds: the last third must not hold more than the first did (memory
+    within 2 MB, the frame time's median within 10 %), and counts must have stopped rising.
+    A high-water mark reached early (the pools fill up to the busiest stretch of track) is
+    no growth; memory given back is none either."""
     steady = rows[warmup:]
-    if len(steady) < 2:
+    if len(steady) < 3:
         return ["too few figures after the warm-up (%d)" % len(steady)]
+    third = max(1, len(steady) // 3)
+    first, last = steady[:third], steady[-third:]
     problems = []
 
-    def spread(key, get):
-        values = [get(r) for r in steady]
-        return min(values), max(values)
+    def grew(get):
+        return max(get(r) for r in last) - max(get(r) for r in first)
 
-    lo, hi = spread("rss", lambda r: r["residentKB"])
-    if hi - lo > 2 * MB:
-        problems.append("resident memory moved %.1f MB (%.1f to %.1f)" % ((hi - lo) / MB, lo / MB, hi / MB))
-    lo, hi = spread("gpu", lambda r: r.get("textureKB", 0) + r.get("bufferKB", 0))
-    if hi - lo > 2 * MB:
-        problems.append("GPU memory moved %.1f MB" % ((hi - lo) / MB))
-    times = [r["frameMs"] for r in steady]
-    median = statistics.median(times)
-    worst = max(abs(t - median) / median for t in times)
-    if worst > 0.10:
-        problems.append("frame time strayed %.0f %% from its median %.2f ms" % (worst * 100, median))
+    rss = grew(lambda r: r["residentKB"])
+    if rss > 2 * MB:
+        problems.append("resident memory grew %.1f MB" % (rss / MB))
+    gpu = grew(lambda r: r.get("textureKB", 0) + r.get("bufferKB", 0))
+    if gpu > 2 * MB:
+        problems.append("GPU memory grew %.1f MB" % (gpu / MB))
+    before = statistics.median(r["frameMs"] for r in first)
+    after = statistics.median(r["frameMs"] for r in last)
+    if after > before * 1.10:
+        problems.append("the frame time grew from %.2f to %.2f ms" % (before, after))
     for key, get in [("nodes", lambda r: r["nodes"]), ("components", lambda r: r["components"]),
                      ("pooled nodes", lambda r: r.get("track", {}).get("pooled", {}).get("registered", 0))]:
-        values = [get(r) for r in steady]
-        if values == sorted(values) and values[-1] > values[0] and len(set(values)) > 2:
-            problems.append("%s only grew: %s" % (key, values))
+        values = [get(r) for r in last]
+        if values[-1] > values[0]:
+            problems.append("%s still rise at the end: %s" % (key, values))
     return problems
 
 
