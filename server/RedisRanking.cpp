@@ -14,6 +14,8 @@ namespace {
 constexpr int kCallTimeoutMs = 500;       // a request never waits longer on Redis
 constexpr int kRebuildTimeoutMs = 10000;  // one pipelined batch of a rebuild
 constexpr size_t kRebuildBatch = 1000;
+// Scores kept aside during one rebuild; beyond that the ranking is rebuilt again.
+constexpr size_t kMaxMissed = 100000;
 constexpr const char* kReady = "glomer:ready";
 
 // Raises a player's best: the score set with ZADD GT, and the player moved
@@ -301,8 +303,22 @@ void RedisRanking::lost(const std::string& why) {
 }
 
 void RedisRanking::record(const PlayerStore::Best& best) {
+    {
+        // Checked under the lock the keeper holds when it turns the ranking
+        // on, so that a score is either kept aside or sent, never neither.
+        std::lock_guard lock(missedMutex_);
+        if (!up_) {
+            if (missed_.size() < kMaxMissed) {
+                missed_.push_back(best);
+            } else {
+                missedOverflow_ = true;
+            }
+            return;
+        }
+    }
+    // Should Redis fail now, the rebuild that follows reads this score from the store.
     redisContext* c = take();
-    if (!c) return;  // rebuilt from the store when Redis is back
+    if (!c) return;
     const Reply r(evalScript(c, script(kRecord), {},
                              {recordArg(best.id), recordArg(best.best), recordArg(best.seq)}));
     if (r.error() && !c->err) ServerLog::error("Redis ranking update failed: " + r.text());
@@ -367,31 +383,15 @@ bool RedisRanking::rebuild() {
     redisContext* c = connect(kRebuildTimeoutMs);
     if (!c) return false;
     const auto start = std::chrono::steady_clock::now();
-    const Script& rec = script(kRecord);
     size_t players = 0;
     bool ok = true;
     try {
-        const Reply load(commandArgv(c, {"SCRIPT", "LOAD", rec.text}));
+        const Reply load(commandArgv(c, {"SCRIPT", "LOAD", script(kRecord).text}));
         if (load.error()) throw PlayerStore::Error("SCRIPT LOAD: " + load.text());
         store_.forEachBest(
             [&](const std::vector<PlayerStore::Best>& rows) {
                 if (!ok) return;
-                for (const auto& b : rows) {
-                    appendArgv(c, evalArgs(rec, true, {},
-                                           {recordArg(b.id), recordArg(b.best), recordArg(b.seq)}));
-                }
-                for (size_t i = 0; i < rows.size(); ++i) {
-                    void* p = nullptr;
-                    if (redisGetReply(c, &p) != REDIS_OK) {
-                        ok = false;
-                        return;
-                    }
-                    const Reply r(p);
-                    if (r.error()) {
-                        ServerLog::error("Redis ranking rebuild: " + r.text());
-                        ok = false;
-                    }
-                }
+                ok = raiseAll(c, rows);
                 players += rows.size();
             },
             kRebuildBatch);
@@ -414,6 +414,60 @@ bool RedisRanking::rebuild() {
     return ok;
 }
 
+// Raises every one of `rows` in the ranking, pipelined; false when Redis fails.
+bool RedisRanking::raiseAll(redisContext* c, const std::vector<PlayerStore::Best>& rows) {
+    const Script& rec = script(kRecord);
+    for (const auto& b : rows)
+        appendArgv(c,
+                   evalArgs(rec, true, {}, {recordArg(b.id), recordArg(b.best), recordArg(b.seq)}));
+    bool ok = true;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        void* p = nullptr;
+        if (redisGetReply(c, &p) != REDIS_OK) return false;
+        const Reply r(p);
+        if (r.error()) {
+            ServerLog::error("Redis ranking rebuild: " + r.text());
+            ok = false;
+        }
+    }
+    return ok;
+}
+
+// Raises what was submitted during the rebuild, then turns the ranking on.
+// Submissions keep coming while that runs, so it goes in rounds, each under
+// the lock that record() checks; the last round turns the ranking on first
+// and sends what is left after it. Too many for the list: the rebuild runs
+// once more instead. False when Redis fails meanwhile.
+bool RedisRanking::replayMissed() {
+    constexpr int kRounds = 8;
+    for (int round = 1;; ++round) {
+        std::vector<PlayerStore::Best> missed;
+        bool overflow = false;
+        bool last = false;
+        {
+            std::lock_guard lock(missedMutex_);
+            missed.swap(missed_);
+            overflow = missedOverflow_;
+            missedOverflow_ = false;
+            last = (missed.empty() && !overflow) || round == kRounds;
+            if (last) up_ = true;
+        }
+        bool ok = true;
+        if (overflow) {
+            ok = rebuild();
+        } else if (!missed.empty()) {
+            redisContext* c = connect(kRebuildTimeoutMs);
+            ok = c && raiseAll(c, missed);
+            if (c) redisFree(c);
+        }
+        if (!ok) {
+            if (last) lost("the scores submitted during the rebuild could not be raised");
+            return false;
+        }
+        if (last) return true;
+    }
+}
+
 // Reconnects and rebuilds while Redis is down; while it is up, checks now and
 // then that it still has the ranking (a restarted Redis comes back empty).
 void RedisRanking::keep() {
@@ -423,8 +477,13 @@ void RedisRanking::keep() {
         if (stopping_) break;
         lock.unlock();
         if (!up_) {
-            if (rebuild()) {
-                up_ = true;
+            {
+                // What was submitted before the rebuild reads the store is in what it reads.
+                std::lock_guard missedLock(missedMutex_);
+                missed_.clear();
+                missedOverflow_ = false;
+            }
+            if (rebuild() && replayMissed()) {
                 ServerLog::info("Redis at " + describe_ + " is back; ranks come from it again");
             }
         } else if (redisContext* c = connect(kCallTimeoutMs)) {

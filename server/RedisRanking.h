@@ -10,7 +10,9 @@
 // rebuilt from the store; while Redis is unreachable every call answers
 // "unknown" at once and the caller asks the store, slower but complete.
 // A keeper thread reconnects, rebuilds, and notices a Redis that lost the
-// ranking between requests.
+// ranking between requests. A score raised while the ranking is down or
+// being rebuilt is kept aside and raised in Redis once the rebuild is done,
+// since the rebuild may have read that player before the score was stored.
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
@@ -65,6 +67,8 @@ private:
     void give(redisContext* c, bool broken);
     void lost(const std::string& why);
     bool rebuild();
+    bool raiseAll(redisContext* c, const std::vector<PlayerStore::Best>& rows);
+    bool replayMissed();
     void keep();
 
     Target target_;
@@ -73,6 +77,10 @@ private:
     std::mutex mutex_;
     std::vector<redisContext*> idle_;
     std::atomic<bool> up_{false};
+    // Scores raised while the ranking was not up, since the last rebuild began.
+    std::mutex missedMutex_;
+    std::vector<PlayerStore::Best> missed_;
+    bool missedOverflow_ = false;
     std::atomic<bool> stopping_{false};
     std::mutex keeperMutex_;
     std::condition_variable wake_;
