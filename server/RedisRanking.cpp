@@ -166,19 +166,6 @@ std::vector<std::string> evalArgs(const Script& s, bool byHash,
     return out;
 }
 
-// Runs a script by its hash, sending its text only when Redis does not have it.
-void* evalScript(redisContext* c, const Script& s, const std::vector<std::string>& keys,
-                 const std::vector<std::string>& args) {
-    void* reply = commandArgv(c, evalArgs(s, true, keys, args));
-    auto* r = static_cast<redisReply*>(reply);
-    if (r && r->type == REDIS_REPLY_ERROR &&
-        std::string_view(r->str, r->len).substr(0, 8) == "NOSCRIPT") {
-        freeReplyObject(r);
-        reply = commandArgv(c, evalArgs(s, false, keys, args));
-    }
-    return reply;
-}
-
 std::string recordArg(int64_t v) {
     return std::to_string(v);
 }
@@ -302,6 +289,62 @@ void RedisRanking::lost(const std::string& why) {
     wake_.notify_all();
 }
 
+// Calls from every worker share one connection: whoever finds no batch on
+// its way sends all that are waiting in one write and hands out the
+// replies, so that Redis, which serves every process on one thread, reads
+// and answers many calls per wake-up instead of one.
+void* RedisRanking::exchange(std::vector<std::string> args) {
+    Call call{std::move(args)};
+    std::unique_lock lock(callMutex_);
+    waiting_.push_back(&call);
+    while (!call.done) {
+        if (sending_) {
+            sent_.wait(lock);
+            continue;
+        }
+        sending_ = true;
+        std::vector<Call*> batch;
+        batch.swap(waiting_);
+        lock.unlock();
+        send(batch);
+        lock.lock();
+        for (Call* c : batch) c->done = true;
+        sending_ = false;
+        sent_.notify_all();
+    }
+    return call.reply;
+}
+
+// One round trip for the whole batch; every reply is null when Redis is
+// down or fails meanwhile.
+void RedisRanking::send(const std::vector<Call*>& batch) {
+    redisContext* c = take();
+    if (!c) return;
+    for (const Call* call : batch) appendArgv(c, call->args);
+    bool broken = false;
+    for (Call* call : batch) {
+        if (broken || redisGetReply(c, &call->reply) != REDIS_OK) {
+            call->reply = nullptr;
+            broken = true;
+        }
+    }
+    give(c, broken);
+}
+
+// Runs a script by its hash, sending its text only when Redis does not have it.
+void* RedisRanking::run(const char* text, const std::vector<std::string>& keys,
+                        const std::vector<std::string>& args) {
+    const Script& s = script(text);
+    void* reply = exchange(evalArgs(s, true, keys, args));
+    auto* r = static_cast<redisReply*>(reply);
+    if (r && r->type == REDIS_REPLY_ERROR &&
+        std::string_view(r->str, r->len).substr(0, 8) == "NOSCRIPT") {
+        freeReplyObject(r);
+        reply = exchange(evalArgs(s, false, keys, args));
+    }
+    return reply;
+}
+
 void RedisRanking::record(const PlayerStore::Best& best) {
     {
         // Checked under the lock the keeper holds when it turns the ranking
@@ -317,21 +360,16 @@ void RedisRanking::record(const PlayerStore::Best& best) {
         }
     }
     // Should Redis fail now, the rebuild that follows reads this score from the store.
-    redisContext* c = take();
-    if (!c) return;
-    const Reply r(evalScript(c, script(kRecord), {},
-                             {recordArg(best.id), recordArg(best.best), recordArg(best.seq)}));
-    if (r.error() && !c->err) ServerLog::error("Redis ranking update failed: " + r.text());
-    give(c, !r.r);
+    const Reply r(
+        run(kRecord, {}, {recordArg(best.id), recordArg(best.best), recordArg(best.seq)}));
+    if (r.r && r.r->type == REDIS_REPLY_ERROR)
+        ServerLog::error("Redis ranking update failed: " + r.text());
 }
 
 std::optional<std::vector<std::pair<int32_t, int64_t>>> RedisRanking::page(int32_t page,
                                                                            int32_t pageSize) {
-    redisContext* c = take();
-    if (!c) return std::nullopt;
     const int64_t offset = (static_cast<int64_t>(page) - 1) * pageSize;
-    const Reply r(evalScript(c, script(kPage), {}, {recordArg(offset), recordArg(pageSize)}));
-    give(c, !r.r);
+    const Reply r(run(kPage, {}, {recordArg(offset), recordArg(pageSize)}));
     if (!r.r || r.r->type != REDIS_REPLY_ARRAY) {
         if (r.r && r.r->type == REDIS_REPLY_NIL) lost("the ranking is missing");
         if (r.r && r.r->type == REDIS_REPLY_ERROR)
@@ -354,10 +392,7 @@ std::optional<std::vector<std::pair<int32_t, int64_t>>> RedisRanking::page(int32
 }
 
 std::optional<int32_t> RedisRanking::rankOf(int32_t playerId) {
-    redisContext* c = take();
-    if (!c) return std::nullopt;
-    const Reply r(evalScript(c, script(kRank), {}, {recordArg(playerId)}));
-    give(c, !r.r);
+    const Reply r(run(kRank, {}, {recordArg(playerId)}));
     if (!r.r || r.r->type != REDIS_REPLY_INTEGER) {
         if (r.r && r.r->type == REDIS_REPLY_NIL) lost("the ranking is missing");
         return std::nullopt;
@@ -367,11 +402,8 @@ std::optional<int32_t> RedisRanking::rankOf(int32_t playerId) {
 
 std::optional<bool> RedisRanking::allow(const std::string& client, double perSecond,
                                         double capacity) {
-    redisContext* c = take();
-    if (!c) return std::nullopt;
-    const Reply r(evalScript(c, script(kAllow), {"glomer:rate:" + client},
-                             {std::to_string(perSecond), std::to_string(capacity)}));
-    give(c, !r.r);
+    const Reply r(run(kAllow, {"glomer:rate:" + client},
+                      {std::to_string(perSecond), std::to_string(capacity)}));
     if (!r.r || r.r->type != REDIS_REPLY_INTEGER) return std::nullopt;
     return r.r->integer == 1;
 }

@@ -62,7 +62,18 @@ private:
         std::string password;
     };
 
+    struct Call {
+        std::vector<std::string> args;
+        void* reply = nullptr;
+        bool done = false;
+    };
+
     redisContext* connect(int timeoutMs);
+    void* exchange(std::vector<std::string> args);
+    void send(const std::vector<Call*>& batch);
+    // Runs one of the scripts (by its text) with `keys` and `args`.
+    void* run(const char* script, const std::vector<std::string>& keys,
+              const std::vector<std::string>& args);
     redisContext* take();
     void give(redisContext* c, bool broken);
     void lost(const std::string& why);
@@ -77,6 +88,11 @@ private:
     std::mutex mutex_;
     std::vector<redisContext*> idle_;
     std::atomic<bool> up_{false};
+    // Calls waiting for the next batch, and whether a batch is on its way.
+    std::mutex callMutex_;
+    std::condition_variable sent_;
+    std::vector<Call*> waiting_;
+    bool sending_ = false;
     // Scores raised while the ranking was not up, since the last rebuild began.
     std::mutex missedMutex_;
     std::vector<PlayerStore::Best> missed_;
