@@ -294,12 +294,13 @@ void RedisRanking::lost(const std::string& why) {
 // replies, so that Redis, which serves every process on one thread, reads
 // and answers many calls per wake-up instead of one.
 void* RedisRanking::exchange(std::vector<std::string> args) {
-    Call call{std::move(args)};
+    Call call;
+    call.args = std::move(args);
     std::unique_lock lock(callMutex_);
     waiting_.push_back(&call);
     while (!call.done) {
         if (sending_) {
-            sent_.wait(lock);
+            call.woken.wait(lock);
             continue;
         }
         sending_ = true;
@@ -308,9 +309,13 @@ void* RedisRanking::exchange(std::vector<std::string> args) {
         lock.unlock();
         send(batch);
         lock.lock();
-        for (Call* c : batch) c->done = true;
         sending_ = false;
-        sent_.notify_all();
+        // Only those answered, and the first of those waiting, who sends next.
+        for (Call* c : batch) {
+            c->done = true;
+            if (c != &call) c->woken.notify_one();
+        }
+        if (!waiting_.empty()) waiting_.front()->woken.notify_one();
     }
     return call.reply;
 }

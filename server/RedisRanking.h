@@ -66,6 +66,7 @@ private:
         std::vector<std::string> args;
         void* reply = nullptr;
         bool done = false;
+        std::condition_variable woken;
     };
 
     redisContext* connect(int timeoutMs);
@@ -90,7 +91,6 @@ private:
     std::atomic<bool> up_{false};
     // Calls waiting for the next batch, and whether a batch is on its way.
     std::mutex callMutex_;
-    std::condition_variable sent_;
     std::vector<Call*> waiting_;
     bool sending_ = false;
     // Scores raised while the ranking was not up, since the last rebuild began.
