@@ -62,9 +62,10 @@ void Ledger::OnCommit(const std::vector<std::string>& keys) {
     j["keys"] = keys;
     nlohmann::ordered_json store = nlohmann::ordered_json::object();
     const Settings& s = Settings::get();
-    for (const auto& [key, value] : s.entries()) {
+    for (const auto& entry : s.entries()) {
+        const std::string& key = entry.first;
         if (std::find(watched.begin(), watched.end(), key) == watched.end()) continue;
-        std::visit([&](const auto& v) { store[key] = v; }, value);
+        std::visit([&](const auto& v) { store[key] = v; }, entry.second);
     }
     j["store"] = store;
     // Flushed at once (the log flushes every info line): it must reach the file before the
