@@ -19,7 +19,7 @@ std::string ServerConfig::usage() {
            "                     [--redis URL] [--key TEXT] [--modulus N] [--rate-limit N]\n"
            "                     [--threads N] [--io-threads N] [--head-timeout S]\n"
            "                     [--body-timeout S] [--idle-timeout S]\n"
-           "                     [--max-connections-per-address N]\n"
+           "                     [--max-connections-per-address N] [--promo-dir DIR]\n"
            "  --port        TCP port (default 8420; 0 picks a free one)\n"
            "  --bind        address to listen on (default 127.0.0.1)\n"
            "  --data-dir    folder of the player database (default " +
@@ -35,7 +35,17 @@ std::string ServerConfig::usage() {
            "  --io-threads  socket threads (default 2)\n"
            "  --head-timeout, --body-timeout  seconds for a request's head and body (5, 10)\n"
            "  --idle-timeout  seconds a kept-alive connection may stay idle (default 30)\n"
-           "  --max-connections-per-address  open connections per client (default 64, 0 = any)\n";
+           "  --max-connections-per-address  open connections per client (default 64, 0 = any)\n"
+           "  --promo-dir   folder of the cross-promotion table and icons (default " +
+           defaultPromoDir() + ")\n";
+}
+
+std::string ServerConfig::defaultPromoDir() {
+#ifdef GLOMER_PROMO_DIR
+    return GLOMER_PROMO_DIR;
+#else
+    return "";
+#endif
 }
 
 std::string ServerConfig::defaultDataDir() {
@@ -92,6 +102,8 @@ std::optional<ServerConfig> ServerConfig::parse(int argc, char** argv, std::stri
             ok = number(value, c.bodyTimeout) && c.bodyTimeout > 0 && c.bodyTimeout <= 3600;
         } else if (flag == "--idle-timeout") {
             ok = number(value, c.idleTimeout) && c.idleTimeout > 0 && c.idleTimeout <= 86400;
+        } else if (flag == "--promo-dir") {
+            c.promoDir = value;
         } else if (flag == "--max-connections-per-address") {
             ok = number(value, c.maxConnectionsPerAddress) && c.maxConnectionsPerAddress >= 0;
         } else {

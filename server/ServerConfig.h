@@ -20,10 +20,13 @@ struct ServerConfig {
     double headTimeout = 5;   // seconds for a request head to arrive
     double bodyTimeout = 10;  // seconds for its body
     double idleTimeout = 30;  // seconds a kept-alive connection may wait for its next request
-    int maxConnectionsPerAddress = 64;  // 0 = no cap
+    int maxConnectionsPerAddress = 64;         // 0 = no cap
+    std::string promoDir = defaultPromoDir();  // cross-promotion files; "" serves none
 
     // Reads the flags; on a bad flag writes the reason to `error` and returns nothing.
     static std::optional<ServerConfig> parse(int argc, char** argv, std::string& error);
     static std::string usage();
     static std::string defaultDataDir();
+    // The sample set of the source tree.
+    static std::string defaultPromoDir();
 };

@@ -16,7 +16,7 @@ const char* Options::usage() {
     return "usage: glomer [--headless] [--frames N] [--seed N] [--data-dir DIR] [--script FILE]\n"
            "              [--record FILE] [--replay FILE]\n"
            "              [--autoplay] [--dump-scene FILE] [--report FILE] [--screenshot FILE]\n"
-           "              [--scene FILE] [--server URL] [--log FILE] [--window WxH]\n"
+           "              [--scene FILE] [--server URL] [--promo URL] [--log FILE] [--window WxH]\n"
            "              [--ads SETTINGS]\n"
            "  --ads fill=0..1,fail=0..1,latency=MS,jitter=MS,video=S,close=S,\n"
            "        reward=before|after|random,lag=MS,autoclose=S|never\n";
@@ -71,6 +71,8 @@ std::optional<Options> Options::parse(const std::vector<std::string>& args, std:
             if (!value(o.scene)) return std::nullopt;
         } else if (a == "--server") {
             if (!value(o.server)) return std::nullopt;
+        } else if (a == "--promo") {
+            if (!value(o.promo)) return std::nullopt;
         } else if (a == "--window") {
             if (!value(v)) return std::nullopt;
             const size_t x = v.find('x');

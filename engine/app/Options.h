@@ -18,6 +18,7 @@ struct Options {
     std::string screenshot;
     std::string scene = "scenes/main.json";
     std::string server;
+    std::string promo;  // base address of the cross-promotion files; default: the server's
     std::string logFile;
     std::string ads;  // settings of the ad network simulator ("fill=0.8,latency=500,...")
     bool autoplay = false;

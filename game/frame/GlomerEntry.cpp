@@ -15,7 +15,9 @@
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/Scene.h"
 #include "game/ads/AdsWrap.h"
+#include "game/ads/InterpolateNewWrap.h"
 #include "game/ads/PublishMgr.h"
+#include "game/ads/ShareHelper.h"
 #include "game/anim/Laya.h"
 #include "game/ball/Actor.h"
 #include "game/ball/ActorData.h"
@@ -45,6 +47,8 @@
 #include "game/ui/screens/GameUI.h"
 #include "game/ui/screens/LoadingUI.h"
 #include "game/ui/screens/OverUI.h"
+#include "game/ui/screens/StarManager.h"
+#include "game/ui/screens/StarUI.h"
 #include "game/ui/screens/UIManager.h"
 #include "game/ui/widgets/ZelTab.h"
 #include "protocol/SVCommon.h"
@@ -58,6 +62,7 @@ namespace {
 
 const char* const kTestRevive = "TEST_REVIVE";
 const char* const kTestScore = "TEST_SCORE";
+const char* const kTestStar = "TEST_STAR";
 const char* const kScreensPath = "ui/uis";
 
 // The ball's part of the run report.
@@ -88,6 +93,7 @@ void GlomerEntry::describe(Fields& f) {
     BaseProjectEntry::describe(f);
     f.field("serverUrl", serverUrl);
     f.field("interpolateId", interpolateId);
+    f.field("interpolateUrl", interpolateUrl);
     f.field("startScore", startScore);
     f.field("scoreAdd", scoreAdd);
     f.field("maxScore", maxScore);
@@ -123,6 +129,11 @@ void GlomerEntry::OwnStatics() {
         curveCtrl = nullptr;
         TouristMananger::GetTxt = nullptr;
         ZelTab::GetTitleTxt = nullptr;
+        GameUI::OpenStore = nullptr;
+        GameUI::ShareGame = nullptr;
+        GameUI::ShowStarPanel = nullptr;
+        StarUI::OpenStore = nullptr;
+        ShareHelper::Reset();
     });
 }
 
@@ -178,11 +189,26 @@ void GlomerEntry::InitManagers() {
                                   EventBroader::Listener(this, &GlomerEntry::OnTestRevive));
     EventBroader::inst().AddEvent(kTestScore,
                                   EventBroader::Listener(this, &GlomerEntry::OnTestScore));
-    // 14. screens
+    EventBroader::inst().AddEvent(kTestStar,
+                                  EventBroader::Listener(this, &GlomerEntry::OnTestStar));
+    // 14. screens, and what their buttons reach outside them
     UIManager::Init();
+    GameUI::OpenStore = [this] { GoToAppStore(); };
+    StarUI::OpenStore = [this] { GoToAppStore(); };
+    GameUI::ShareGame = [this] { Share(); };
+    GameUI::ShowStarPanel = [] { StarManager::inst().ShowStarPanel(); };
     // 15. cross-promotion
+    InterpolateNewWrap::inst().serverUrl = PromoUrl();
+    InterpolateNewWrap::inst().Init(interpolateId, static_cast<int32_t>(platform));
     // 16. vibration
     ShakeManager::inst().Init(true);
+}
+
+std::string GlomerEntry::PromoUrl() const {
+    const Options& o = Engine::get().options();
+    if (!o.promo.empty()) return o.promo;
+    if (!interpolateUrl.empty()) return interpolateUrl;
+    return o.server.empty() ? serverUrl : o.server;
 }
 
 void GlomerEntry::InitServerLink() {
@@ -304,8 +330,11 @@ void GlomerEntry::start() {
 }
 
 void GlomerEntry::OnScreensLoaded(Node* screens) {
-    if (UIManager* ui = UIManager::inst.get()) ui->SetUiParent(screens);
+    UIManager* ui = UIManager::inst.get();
+    if (ui) ui->SetUiParent(screens);
     // The rate panel's manager is set up here once it exists.
+    StarManager::inst().Init(hasShare, ui ? dynamic_cast<StarUI*>(ui->starUI.get()) : nullptr,
+                             0.3f);
     if (GameSceneMgr::exists() && GameSceneMgr::inst().isInit) GameSceneMgr::inst().LoadSkins();
 }
 
@@ -318,6 +347,8 @@ void GlomerEntry::onDestroy() {
                                      EventBroader::Listener(this, &GlomerEntry::OnTestRevive));
     EventBroader::inst().RemoveEvent(kTestScore,
                                      EventBroader::Listener(this, &GlomerEntry::OnTestScore));
+    EventBroader::inst().RemoveEvent(kTestStar,
+                                     EventBroader::Listener(this, &GlomerEntry::OnTestStar));
     if (gameMgr && inst == this) gameMgr->GetLvlTargetScore = nullptr;
     autoPlayer_.reset();
     if (inst == this) {
@@ -503,6 +534,10 @@ void GlomerEntry::ResetLvl() {
     gameMgr->reset();
 }
 
+void GlomerEntry::ResetStar() {
+    StarManager::inst().ResetStar();
+}
+
 void GlomerEntry::GrantGift(const std::optional<GiftTableData>& gift) {
     if (!gift) return;  // the current gift has no row (every gift taken, or the table lost it)
     if (ItemManager::IsMoney(gift->itemId)) {
@@ -541,6 +576,11 @@ void GlomerEntry::OnTestScore(const std::any& text) {
         return;
     }
     if (gameMgr && gameMgr->isPlay) gameMgr->addScore(points);
+}
+
+// "TEST_STAR": the rate panel now, whatever its chance and switch say.
+void GlomerEntry::OnTestStar(const std::any&) {
+    if (StarUI* s = StarManager::inst().starUI.get()) s->Show();
 }
 
 void GlomerEntry::EndGame(bool win) {
