@@ -197,9 +197,8 @@ void GlomerEntry::InitManagers() {
     StarUI::OpenStore = [this] { GoToAppStore(); };
     GameUI::ShareGame = [this] { Share(); };
     GameUI::ShowStarPanel = [] { StarManager::inst().ShowStarPanel(); };
-    // 15. cross-promotion
-    InterpolateNewWrap::inst().serverUrl = PromoUrl();
-    InterpolateNewWrap::inst().Init(interpolateId, static_cast<int32_t>(platform));
+    // 15. cross-promotion: the table is asked for before the first frame (start),
+    // once the entry's settings are final; its request would go out no sooner.
     // 16. vibration
     ShakeManager::inst().Init(true);
 }
@@ -316,6 +315,9 @@ void GlomerEntry::start() {
     if (gameMgr) gameMgr->reset();
     if (Engine::get().options().autoplay && !Engine::get().replaying())
         autoPlayer_ = std::make_unique<AutoPlayer>();
+    // The promotion table of step 15 of DoInit.
+    InterpolateNewWrap::inst().serverUrl = PromoUrl();
+    InterpolateNewWrap::inst().Init(interpolateId, static_cast<int32_t>(platform));
     // 2. music
     SoundManager::inst().PlayBgm(0);
     // 3. the loading screen loads the screens and logs in

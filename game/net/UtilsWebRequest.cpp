@@ -6,7 +6,6 @@
 #include <mutex>
 
 #include "engine/app/Engine.h"
-
 #include "game/net/HttpTool.h"
 #include "game/net/RoutineHost.h"
 

@@ -55,7 +55,8 @@ TEST(MoreGamesRun, TheSampleAppsOfTheLocalServerAreListedWithTheirIcons) {
     ASSERT_EQ(shown.size(), titles.size()) << r.log;
     for (size_t i = 0; i < shown.size(); ++i) {
         EXPECT_EQ(shown[i].title, titles[i]);
-        EXPECT_EQ(shown[i].icon, server.url() + "InterpolateIcon/" + std::to_string(ids[i]) + ".jpg");
+        EXPECT_EQ(shown[i].icon,
+                  server.url() + "InterpolateIcon/" + std::to_string(ids[i]) + ".jpg");
     }
     EXPECT_EQ(dumpNode(r.scene, std::string(kMore) + "/noApps")->value("active", true), false);
     EXPECT_EQ(r.report["errorCount"], 0) << r.log;

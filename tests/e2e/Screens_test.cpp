@@ -56,6 +56,7 @@ TEST_F(ScreensRun, DieReviveDieDeclineGetPaidGoHomeThenWinALevel) {
     s += "1540 event TEST_STOP\n1541 event OnDead\n";             // a second end
     s += tapAt(1680, std::string(kOver) + "/cd/card/btnClose");   // shown after 2 s: decline
     s += tapAt(1840, std::string(kOver) + "/over/bottom/bar/btnHome");
+    s += tapAt(1900, "ui/uis/screens/StarUI/panel/btnClose");  // the rate panel of seed 1
     s += dragAt(1940);
     s += "1990 event TEST_SCORE 700\n";
     s += "2040 event TEST_STOP\n2041 event OnEndPoint\n";                    // the level won

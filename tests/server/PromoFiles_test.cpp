@@ -20,9 +20,9 @@ void writeFile(const fs::path& p, const std::string& text) {
 }
 
 TEST(PromoFiles, OnlyTheTablesOfKnownPlatformsAndNumberedIconsArePromotionPaths) {
-    for (const char* ok : {"/table/Android/Google/InterpolateNew.txt",
-                           "/table/Android/MeiZu/InterpolateNew.txt", "/InterpolateIcon/3.jpg",
-                           "/InterpolateIcon/123456789.jpg"})
+    for (const char* ok :
+         {"/table/Android/Google/InterpolateNew.txt", "/table/Android/MeiZu/InterpolateNew.txt",
+          "/InterpolateIcon/3.jpg", "/InterpolateIcon/123456789.jpg"})
         EXPECT_TRUE(PromoFiles::IsPromoPath(ok)) << ok;
     for (const char* bad :
          {"/", "/table/Android/Other/InterpolateNew.txt", "/table/Android/../InterpolateNew.txt",

@@ -485,7 +485,7 @@ def star_ui():
         name = "star%d" % i
         S = C + "stars/" + name
         st = node(name, rt((0.5, 0.5), pos=((i - 2) * 140, 0), size=(128, 128)), image("ui/icon_rate", OFF, raycast=True),
-                  click(), children=[node("high", stretch(), image("ui/icon_rate", GOLD))])
+                  click(), children=[node("high", stretch(), image("ui/icon_rate", GOLD), active=False)])
         st["components"].append(comp("StarItem", high=S + "/high", btn=S))
         stars.append(st)
         refs.append(S)

@@ -1,12 +1,11 @@
 // The promotion list: the table read as data, sorted, filtered and asked for
 // by page position, and its download with retries from a real HTTP server.
-#include "game/ads/InterpolateNewMgr.h"
-
 #include <gtest/gtest.h>
 
 #include <atomic>
 
 #include "engine/core/Log.h"
+#include "game/ads/InterpolateNewMgr.h"
 #include "support/FakeHttpServer.h"
 #include "support/Fixture.h"
 
@@ -53,7 +52,7 @@ TEST(InterpolateNewTable, RowsAreReadAsDataWhateverTheirTextsSay) {
     EXPECT_EQ(t.list[1].en, "filterApp pos");
     EXPECT_TRUE(t.list[1].filterApp.listInt.empty());
     EXPECT_TRUE(t.list[1].pos.listInt.empty());  // unreadable list text: empty
-    EXPECT_EQ(Log::errorCount(), 2u);             // the bad list and the bad row
+    EXPECT_EQ(Log::errorCount(), 2u);            // the bad list and the bad row
 
     for (const char* bad : {"", "not json", "[1,2]", R"({"list":3})", R"({"rows":[]})"})
         EXPECT_TRUE(InterpolateNewMgr::ParseTable(bad).list.empty()) << bad;
@@ -62,10 +61,10 @@ TEST(InterpolateNewTable, RowsAreReadAsDataWhateverTheirTextsSay) {
 TEST(InterpolateNewTable, SortedByWeightWithTiesInTableOrderAndWithoutExcludingRows) {
     EXPECT_EQ(ids(InterpolateNewMgr::Prepare({row(30, 30), row(10, 10), row(20, 20)}, 5)),
               (std::vector<int32_t>{10, 20, 30}));
-    EXPECT_EQ(ids(InterpolateNewMgr::Prepare(
-                  {row(1, 5), row(2, 1), row(3, 5), row(4, 1, {5}), row(5, 5), row(6, 5, {3, 5})},
-                  5)),
-              (std::vector<int32_t>{2, 1, 3, 5}));
+    EXPECT_EQ(
+        ids(InterpolateNewMgr::Prepare(
+            {row(1, 5), row(2, 1), row(3, 5), row(4, 1, {5}), row(5, 5), row(6, 5, {3, 5})}, 5)),
+        (std::vector<int32_t>{2, 1, 3, 5}));
 }
 
 TEST(InterpolateNewTable, ThePageAsksForItsOwnRows) {
@@ -108,7 +107,8 @@ TEST_F(InterpolateNewLoad, AFailedDownloadIsTriedAgainUntilTheTableComes) {
     int ready = 0;
     InterpolateNewMgr& m = InterpolateNewMgr::inst();
     // No trailing slash: one is added.
-    m.Init(5, [&] { ++ready; }, server.url("/promo"), InterpolateNewMgr::AndroidPlatform::XiaoMi);
+    m.Init(
+        5, [&] { ++ready; }, server.url("/promo"), InterpolateNewMgr::AndroidPlatform::XiaoMi);
     m.loadNetTable(m.serverUrl);
     ASSERT_TRUE(stepUntil([&] { return m.IsReady(); }));
     EXPECT_EQ(ready, 1);
@@ -121,7 +121,8 @@ TEST_F(InterpolateNewLoad, AnUnreachableServerIsAskedSixTimesThenTheListIsEmpty)
     int ready = 0;
     InterpolateNewMgr& m = InterpolateNewMgr::inst();
     m.appList = {row(1, 0)};
-    m.Init(5, [&] { ++ready; }, closedPortUrl());
+    m.Init(
+        5, [&] { ++ready; }, closedPortUrl());
     m.loadNetTable(m.serverUrl);
     ASSERT_TRUE(stepUntil([&] { return m.IsReady(); }));
     EXPECT_EQ(m.RequestsMade(), 6);

@@ -131,9 +131,10 @@ TEST_F(MoreScreen, IconsAreShownOnlyWhenTheyAreSmallUsablePictures) {
     EXPECT_TRUE(InterpolateNewComponent::DecodeIcon(
                     std::string(InterpolateNewMgr::kMaxIconBytes + 1, '\xff'), "big")
                     .empty());
-    const uint8_t hugePng[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13, 'I', 'H',
-                               'D', 'R', 0, 0, 0x13, 0x88, 0, 0, 0x13, 0x88, 8, 6, 0, 0, 0, 0,
-                               0, 0, 0, 0, 0, 0, 0, 'I', 'E', 'N', 'D', 0, 0, 0, 0};
+    const uint8_t hugePng[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0,    13,
+                               'I',  'H', 'D', 'R', 0,    0,    0x13, 0x88, 0, 0, 0x13, 0x88,
+                               8,    6,   0,   0,   0,    0,    0,    0,    0, 0, 0,    0,
+                               0,    'I', 'E', 'N', 'D',  0,    0,    0,    0};
     EXPECT_TRUE(InterpolateNewComponent::DecodeIcon(
                     std::string(reinterpret_cast<const char*>(hugePng), sizeof hugePng), "5000px")
                     .empty());
