@@ -181,7 +181,9 @@ bool Platform::openDeepLink(const std::string& link, const std::string& webPage)
 }
 
 bool Platform::shareText(const std::string& text) {
-    Log::info("platform: share \"{}\"", text);
+    std::string oneLine;
+    for (const char c : text) oneLine += c == '\n' ? std::string("\\n") : std::string(1, c);
+    Log::info("platform: share \"{}\"", oneLine);
     if (!Backends::get().setClipboardText) return true;  // no desktop: logged only
     if (!Backends::get().setClipboardText(text)) {
         Log::error("platform: the share text could not be put on the clipboard");

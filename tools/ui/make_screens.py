@@ -519,8 +519,11 @@ def more_ui():
         node("icon", rt((0, 0.5), pos=(110, 0), size=(160, 160)),
              comp("RawImage", texture="ui/icon_more", color=[0.6, 0.65, 0.8, 1], raycastTarget=False)),
         node("title", stretch(220, 20, 250, 70), text("", 46, NAVY, 3)),
-        node("badges", stretch(210, 0, 250, 0), children=[
-            badge("state1", "green", "新", 0), badge("state2", "orange", "热门", 0), badge("adIcon", "grey", "广告", 144)]),
+        # The badges shown pack to the left of their row.
+        node("badges", rt((0, 1), (1, 1), (0.5, 1), (-20, -14), (-460, 54)),
+             comp("HorizontalLayoutGroup", spacing=14, childAlignment=0),
+             children=[badge("state1", "green", "新", 0), badge("state2", "orange", "热门", 0),
+                       badge("adIcon", "grey", "广告", 0)]),
         pill("btnInstall", "green", "安装", rt((1, 0.5), pivot=(1, 0.5), pos=(-24, 0), size=(220, 110)), None, 42),
     ])
     item["components"].append(comp("InterpolateNewComponent", title=g + "title", rawImg=g + "icon",
