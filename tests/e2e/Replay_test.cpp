@@ -42,7 +42,12 @@ protected:
         ASSERT_TRUE(fs::exists(log));
         replayed = run("replayed", "--replay " + log.string());
         ASSERT_EQ(replayed.exitCode, 0) << replayed.log;
-        EXPECT_EQ(recorded.report, replayed.report);
+        // Everything but the wall-clock cost of the frames.
+        ASSERT_TRUE(recorded.report.contains("frameCost"));
+        json recordedReport = recorded.report, replayedReport = replayed.report;
+        recordedReport.erase("frameCost");
+        replayedReport.erase("frameCost");
+        EXPECT_EQ(recordedReport, replayedReport);
         EXPECT_EQ(recorded.scene, replayed.scene);
         EXPECT_EQ(recorded.report["gameMgr"]["score"], replayed.report["gameMgr"]["score"]);
     }
