@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "engine/core/Settings.h"
 #include "support/Run.h"
 
 namespace fs = std::filesystem;
@@ -17,7 +18,15 @@ constexpr const char* kOver = "ui/uis/screens/OverUI/content";
 
 class ScreensRun : public ::testing::Test {
 protected:
-    void SetUp() override { work = freshDir("screens-run"); }
+    void SetUp() override {
+        work = freshDir("screens-run");
+        // This player switched the rate panel off long ago: it never covers the home
+        // screen these runs return to.
+        fs::create_directories(work / "data");
+        Settings s;
+        s.open((work / "data" / "settings.db").string());
+        s.setInt("isNoShowedStar", 1);
+    }
     void TearDown() override { fs::remove_all(work); }
 
     RunResult run(const std::string& name, const std::string& script, int frames,
@@ -61,7 +70,6 @@ TEST_F(ScreensRun, DieReviveDieDeclineGetPaidGoHomeThenWinALevel) {
     s += "1540 event TEST_STOP\n1541 event OnDead\n";             // a second end
     s += tapAt(1680, std::string(kOver) + "/cd/card/btnClose");   // shown after 2 s: decline
     s += tapAt(1840, std::string(kOver) + "/over/bottom/bar/btnHome");
-    s += tapAt(1900, "ui/uis/screens/StarUI/panel/btnClose");  // the rate panel of seed 1
     s += dragAt(1940);
     s += "1990 event TEST_SCORE 700\n";
     s += "2040 event TEST_STOP\n2041 event OnEndPoint\n";                    // the level won
