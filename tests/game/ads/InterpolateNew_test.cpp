@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <thread>
 
 #include "engine/core/Log.h"
 #include "game/ads/InterpolateNewMgr.h"
@@ -83,9 +85,14 @@ TEST(InterpolateNewTable, ABaseAddressGetsItsSlash) {
 
 class InterpolateNewLoad : public WorldTest {
 protected:
+    // Frames until `done`, for at most 10 s of real time: the replies come over a socket.
     template <class F>
-    static bool stepUntil(F done, int limit = 3000) {
-        for (int i = 0; i < limit && !done(); ++i) step();
+    static bool stepUntil(F done) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!done() && std::chrono::steady_clock::now() < end) {
+            step();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
         return done();
     }
 };

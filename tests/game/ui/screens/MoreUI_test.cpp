@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "engine/scene/Scene.h"
 #include "support/FakeHttpServer.h"
@@ -117,8 +119,16 @@ TEST_F(MoreScreen, IconsAreShownOnlyWhenTheyAreSmallUsablePictures) {
     int loaded = 0;
     more().Show();
     for (int i = 0; i < 3; ++i) tile(i).OnLoadedImg = [&] { ++loaded; };
-    frameUntil([&] { return loaded > 0; }, 500);
-    frame(20);
+    // The icons come over a socket: frames for at most 10 s of real time.
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (loaded == 0 && std::chrono::steady_clock::now() < end) {
+        frame();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    for (int i = 0; i < 50; ++i) {  // the two that fail have had their answers too
+        frame();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
     EXPECT_TRUE(tile(0).IconLoaded());
     EXPECT_EQ(tile(0).rawImg->preferredSize(), glm::vec2(256.f, 256.f));
     EXPECT_FALSE(tile(1).IconLoaded());
