@@ -32,6 +32,7 @@ std::string RunLog::toText() const {
     out += "lvl " + std::to_string(lvl) + "\n";
     if (decks.empty()) out += "deck fresh\n";
     for (size_t c = 1; c < decks.size(); ++c) {
+        if (decks[c].empty()) continue;
         out += "deck " + std::to_string(c);
         for (int32_t n : decks[c]) out += " " + std::to_string(n);
         out += "\n";
@@ -113,8 +114,6 @@ std::optional<RunLog> RunLog::parse(const std::string& text, int64_t maxFrames,
             std::string kind;
             ls >> kind;
             if (kind == "end") {
-                if (!log.events.empty() && frame < log.events.back().frame)
-                    return bad("the end comes before the last event");
                 if (!(ls >> log.score) || log.score < 0) return bad("end needs a score");
                 log.endFrame = frame;
             } else {

@@ -1,5 +1,6 @@
 #include "game/frame/RunReplay.h"
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
 
 #include "engine/app/Engine.h"
@@ -27,6 +28,8 @@
 #include "game/track/GameSceneMgr.h"
 #include "game/track/GlomerMgr.h"
 #include "game/track/IGameScene.h"
+#include "game/track/LvlEnums.h"
+#include "game/track/LvlMoudoul.h"
 #include "game/track/LvlMgr.h"
 
 namespace {
@@ -40,6 +43,27 @@ bool simPart(const nlohmann::json& node) {
             const std::string type = c.value("type", "");
             if (type == "GlomerEntry" || type == "AdmobAdsHelper") return false;
         }
+    }
+    return true;
+}
+
+// Decks that a log gives must be the level file's own, each class's modules in some order:
+// a log cannot choose an easier track.
+bool decksFit(LvlMgr::DeckSet& decks) {
+    const size_t classes = static_cast<size_t>(HardType::Max) + 1;
+    if (decks.size() > classes) return false;
+    decks.resize(classes);
+    const auto& groups = GlomerMgr::inst().lvlHards;
+    for (size_t h = 1; h < classes; ++h) {
+        std::vector<int32_t> own;
+        if (h < groups.size()) {
+            for (const LvlMoudoul* m : groups[h])
+                if (m->id != 0) own.push_back(m->id + 1);
+        }
+        std::vector<int32_t> given = decks[h];
+        std::sort(own.begin(), own.end());
+        std::sort(given.begin(), given.end());
+        if (given != own) return false;
     }
     return true;
 }
@@ -105,6 +129,11 @@ RunReplay::Result RunReplay::play(const RunLog& log, std::chrono::milliseconds b
     }
     if (!buildWorld(r.error)) return r;
     GameMgr& game = *GlomerEntry::gameMgr;
+    LvlMgr::DeckSet decks = log.decks;
+    if (!decks.empty() && !decksFit(decks)) {
+        r.error = "the run's decks are not the level file's";
+        return r;
+    }
 
     int64_t frame = 0;
     int32_t deaths = 0, revives = 0;
@@ -137,7 +166,7 @@ RunReplay::Result RunReplay::play(const RunLog& log, std::chrono::milliseconds b
             // The endless run's reset, from the log's seed and decks.
             Random::seed(log.seed);
             LvlMgr::inst().endless_lvlInt =
-                log.decks.empty() ? nullptr : std::make_shared<LvlMgr::DeckSet>(log.decks);
+                decks.empty() ? nullptr : std::make_shared<LvlMgr::DeckSet>(decks);
             game.mode = GameMgr::ModeType::Endless;
             game.reset();
         }
