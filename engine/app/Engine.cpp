@@ -141,7 +141,8 @@ bool Engine::init(const Options& options) {
     }
     if (options_.seed) Random::seed(*options_.seed);
     if (!options.recordFile.empty() &&
-        !InputLog::startRecording(options.recordFile, *options_.seed))
+        !InputLog::startRecording(options.recordFile, *options_.seed,
+                                  [] { return Engine::get().inputFrame(); }))
         return false;
     if (!options.scriptFile.empty()) {
         std::string error;
@@ -150,13 +151,15 @@ bool Engine::init(const Options& options) {
             Log::error("{}", error);
             return false;
         }
+        script_->setTouchesToPlatform(!options.headless);
     }
     if (!options.headless) {
         if (!Backends::get().openDisplay) {
             Log::error("window: this build has no window backend (run it with --headless)");
             return false;
         }
-        window_ = Backends::get().openDisplay(options.windowWidth, options.windowHeight, "Glomer");
+        window_ = Backends::get().openDisplay(options.windowWidth, options.windowHeight, "Glomer",
+                                              options.gles);
         if (!window_) return false;
         // Linked programs are kept in the data folder, so later starts skip compiling them.
         auto gl = window_->createRenderer(Platform::dataFolder() + "/shaders");
@@ -182,6 +185,18 @@ bool Engine::init(const Options& options) {
     RenderSystem::get().overlay = [](DrawList& list) { UiSystem::get().draw(list); };
     // A missing or broken scene is logged; the loop still runs (an empty scene).
     loadStartScene(options.scene);
+    addReportSection("app", [this] {
+        nlohmann::ordered_json j;
+        j["logicFrames"] = Time::frameCount();
+        j["inBackground"] = background_;
+        j["backgrounds"] = app_.backgrounds;
+        j["foregrounds"] = app_.foregrounds;
+        j["lowMemory"] = app_.lowMemory;
+        j["contextRestores"] = app_.contextRestores;
+        j["storeFlushes"] = app_.storeFlushes;
+        j["soundHeld"] = Audio::paused();
+        return j;
+    });
     addReportSection("render", [this] {
         RenderSystem& rs = RenderSystem::get();
         Renderer* r = rs.renderer();
@@ -201,10 +216,18 @@ bool Engine::init(const Options& options) {
 }
 
 void Engine::runFrame() {
-    Time::beginFrame();
     Input::beginFrame();
 
-    // 1. platform events
+    // 1. the script, then platform events. The script counts the loop's
+    // frames, those spent in the background too.
+    if (script_) {
+        if (script_->deliver(inputFrame())) {
+            quit_ = true;
+            InputLog::recordQuit(inputFrame());
+        }
+        for (const InputScript::Touch& t : script_->touches()) scriptedTouch(t);
+        for (const std::string& e : script_->appEvents()) scriptedAppEvent(e);
+    }
     if (window_) {
         const Display::Events ev = window_->pollEvents();
         if (ev.quit) quit_ = true;
@@ -212,12 +235,17 @@ void Engine::runFrame() {
             focused_ = ev.focusChanged == 1;
             Scene::get().applicationFocus(focused_);
         }
-        if (ev.pauseChanged >= 0) Scene::get().applicationPause(ev.pauseChanged == 1);
+        if (ev.background == 1) enterBackground();
+        if (ev.lowMemory) lowMemory();
+        if (ev.background == 0) enterForeground();
     }
-    if (script_ && script_->deliver(Time::frameCount())) {
-        quit_ = true;
-        InputLog::recordQuit(Time::frameCount());
+    if (background_) {
+        // Nothing runs, nothing is drawn: the app waits to be brought back.
+        ++framesRun_;
+        if (Platform::quitRequested()) quit_ = true;
+        return;
     }
+    Time::beginFrame();  // a logic frame: the clock moves only when play runs
     if (inputSource_ && !replaying()) inputSource_();
     // the ad network: its clock and the events that fell due (raised on its worker)
     AdNetwork::get().step();
@@ -242,6 +270,70 @@ void Engine::runFrame() {
     if (Platform::quitRequested()) quit_ = true;
 }
 
+void Engine::scriptedTouch(const InputScript::Touch& t) {
+    const int phase = t.phase == Input::PointerPhase::Down   ? 0
+                      : t.phase == Input::PointerPhase::Move ? 1
+                                                             : 2;
+    window_->raiseTouch(t.finger, phase, t.pos.x, t.pos.y);
+}
+
+void Engine::scriptedAppEvent(const std::string& e) {
+    // In a window the script raises the events the system would, so that they
+    // take the window's own way; headless, they are handled at once.
+    if (window_) {
+        window_->raiseAppEvent(e);
+        return;
+    }
+    if (e == "background" || e == "minimize") enterBackground();
+    if (e == "foreground" || e == "restore") enterForeground();
+    if (e == "lowmemory") lowMemory();
+}
+
+void Engine::enterBackground() {
+    if (background_) return;
+    background_ = true;
+    ++app_.backgrounds;
+    InputLog::recordApp(inputFrame(), "background");
+    Log::info("app: in the background, play stopped");
+    Scene::get().applicationPause(true);
+    Audio::setPaused(true);
+    if (Settings::get().flush()) ++app_.storeFlushes;
+    // A phone may take the GL context while the app is away. Every GL object
+    // is let go here on every platform, so that the way back is always the
+    // same one: a renderer built anew, which uploads all it draws again.
+    if (window_ && RenderSystem::get().renderer())
+        RenderSystem::get().setRenderer(nullptr);  // GL objects go while the context lives
+}
+
+void Engine::enterForeground() {
+    if (!background_) return;
+    background_ = false;
+    ++app_.foregrounds;
+    InputLog::recordApp(inputFrame(), "foreground");
+    if (window_ && !RenderSystem::get().renderer()) {
+        std::unique_ptr<Renderer> gl;
+        if (window_->restoreContext())
+            gl = window_->createRenderer(Platform::dataFolder() + "/shaders");
+        if (gl) {
+            RenderSystem::get().setRenderer(std::move(gl));
+            ++app_.contextRestores;
+        } else {
+            Log::error("render: the GL context is not back; nothing is drawn");
+        }
+    }
+    Audio::setPaused(false);
+    Scene::get().applicationPause(false);
+    resync_ = true;
+    Log::info("app: back in the foreground");
+}
+
+void Engine::lowMemory() {
+    ++app_.lowMemory;
+    InputLog::recordApp(inputFrame(), "lowmemory");
+    Assets::clearCache();
+    Log::info("app: low memory, asset caches dropped");
+}
+
 void Engine::logicStep() {
     // 2. UI event dispatch
     UiSystem::get().dispatch();
@@ -260,6 +352,10 @@ int Engine::run() {
     auto next = clock::now();
     while (!quit_ && (options_.frames < 0 || framesRun_ < options_.frames)) {
         runFrame();
+        if (resync_) {
+            next = clock::now();  // no catching up on the time spent away
+            resync_ = false;
+        }
         if (window_) {
             const int fps = Time::targetFrameRate() > 0 ? Time::targetFrameRate() : 60;
             next += std::chrono::nanoseconds(1'000'000'000LL / fps);

@@ -2,7 +2,8 @@
 // The engine: owns the frame loop in both run modes.
 //
 // One frame, in this order (runFrame):
-//   1. platform events: pointer, keys, focus, pause, quit (window) or the input script
+//   1. the input script, then platform events: pointer, keys, focus, quit, and the
+//      app's trips to the background (window or script)
 //   logicStep():
 //   2. UI event dispatch
 //   3. trigger contacts (the physics step)
@@ -50,17 +51,36 @@ public:
     // Whether this run plays a recorded input log back (nothing else may feed input then).
     bool replaying() const { return !options_.replayFile.empty(); }
     // A source of input that plays like a finger (the autoplay bot): called every frame after
-    // the platform events and the input script, before the frame's logic. Null to remove.
+    // the input script and the platform events, before the frame's logic (not in frames spent
+    // in the background). Null to remove.
     void setInputSource(std::function<void()> source) { inputSource_ = std::move(source); }
     bool headless() const { return options_.headless; }
     Display* window() const { return window_.get(); }
     const FrameTimings& frameTimings() const { return frameTimings_; }
+
+    // What a phone tells its app, reached on the desktop by minimising and
+    // restoring the window. To the background: play stops (no logic frame
+    // runs until the return), sound is held, the store's log is written into
+    // its file, and every GL object is let go. Back: the context made current
+    // (a new one if the system took it), a new renderer that uploads every
+    // texture and buffer again from the engine's own copies as it is next
+    // drawn, sound and play go on. Low memory: caches that can be read again
+    // are dropped.
+    void enterBackground();
+    void enterForeground();
+    void lowMemory();
+    bool inBackground() const { return background_; }
+    // The frame of the loop now running, from 1: what an input script's and an input log's
+    // frame numbers count (frames in the background too, unlike Time::frameCount).
+    int64_t inputFrame() const { return framesRun_ + 1; }
 
     // The run report (--report) is assembled from named sections.
     void addReportSection(const std::string& name, std::function<nlohmann::ordered_json()> fn);
     nlohmann::ordered_json buildReport() const;
 
 private:
+    void scriptedAppEvent(const std::string& e);
+    void scriptedTouch(const InputScript::Touch& t);
     Options options_;
     std::unique_ptr<Display> window_;
     std::optional<InputScript> script_;
@@ -69,5 +89,11 @@ private:
     int64_t framesRun_ = 0;
     bool quit_ = false;
     bool focused_ = true;
+    bool background_ = false;
+    bool resync_ = false;  // the frame cap starts again after a stay in the background
+    struct AppCounts {
+        int backgrounds = 0, foregrounds = 0, lowMemory = 0, contextRestores = 0, storeFlushes = 0;
+    };
+    AppCounts app_;
     FrameTimings frameTimings_;
 };

@@ -24,6 +24,7 @@ std::vector<StateKey>& stateKeys() {
 struct Recorder {
     std::ofstream out;
     std::string file;
+    int64_t (*frame)() = nullptr;
     bool failed = false;
 };
 std::unique_ptr<Recorder>& recorder() {
@@ -48,14 +49,23 @@ void write(const std::string& line) {
     }
 }
 
+const char* phaseWord(Input::PointerPhase p) {
+    return p == Input::PointerPhase::Down   ? "down "
+           : p == Input::PointerPhase::Move ? "move "
+                                            : "up ";
+}
+
 void onFed(const Input::Fed& f) {
-    std::string line = std::to_string(Time::frameCount()) + " ";
+    const Recorder* r = recorder().get();
+    const int64_t frame = r && r->frame ? r->frame() : Time::frameCount();
+    std::string line = std::to_string(frame) + " ";
     switch (f.kind) {
         case Input::Fed::Kind::Pointer:
-            line += f.phase == Input::PointerPhase::Down   ? "down "
-                    : f.phase == Input::PointerPhase::Move ? "move "
-                                                           : "up ";
-            line += number(f.pos.x) + " " + number(f.pos.y);
+            line += phaseWord(f.phase) + number(f.pos.x) + " " + number(f.pos.y);
+            break;
+        case Input::Fed::Kind::Finger:
+            line += "finger " + std::to_string(f.finger) + " " + phaseWord(f.phase) +
+                    number(f.pos.x) + " " + number(f.pos.y);
             break;
         case Input::Fed::Kind::Back:
             line += "back";
@@ -101,9 +111,10 @@ bool InputLog::isStateKey(const std::string& key) {
     return false;
 }
 
-bool InputLog::startRecording(const std::string& file, uint64_t seed) {
+bool InputLog::startRecording(const std::string& file, uint64_t seed, int64_t (*frame)()) {
     auto r = std::make_unique<Recorder>();
     r->file = file;
+    r->frame = frame;
     r->out.open(file, std::ios::trunc);
     if (!r->out) {
         Log::error("input log: cannot write {}", file);
@@ -120,6 +131,10 @@ bool InputLog::startRecording(const std::string& file, uint64_t seed) {
 
 void InputLog::recordQuit(int64_t frame) {
     write(std::to_string(frame) + " quit");
+}
+
+void InputLog::recordApp(int64_t frame, const std::string& event) {
+    write(std::to_string(frame) + " app " + event);
 }
 
 void InputLog::finishRecording(int64_t frames) {

@@ -11,6 +11,10 @@
 //   10 down 270 800                      the inputs in input-script form: frame, event, arguments
 //   14 move 301.5 800                    (pointer positions in pixels of the 540 x 960
 //   20 up 301.5 800                      reference window, written to round-trip exactly)
+//   30 finger 7 down 100 700             a touch, finger by finger (every finger, also
+//                                        those the first-finger rule ignores)
+//   120 app background                   what the system told the app (also foreground,
+//                                        lowmemory): a minimised window logs as background
 //   300 back
 //   400 tap GameUI/home/btnSkin
 //   500 event TEST_REVIVE
@@ -18,7 +22,9 @@
 //   end 3600                             the frames the run lasted
 //
 // Every input reaches the game through Input, so the log holds a finger's drags, an input
-// script's events and the autoplay bot's drags alike.
+// script's events and the autoplay bot's drags alike. Inputs are stamped with the frame of the
+// loop they came in (the engine's clock: frames spent in the background count, though no play
+// runs then), which is the frame an input script names.
 #include <cstdint>
 #include <fstream>
 #include <memory>
@@ -45,8 +51,12 @@ public:
     // Opens `file` and writes the header: the seed and the stored run state as it is now.
     // From then on every input fed to Input is appended. False (and an error logged) when the
     // file cannot be written.
-    static bool startRecording(const std::string& file, uint64_t seed);
+    // `frame` stamps each input (Time::frameCount without one).
+    static bool startRecording(const std::string& file, uint64_t seed,
+                               int64_t (*frame)() = nullptr);
     static void recordQuit(int64_t frame);
+    // An app event that took effect: "background", "foreground" or "lowmemory".
+    static void recordApp(int64_t frame, const std::string& event);
     // Writes the run's length and closes the log.
     static void finishRecording(int64_t frames);
     static bool recording();

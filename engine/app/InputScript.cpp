@@ -63,6 +63,11 @@ std::optional<InputScript> InputScript::parse(const std::string& text, std::stri
         } else if (word == "tap") {
             e.kind = Kind::Tap;
             if (!(ls >> e.path)) return bad("tap needs a node path");
+        } else if (word == "app") {
+            e.kind = Kind::App;
+            if (!(ls >> e.path) || std::find(std::begin(kAppEvents), std::end(kAppEvents),
+                                             e.path) == std::end(kAppEvents))
+                return bad("app needs background, foreground, lowmemory, minimize or restore");
         } else if (word == "event") {
             e.kind = Kind::Event;
             if (!(ls >> e.path)) return bad("event needs a name");
@@ -92,6 +97,8 @@ std::optional<InputScript> InputScript::load(const std::string& file, std::strin
 
 bool InputScript::deliver(int64_t frame) {
     bool quit = false;
+    appEvents_.clear();
+    touches_.clear();
     while (next_ < events_.size() && events_[next_].frame <= frame) {
         const Event& e = events_[next_++];
         switch (e.kind) {
@@ -107,19 +114,20 @@ bool InputScript::deliver(int64_t frame) {
                                                                 : glm::vec2{e.x, e.y});
                 break;
             case Kind::Finger: {
-                // Touch drives the pointer with its first finger down, until it is lifted.
-                if (e.phase == Kind::Down) {
-                    if (finger_ >= 0) break;
-                    finger_ = e.finger;
-                } else if (e.finger != finger_) {
-                    break;
-                }
                 const auto phase = e.phase == Kind::Down   ? Input::PointerPhase::Down
                                    : e.phase == Kind::Move ? Input::PointerPhase::Move
                                                            : Input::PointerPhase::Up;
-                if (phase == Input::PointerPhase::Up) finger_ = -1;
-                Input::feedPointer(
-                    phase, std::isnan(e.x) ? Input::pointerPosition() : glm::vec2{e.x, e.y});
+                // Where a finger lifts without a position: where it was last.
+                glm::vec2 pos{e.x, e.y};
+                if (std::isnan(e.x)) {
+                    auto it = lastAt_.find(e.finger);
+                    pos = it != lastAt_.end() ? it->second : Input::pointerPosition();
+                }
+                lastAt_[e.finger] = pos;
+                if (touchesToPlatform_)
+                    touches_.push_back({e.finger, phase, pos});
+                else
+                    Input::feedFinger(e.finger, phase, pos);
                 break;
             }
             case Kind::Back:
@@ -130,6 +138,9 @@ bool InputScript::deliver(int64_t frame) {
                 break;
             case Kind::Event:
                 Input::feedScriptEvent(e.path, e.text);
+                break;
+            case Kind::App:
+                appEvents_.push_back(e.path);
                 break;
             case Kind::Quit:
                 quit = true;

@@ -16,7 +16,7 @@ const char* Options::usage() {
     return "usage: glomer [--headless] [--frames N] [--seed N] [--data-dir DIR] [--script FILE]\n"
            "              [--record FILE] [--replay FILE] [--run-log FILE]\n"
            "              [--autoplay] [--dump-scene FILE] [--report FILE] [--screenshot FILE]\n"
-           "              [--scene FILE] [--server URL] [--log FILE] [--window WxH]\n"
+           "              [--scene FILE] [--server URL] [--log FILE] [--window WxH] [--gles]\n"
            "              [--ads SETTINGS]\n"
            "  --ads fill=0..1,fail=0..1,latency=MS,jitter=MS,video=S,close=S,\n"
            "        reward=before|after|random,lag=MS,autoclose=S|never\n";
@@ -37,6 +37,8 @@ std::optional<Options> Options::parse(const std::vector<std::string>& args, std:
         std::string v;
         if (a == "--headless") {
             o.headless = true;
+        } else if (a == "--gles") {
+            o.gles = true;
         } else if (a == "--autoplay") {
             o.autoplay = true;
         } else if (a == "--frames") {

@@ -7,6 +7,7 @@
 
 struct Options {
     bool headless = false;
+    bool gles = false;    // render on an OpenGL ES 3.0 context
     int64_t frames = -1;  // -1: until quit
     std::optional<uint64_t> seed;
     std::string dataDir;

@@ -178,6 +178,13 @@ std::unique_ptr<AudioBackend> openDevice(const AudioDeviceSpec& spec, std::strin
 
 }  // namespace
 
+namespace {
+bool& pausedRef() {
+    static bool paused = false;
+    return paused;
+}
+}  // namespace
+
 void Audio::init(const Options& options) {
     shutdown();
     if (options.headless) {
@@ -231,6 +238,17 @@ void Audio::poll() {
         for (const auto& e : stand->effects) mixer.play(e.clip, e.loop, e.volume);
     }
     current() = std::move(finished->mixer);
+    if (pausedRef()) current()->setPaused(true);
+}
+
+void Audio::setPaused(bool paused) {
+    if (pausedRef() == paused) return;
+    pausedRef() = paused;
+    current()->setPaused(paused);
+}
+
+bool Audio::paused() {
+    return pausedRef();
 }
 
 void Audio::waitForDevice() {
@@ -241,6 +259,7 @@ void Audio::waitForDevice() {
 }
 
 void Audio::shutdown() {
+    pausedRef() = false;
     if (std::unique_ptr<Opening>& o = opening()) {
         if (o->worker.joinable()) o->worker.join();
         o.reset();

@@ -30,6 +30,10 @@ public:
     static void waitForDevice();
     // Stops everything and closes the device; the null backend stays in place.
     static void shutdown();
+    // Holds all sound, music included, while the app is in the background
+    // (a device that finishes opening meanwhile starts held too).
+    static void setPaused(bool paused);
+    static bool paused();
 
     // The backend in use; the null backend before init and after shutdown.
     static AudioBackend& backend();

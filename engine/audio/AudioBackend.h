@@ -50,6 +50,9 @@ public:
     virtual void stop(const Voice& voice) = 0;
     virtual bool isPlaying(const Voice& voice) const = 0;
     virtual void stopAll() = 0;
+    // Holds every voice and the music where they are (the app in the
+    // background), or lets them go on.
+    virtual void setPaused(bool) {}
 
     // The clip decoded to the device's format, or nothing when it cannot be read.
     virtual std::optional<Pcm> decode(const AudioClip& clip) = 0;

@@ -131,6 +131,16 @@ bool MixerBackend::isPlaying(const Voice& voice) const {
     return channelSerial_[size_t(voice.channel)] == voice.serial && Mix_Playing(voice.channel) != 0;
 }
 
+void MixerBackend::setPaused(bool paused) {
+    if (paused) {
+        Mix_Pause(-1);
+        Mix_PauseMusic();
+    } else {
+        Mix_Resume(-1);
+        Mix_ResumeMusic();
+    }
+}
+
 void MixerBackend::stopAll() {
     Mix_HaltChannel(-1);
     Mix_HaltMusic();

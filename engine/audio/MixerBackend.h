@@ -33,6 +33,7 @@ public:
     void stop(const Voice& voice) override;
     bool isPlaying(const Voice& voice) const override;
     void stopAll() override;
+    void setPaused(bool paused) override;
     std::optional<Pcm> decode(const AudioClip& clip) override;
 
     void continueFrom(uint32_t lastSerial) override {

@@ -8,9 +8,13 @@ void Input::beginFrame() {
 }
 
 void Input::feedPointer(PointerPhase phase, glm::vec2 pos) {
+    if (recorder_) recorder_({Fed::Kind::Pointer, phase, pos});
+    pointer(phase, pos);
+}
+
+void Input::pointer(PointerPhase phase, glm::vec2 pos) {
     pos_ = pos;
     events_.push_back({phase, pos});
-    if (recorder_) recorder_({Fed::Kind::Pointer, phase, pos});
     switch (phase) {
         case PointerPhase::Down:
             down_ = true;
@@ -25,8 +29,21 @@ void Input::feedPointer(PointerPhase phase, glm::vec2 pos) {
     }
 }
 
+void Input::feedFinger(int64_t finger, PointerPhase phase, glm::vec2 pos) {
+    if (recorder_) recorder_({Fed::Kind::Finger, phase, pos, nullptr, nullptr, finger});
+    if (phase == PointerPhase::Down) {
+        if (finger_ >= 0) return;
+        finger_ = finger;
+    } else if (finger != finger_) {
+        return;
+    }
+    if (phase == PointerPhase::Up) finger_ = -1;
+    pointer(phase, pos);
+}
+
 void Input::reset() {
     beginFrame();
+    finger_ = -1;
     held_ = false;
     multiTouch_ = false;
     pos_ = {0.f, 0.f};

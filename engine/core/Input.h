@@ -4,6 +4,7 @@
 // the same space); the window backend scales real window pixels into it.
 // Steering reads them in canvas units of the 1080 x 1920 portrait reference
 // the UI is laid out in (toCanvas), so a drag means the same at every size.
+#include <cstdint>
 #include <glm/vec2.hpp>
 #include <string>
 #include <vector>
@@ -49,20 +50,28 @@ public:
     static void setMultiTouchEnabled(bool on) { multiTouch_ = on; }
 
     // Engine side: feeding and frame bookkeeping.
-    // What was fed, for the input log: a recorder sees every pointer event, back key, tap and
-    // script event as it is fed.
+    // What was fed, for the input log: a recorder sees every pointer event, finger, back key,
+    // tap and script event as it is fed.
     struct Fed {
-        enum class Kind { Pointer, Back, Tap, Event } kind;
+        enum class Kind { Pointer, Finger, Back, Tap, Event } kind;
         PointerPhase phase = PointerPhase::Down;
         glm::vec2 pos{0.f, 0.f};
         const std::string* name = nullptr;  // tap: the node path; event: its name
         const std::string* text = nullptr;  // event: its text
+        int64_t finger = 0;                 // finger: its id
     };
     using Recorder = void (*)(const Fed&);
     static void setRecorder(Recorder r) { recorder_ = r; }
 
     static void beginFrame();
     static void feedPointer(PointerPhase phase, glm::vec2 pos);
+    // A touch as the phone reports it, finger by finger. The first finger down
+    // drives the pointer until it lifts; any other finger meanwhile is ignored
+    // (it neither moves a drag in progress nor starts a second one). A recorder
+    // sees every finger, the ignored ones too, and not the pointer events the
+    // first one drives: a replay feeds the fingers again through the same rule.
+    static void feedFinger(int64_t finger, PointerPhase phase, glm::vec2 pos);
+    static bool fingerDown() { return finger_ >= 0; }
     static void feedBack() {
         back_ = true;
         if (recorder_) recorder_({Fed::Kind::Back});
@@ -78,8 +87,10 @@ public:
     static void reset();
 
 private:
+    static void pointer(PointerPhase phase, glm::vec2 pos);
     static inline bool down_ = false, up_ = false, held_ = false, back_ = false;
     static inline bool multiTouch_ = false;
+    static inline int64_t finger_ = -1;  // the finger that drives the pointer, -1 none
     static inline Recorder recorder_ = nullptr;
     static inline glm::vec2 pos_{0.f, 0.f};
     static inline std::vector<PointerEvent> events_;

@@ -166,6 +166,19 @@ void Settings::finalize() {
     upsert_ = delete_ = nullptr;
 }
 
+bool Settings::flush() {
+    if (!db_ || txDepth_ > 0) return false;
+    if (temporary_) return true;
+    int logFrames = 0, moved = 0;
+    const int rc =
+        sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_TRUNCATE, &logFrames, &moved);
+    if (rc != SQLITE_OK) {
+        Log::error("settings: cannot write the log into {}: {}", file_, sqlite3_errmsg(db_));
+        return false;
+    }
+    return true;
+}
+
 void Settings::close() {
     finalize();
     if (db_) sqlite3_close_v2(db_);

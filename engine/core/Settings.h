@@ -34,6 +34,10 @@ public:
     // False when the run falls back to a store in memory instead of `file`.
     bool open(const std::string& file);
     void close();
+    // Moves everything committed from the write-ahead log into the database
+    // file itself (the app going to the background, where it may be killed
+    // without a word). False when a transaction is open: it is left alone.
+    bool flush();
     const std::string& file() const { return file_; }
     // Whether what is set lives in memory only (":memory:" or a fallback).
     bool temporary() const { return temporary_; }

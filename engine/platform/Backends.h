@@ -25,7 +25,10 @@ public:
     struct Events {
         bool quit = false;
         int focusChanged = -1;  // -1 none, 0 lost, 1 gained
-        int pauseChanged = -1;  // -1 none, 0 resumed, 1 paused
+        // The app leaves for the background (1: a phone's will-enter-background,
+        // a minimised window) or comes back (0: did-enter-foreground, restored).
+        int background = -1;
+        bool lowMemory = false;
     };
 
     virtual ~Display() = default;
@@ -39,6 +42,14 @@ public:
     // The renderer for this window's context; null (with the reason in the
     // log) when its shaders do not build. `programCache`: see GlRenderer.
     virtual std::unique_ptr<Renderer> createRenderer(const std::string& programCache) = 0;
+    // After a stay in the background: the GL context current again, a new one
+    // when the system took it. False when there is none.
+    virtual bool restoreContext() = 0;
+    // Raise, as the system would, a touch (reference pixels; 0 down, 1 move,
+    // 2 up) or an app event ("background", "foreground", "lowmemory",
+    // "minimize", "restore"), so that scripts take the window's own way.
+    virtual void raiseTouch(int64_t finger, int phase, float x, float y) = 0;
+    virtual void raiseAppEvent(const std::string& name) = 0;
 };
 
 struct AudioDeviceSpec {
@@ -49,9 +60,10 @@ struct AudioDeviceSpec {
 };
 
 struct Backends {
-    // A window of the given size; null (with the reason in the log) when none opens.
-    std::unique_ptr<Display> (*openDisplay)(int width, int height,
-                                            const std::string& title) = nullptr;
+    // A window of the given size with a GL 3.3 core context, or a GLES 3.0 one;
+    // null (with the reason in the log) when none opens.
+    std::unique_ptr<Display> (*openDisplay)(int width, int height, const std::string& title,
+                                            bool gles) = nullptr;
     // Called once at shutdown, after the window and the sound device are gone.
     void (*shutdown)() = nullptr;
 

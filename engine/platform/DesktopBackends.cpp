@@ -13,9 +13,9 @@
 
 namespace {
 
-std::unique_ptr<Display> openDisplay(int width, int height, const std::string& title) {
+std::unique_ptr<Display> openDisplay(int width, int height, const std::string& title, bool gles) {
     auto window = std::make_unique<Window>();
-    if (!window->open(width, height, title)) return nullptr;
+    if (!window->open(width, height, title, gles)) return nullptr;
     return window;
 }
 

@@ -21,7 +21,7 @@ public:
     static std::unique_ptr<GlRenderer> create(bool es, const std::string& programCache = "");
     ~GlRenderer() override;
 
-    const char* backendName() const override { return "gl"; }
+    const char* backendName() const override { return es_ ? "gles" : "gl"; }
     void render(DrawList& list, glm::ivec2 drawable, glm::vec2 logical) override;
     Bitmap readPixels() override;
     void upload(const Texture& tex) override { texture(tex); }

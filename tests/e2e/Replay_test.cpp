@@ -3,6 +3,7 @@
 // bot, which plays through the same input as a finger.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 
@@ -79,6 +80,33 @@ TEST_F(Replay, AScriptedRunPlaysAgainToTheSameEndFromItsLog) {
     EXPECT_NE(text.find("200 event TEST_REVIVE\n"), std::string::npos);
     EXPECT_NE(text.find("end 2400\n"), std::string::npos);
     EXPECT_EQ(text.find("touristCacheKey"), std::string::npos);  // no identity in a log
+}
+
+TEST_F(Replay, FingersAndAStayInTheBackgroundPlayAgainToTheSameEnd) {
+    // A second finger lands mid-drag; the app goes away for 60 frames; a drag after the return.
+    const fs::path script = file("script.txt",
+                                 "60 finger 1 down 270 620\n70 finger 1 move 300 620\n"
+                                 "75 finger 2 down 100 500\n78 finger 2 move 40 500\n"
+                                 "80 finger 1 move 330 620\n86 finger 2 up 20 550\n"
+                                 "90 finger 1 up 350 620\n"
+                                 "100 app background\n120 app lowmemory\n160 app foreground\n"
+                                 "170 finger 2 down 350 620\n175 finger 2 move 250 620\n"
+                                 "180 finger 2 up\n");
+    RunResult recorded, replayed;
+    expectSameReplay("--frames 400 --seed 4 --script " + script.string(), recorded, replayed);
+    EXPECT_EQ(recorded.report["app"]["backgrounds"], 1);
+    EXPECT_EQ(recorded.report["app"]["logicFrames"], 340);
+    EXPECT_GT(std::abs(recorded.report["ball"]["x"].get<float>()), 0.05f);
+    // Every finger as it came, the ignored one too, and the app's events; frames count the
+    // loop, so the drag after the stay away keeps its frames.
+    const std::string text = readAll(work / "run.log");
+    for (const char* line :
+         {"75 finger 2 down 100 500\n", "90 finger 1 up 350 620\n", "100 app background\n",
+          "120 app lowmemory\n", "160 app foreground\n", "180 finger 2 up 250 620\n"})
+        EXPECT_NE(text.find(line), std::string::npos) << line << text;
+    // A finger is logged once, not again as the pointer it drives.
+    EXPECT_EQ(text.find("\n60 down"), std::string::npos) << text;
+    EXPECT_EQ(text.find("\n70 move"), std::string::npos) << text;
 }
 
 TEST_F(Replay, ABrokenLogIsRefusedWithTheLineNamed) {

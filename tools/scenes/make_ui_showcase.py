@@ -29,10 +29,10 @@ def stretch(l=0, b=0, r=0, t=0, px=0.5, py=0.5):
             "sizeDelta": [w, h]}}
 
 
-def image(color, sprite="@round", sliced=True, raycast=True, **extra):
+def image(color, sprite="@round", sliced=True, raycast=True, corner=24, **extra):
     f = {"sprite": sprite, "color": list(color)}
     if sliced and sprite == "@round":
-        f.update({"type": 1, "border": [24, 24, 24, 24]})
+        f.update({"type": 1, "border": [corner] * 4})
     if not raycast:
         f["raycastTarget"] = False
     f.update(extra)
@@ -135,7 +135,7 @@ def check(name, key, x, y):
         {"type": "ZelBtnToggle", "fields": {"targetGraphic": "./box", "graphic": "./box/mark",
                                             "isOn": False, "transition": 0}},
     ], [
-        node("box", [rect(18, 0, 56, 56, ax=0, ay=0.5, px=0, py=0.5), image(WHITE)], [
+        node("box", [rect(18, 0, 56, 56, ax=0, ay=0.5, px=0, py=0.5), image(WHITE, corner=12)], [
             node("mark", [stretch(6, 6, 6, 6), image(GREEN, sprite="@check", raycast=False)]),
         ]),
         label("Text", key, stretch(90, 4, 12, 4), 36, WHITE, align=3),
@@ -235,9 +235,9 @@ bars = node("bars", [rect(0, -770, 1000, 310), image(PANEL)], [
     ]),
     node("spinner", [rect(345, -225, 80, 80), image(WHITE, sprite="@arrow", raycast=False),
                      {"type": "ZelRotationExcuter", "fields": {"rotate": [0, 0, -6]}}]),
-    node("anim", [rect(445, -225, 80, 80), image(GOLD, sprite="@round", raycast=False),
+    node("anim", [rect(445, -225, 80, 80), image(GOLD, sprite="@circle", raycast=False),
                   {"type": "ZelSpriteAnimation", "fields": {
-                      "image": "./", "list": ["@round", "@circle", "@check", "@arrow"],
+                      "image": "./", "list": ["@circle", "@check", "@arrow", "@check"],
                       "framePerSecond": 4, "playType": 2, "isAutoSize": False,
                       "isPlaying": True}}]),
 ])

@@ -75,7 +75,8 @@ TEST(InputScript, AnUnreadableLineIsNamed) {
           Case{"9 back\n3 back\n", "line 3:"}, Case{"-1 back\n", "line 2:"},
           Case{"4 tap\n", "line 2:"}, Case{"4 event\n", "line 2:"},
           Case{"4 finger down 1 2\n", "line 2:"}, Case{"4 finger 1 hop 1 2\n", "line 2:"},
-          Case{"4 finger 1 move\n", "line 2:"}}) {
+          Case{"4 finger 1 move\n", "line 2:"}, Case{"4 app\n", "line 2:"},
+          Case{"4 app sleep\n", "line 2:"}}) {
         std::string err;
         EXPECT_FALSE(InputScript::parse(std::string("# ok\n") + c.text, err)) << c.text;
         EXPECT_NE(err.find(c.line), std::string::npos) << err;
