@@ -49,6 +49,9 @@ std::string RunLog::toText() const {
             case Event::Kind::Revive:
                 out += " revive";
                 break;
+            case Event::Kind::ReviveInUpdate:
+                out += " revive update";
+                break;
         }
         out += "\n";
     }
@@ -127,7 +130,9 @@ std::optional<RunLog> RunLog::parse(const std::string& text, int64_t maxFrames,
                 } else if (kind == "play") {
                     e.kind = Event::Kind::Play;
                 } else if (kind == "revive") {
-                    e.kind = Event::Kind::Revive;
+                    std::string when;
+                    e.kind = ls >> when ? Event::Kind::ReviveInUpdate : Event::Kind::Revive;
+                    if (!when.empty() && when != "update") return bad("revive update, or revive");
                 } else {
                     return bad("unknown event '" + kind + "'");
                 }

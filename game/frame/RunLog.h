@@ -14,7 +14,8 @@
 //   deck 2 9 7                    per difficulty class, its number and its modules
 //   12 x 3.5                      a sideways steer (the finger's move, doubled)
 //   12 play                       the run starts rolling
-//   900 revive                    the ball comes back after a death
+//   900 revive                    the ball comes back after a death (before the frame's
+//                                 components run; "900 revive update": from the first of them)
 //   1400 end 380                  the death that ends the log, with the score then
 //
 // Everything else a run does follows from these, the content and the code.
@@ -27,7 +28,9 @@ struct RunLog {
     static constexpr int32_t kModeEndless = 0;
 
     struct Event {
-        enum class Kind { Steer, Play, Revive };
+        // A revive comes before the frame's components run (a watched video), or from the
+        // first of them (the entry, on a script's TEST_REVIVE): "revive" and "revive update".
+        enum class Kind { Steer, Play, Revive, ReviveInUpdate };
         int64_t frame = 0;
         Kind kind = Kind::Steer;
         float x = 0;

@@ -2,6 +2,7 @@
 
 #include <fstream>
 
+#include "engine/app/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
@@ -75,5 +76,6 @@ void RunRecorder::onPlay(const std::any&) {
 }
 
 void RunRecorder::onRevive(const std::any&) {
-    add(RunLog::Event::Kind::Revive);
+    add(Engine::get().step() == Engine::Step::Update ? RunLog::Event::Kind::ReviveInUpdate
+                                                      : RunLog::Event::Kind::Revive);
 }

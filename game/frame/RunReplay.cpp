@@ -22,6 +22,7 @@
 #include "game/frame/EventBroader.h"
 #include "game/frame/GameMgr.h"
 #include "game/frame/GlomerEntry.h"
+#include "game/frame/UpdateComponent.h"
 #include "game/progress/ItemManager.h"
 #include "game/progress/MoneyMananger.h"
 #include "game/progress/SkinManager.h"
@@ -82,6 +83,9 @@ bool RunReplay::buildWorld(std::string& error) {
         error = "the main scene cannot be read";
         return false;
     }
+    // The entry's node comes first in the scene, and its update first in every frame: this
+    // node stands in its place (revives of a script's TEST_REVIVE happen there).
+    Scene::get().createNode("replay")->addComponent<UpdateComponent>();
     nlohmann::json sim = nlohmann::json::array();
     for (const auto& node : all)
         if (node.is_object() && simPart(node)) sim.push_back(node);
@@ -160,6 +164,26 @@ RunReplay::Result RunReplay::play(const RunLog& log, std::chrono::milliseconds b
 
     const auto began = std::chrono::steady_clock::now();
     size_t next = 0;
+    const auto revive = [&] {
+        Actor* a = ball();
+        if (!a || !a->isDead) {
+            if (fault.empty())
+                fault = "a revive at frame " + std::to_string(frame) + " while the ball lives";
+            return;
+        }
+        ++revives;
+        a->revive();
+    };
+    // The events of this frame that come from the entry's update.
+    std::vector<const RunLog::Event*> inUpdate;
+    if (UpdateComponent* driver =
+            Scene::get().findByName("replay")->getComponent<UpdateComponent>()) {
+        driver->DoUpdate = [&] {
+            for (const RunLog::Event* e : inUpdate)
+                if (e->kind == RunLog::Event::Kind::ReviveInUpdate) revive();
+            inUpdate.clear();
+        };
+    }
     for (frame = 0; frame <= log.endFrame; ++frame) {
         step();
         if (frame == 0) {
@@ -182,18 +206,12 @@ RunReplay::Result RunReplay::play(const RunLog& log, std::chrono::milliseconds b
                     game.isPlay = true;
                     if (Actor* a = ball()) a->play();
                     break;
-                case RunLog::Event::Kind::Revive: {
-                    Actor* a = ball();
-                    if (!a || !a->isDead) {
-                        if (fault.empty())
-                            fault = "a revive at frame " + std::to_string(frame) +
-                                    " while the ball lives";
-                        break;
-                    }
-                    ++revives;
-                    a->revive();
+                case RunLog::Event::Kind::Revive:
+                    revive();
                     break;
-                }
+                case RunLog::Event::Kind::ReviveInUpdate:
+                    inUpdate.push_back(&e);
+                    break;
             }
         }
         Engine::get().logicStep();
