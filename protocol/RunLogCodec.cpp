@@ -38,12 +38,18 @@ std::optional<std::string> unbase64(const std::string& text) {
         for (size_t k = 0; k < 4; ++k) {
             const char c = text[i + k];
             int d = -1;
-            if (c >= 'A' && c <= 'Z') d = c - 'A';
-            else if (c >= 'a' && c <= 'z') d = c - 'a' + 26;
-            else if (c >= '0' && c <= '9') d = c - '0' + 52;
-            else if (c == '+') d = 62;
-            else if (c == '/') d = 63;
-            else if (c == '=' && i + 4 == text.size() && k >= 2) d = 0, ++pad;
+            if (c >= 'A' && c <= 'Z')
+                d = c - 'A';
+            else if (c >= 'a' && c <= 'z')
+                d = c - 'a' + 26;
+            else if (c >= '0' && c <= '9')
+                d = c - '0' + 52;
+            else if (c == '+')
+                d = 62;
+            else if (c == '/')
+                d = 63;
+            else if (c == '=' && i + 4 == text.size() && k >= 2)
+                d = 0, ++pad;
             if (d < 0 || (pad > 0 && c != '=')) return std::nullopt;
             v = (v << 6) | uint32_t(d);
         }

@@ -201,9 +201,9 @@ std::string GameServer::refusal(const ReplayPool::Verdict& v, int32_t claimed) {
     using K = ReplayPool::Verdict::Kind;
     switch (v.kind) {
         case K::Confirmed:
-            return fault(Fault::ReplayRefused, 422,
-                         "the run scores " + std::to_string(v.score) + ", not " +
-                             std::to_string(claimed));
+            return fault(
+                Fault::ReplayRefused, 422,
+                "the run scores " + std::to_string(v.score) + ", not " + std::to_string(claimed));
         case K::Content:
             return fault(Fault::ContentMismatch, 409, v.error);
         case K::TooLong:

@@ -31,7 +31,7 @@ public:
     struct Options {
         std::string key;
         int32_t modulus = 1;
-        double ratePerSecond = 0;  // per client address; 0 = no limit
+        double ratePerSecond = 0;             // per client address; 0 = no limit
         std::shared_ptr<ReplayPool> replays;  // null: scores are ranked as sent
     };
     using Reply = std::function<void(std::string)>;

@@ -224,9 +224,10 @@ private:
         asio::post(server_.workers_, [self = shared_from_this(), body = std::move(req.body()),
                                       auth = std::string(req[http::field::authorization])] {
             const auto answer = [self](std::string reply) {
-                asio::post(self->stream_.get_executor(), [self, reply = std::move(reply)]() mutable {
-                    self->write(200, std::move(reply), self->keepAlive_);
-                });
+                asio::post(self->stream_.get_executor(),
+                           [self, reply = std::move(reply)]() mutable {
+                               self->write(200, std::move(reply), self->keepAlive_);
+                           });
             };
             try {
                 self->server_.game_.handle(body, auth, self->address_, answer);

@@ -53,13 +53,13 @@ enum class Fault : int32_t {
 // The records themselves, shared with the game.
 using ::MsgData;
 using ::SVCommonInt;
-using ::SVScoreRun;
 using ::SVErrorCode;
 using ::SVLogin;
 using ::SVLoginRet;
 using ::SVRank;
 using ::SVRankData;
 using ::SVRankRet;
+using ::SVScoreRun;
 
 // Readers: nothing when the text is not JSON, not an object, or a member has
 // the wrong type or range.

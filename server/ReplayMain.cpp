@@ -77,7 +77,8 @@ int main(int argc, char** argv) {
     const std::string packed((std::istreambuf_iterator<char>(std::cin)),
                              std::istreambuf_iterator<char>());
     std::string error;
-    const size_t maxBytes = static_cast<size_t>(maxFrames > 0 ? maxFrames : 0) * kBytesPerFrame + 4096;
+    const size_t maxBytes =
+        static_cast<size_t>(maxFrames > 0 ? maxFrames : 0) * kBytesPerFrame + 4096;
     const auto text = RunLogCodec::unpack(packed, maxBytes, error);
     if (!text) return verdict(false, "unreadable", error);
     const auto log = RunLog::parse(*text, maxFrames, error);

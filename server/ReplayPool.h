@@ -21,7 +21,7 @@ public:
         std::string program;  // the replayer executable
         std::string assets;   // its asset folder; empty: the one it was built with
         int threads = 2;
-        int queue = 32;       // replays waiting at most
+        int queue = 32;  // replays waiting at most
         int64_t maxFrames = 108000;
         std::chrono::milliseconds budget{2500};
     };

@@ -3,12 +3,11 @@
 // or in PostgreSQL, the live ranking optionally in Redis.
 #include <signal.h>
 #include <sys/resource.h>
-
 #include <unistd.h>
 
 #include <cmath>
-#include <filesystem>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <thread>
 

@@ -43,7 +43,8 @@ std::string ContentVersion::of(const std::filesystem::path& assetRoot) {
     for (const std::string& rel : files) {
         mix(h, rel.c_str(), rel.size() + 1);
         std::ifstream in(assetRoot / rel, std::ios::binary);
-        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const std::string bytes((std::istreambuf_iterator<char>(in)),
+                                std::istreambuf_iterator<char>());
         mix(h, bytes.data(), bytes.size());
         const char sep = '\0';
         mix(h, &sep, 1);

@@ -105,11 +105,13 @@ std::optional<RunLog> RunLog::parse(const std::string& text, int64_t maxFrames,
                     log.decks[c].push_back(n);
                 }
                 if (!ls.eof()) return bad("a deck holds module numbers");
+                if (log.decks[c].empty()) return bad("a deck holds modules");
             }
         } else {
             char* end = nullptr;
             const long long frame = std::strtoll(word.c_str(), &end, 10);
-            if (word.empty() || *end != '\0' || frame < 0) return bad("unknown item '" + word + "'");
+            if (word.empty() || *end != '\0' || frame < 0)
+                return bad("unknown item '" + word + "'");
             if (frame > maxFrames)
                 return bad("the run is longer than " + std::to_string(maxFrames) + " frames");
             if (!log.events.empty() && frame < log.events.back().frame)

@@ -38,7 +38,8 @@ void RunRecorder::begin(int32_t mode, int32_t lvl) {
         log_.seed = Random::engine()();
         Random::seed(log_.seed);
     }
-    if (LvlMgr::exists() && LvlMgr::inst().endless_lvlInt) log_.decks = *LvlMgr::inst().endless_lvlInt;
+    if (LvlMgr::exists() && LvlMgr::inst().endless_lvlInt)
+        log_.decks = *LvlMgr::inst().endless_lvlInt;
     if (!log_.decks.empty() && log_.decks.size() < 2) log_.decks.clear();
     startFrame_ = Time::frameCount();
     active_ = true;
@@ -77,5 +78,5 @@ void RunRecorder::onPlay(const std::any&) {
 
 void RunRecorder::onRevive(const std::any&) {
     add(Engine::get().step() == Engine::Step::Update ? RunLog::Event::Kind::ReviveInUpdate
-                                                      : RunLog::Event::Kind::Revive);
+                                                     : RunLog::Event::Kind::Revive);
 }

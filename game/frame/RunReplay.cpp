@@ -30,8 +30,8 @@
 #include "game/track/GlomerMgr.h"
 #include "game/track/IGameScene.h"
 #include "game/track/LvlEnums.h"
-#include "game/track/LvlMoudoul.h"
 #include "game/track/LvlMgr.h"
+#include "game/track/LvlMoudoul.h"
 
 namespace {
 
@@ -78,7 +78,8 @@ Actor* ball() {
 
 bool RunReplay::buildWorld(std::string& error) {
     const auto text = Assets::readFile((Assets::root() / "scenes/main.json").string());
-    const nlohmann::json all = text ? nlohmann::json::parse(*text, nullptr, false) : nlohmann::json();
+    const nlohmann::json all =
+        text ? nlohmann::json::parse(*text, nullptr, false) : nlohmann::json();
     if (!all.is_array()) {
         error = "the main scene cannot be read";
         return false;
@@ -127,8 +128,8 @@ RunReplay::Result RunReplay::play(const RunLog& log, std::chrono::milliseconds b
         return r;
     }
     if (log.content != ContentVersion::current()) {
-        r.error = "content version " + log.content + " is not the server's " +
-                  ContentVersion::current();
+        r.error =
+            "content version " + log.content + " is not the server's " + ContentVersion::current();
         return r;
     }
     if (!buildWorld(r.error)) return r;
@@ -143,13 +144,13 @@ RunReplay::Result RunReplay::play(const RunLog& log, std::chrono::milliseconds b
     int32_t deaths = 0, revives = 0;
     std::string fault;
     EventBroader::inst().AddEvent(Actor::OnDead, EventBroader::Listener([&](const std::any&) {
-        ++deaths;
-        r.deathFrame = frame;
-        r.score = game.score;
-        // What the entry does at a death (the screens aside).
-        game.isPlay = false;
-        EventBroader::inst().BroadEvent(GameMgr::OnGameOver, false);
-    }));
+                                      ++deaths;
+                                      r.deathFrame = frame;
+                                      r.score = game.score;
+                                      // What the entry does at a death (the screens aside).
+                                      game.isPlay = false;
+                                      EventBroader::inst().BroadEvent(GameMgr::OnGameOver, false);
+                                  }));
 
     const auto step = [] {
         Time::beginFrame();
@@ -234,8 +235,8 @@ RunReplay::Result RunReplay::play(const RunLog& log, std::chrono::milliseconds b
         r.error = "the replay dies " + std::to_string(deaths) + " times with " +
                   std::to_string(revives) + " revives";
     } else if (r.score != log.score) {
-        r.error = "the replay scores " + std::to_string(r.score) + ", not " +
-                  std::to_string(log.score);
+        r.error =
+            "the replay scores " + std::to_string(r.score) + ", not " + std::to_string(log.score);
     } else {
         r.confirmed = true;
     }

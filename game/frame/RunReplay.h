@@ -15,11 +15,11 @@ class RunReplay {
 public:
     struct Result {
         bool confirmed = false;
-        std::string error;          // why not, when not confirmed
+        std::string error;  // why not, when not confirmed
         int64_t framesRun = 0;
-        int64_t deathFrame = -1;    // the replay's last death
-        int32_t score = 0;          // the score at that death
-        double seconds = 0;         // wall time of the frames
+        int64_t deathFrame = -1;  // the replay's last death
+        int32_t score = 0;        // the score at that death
+        double seconds = 0;       // wall time of the frames
     };
 
     // Frames run past `budget` end the replay unconfirmed.

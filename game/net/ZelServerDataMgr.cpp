@@ -5,6 +5,7 @@
 
 #include "engine/core/JsonRecord.h"
 #include "engine/core/Log.h"
+#include "engine/core/Settings.h"
 #include "game/frame/GlomerEntry.h"
 #include "game/net/APIKey.h"
 #include "game/net/LoginManager.h"
@@ -14,7 +15,6 @@
 #include "game/progress/UtilsTableData.h"
 #include "protocol/RunLogCodec.h"
 #include "protocol/SVCommon.h"
-#include "engine/core/Settings.h"
 
 const Tourist& ZelServerDataMgr::tourist() {
     return TouristMananger::inst().CurrentTourist();

@@ -78,9 +78,8 @@ TEST(VerifiedScore, AnAutoplayedEndlessRunIsRankedAndItsLogTamperedWithRanksNoth
     ServerProcess server(serverData.path(),
                          {"--rate-limit", "0", "--replay", "on", "--replay-budget", "120"});
     const fs::path work = freshDir("verified");
-    auto levelRun = std::async(std::launch::async, [&] {
-        return play(work / "level", "off", false, 2000);
-    });
+    auto levelRun =
+        std::async(std::launch::async, [&] { return play(work / "level", "off", false, 2000); });
     const RunResult run = play(work / "endless", server.url(), true);
     ASSERT_EQ(run.exitCode, 0) << run.log;
     ASSERT_EQ(run.report["gameMgr"]["mode"], 0) << run.log;
@@ -158,7 +157,8 @@ TEST(VerifiedScore, AnAutoplayedEndlessRunIsRankedAndItsLogTamperedWithRanksNoth
     };
     const auto forger = client.login("forger-device", "forger");
     for (const auto& f : forgeries) {
-        EXPECT_EQ(errCode(submit(client, forger.token, f.score, f.log)), static_cast<int32_t>(f.fault))
+        EXPECT_EQ(errCode(submit(client, forger.token, f.score, f.log)),
+                  static_cast<int32_t>(f.fault))
             << f.what;
     }
     // Nothing of it was ranked: the board holds the one played score.
@@ -185,8 +185,8 @@ TEST(VerifiedScore, AScoreThatWaitsKeepsItsRunThroughAFailedLoginAndARestart) {
     EXPECT_EQ(offline.report["net"]["unUpdateScore"], score);
     EXPECT_EQ(offline.report["net"]["isLogin"], false);
     // The next start logs in and sends the waiting score with that run: confirmed.
-    const RunResult online = runGame(work, "--frames 30 --data-dir " + (work / "data").string() +
-                                               " --server " + server.url());
+    const RunResult online = runGame(
+        work, "--frames 30 --data-dir " + (work / "data").string() + " --server " + server.url());
     ASSERT_EQ(online.exitCode, 0) << online.log;
     EXPECT_EQ(online.report["net"]["localScore"], score) << online.log << server.log();
     EXPECT_EQ(online.report["net"]["unUpdateScore"], 0);
@@ -202,9 +202,9 @@ TEST(VerifiedScore, AReplayOverItsBudgetOrOverTheFrameLimitIsRefusedAndLoginsGoO
 
     TempDir serverData;
     // 600 frames at most, and a budget no replay of them can keep under the sanitizers.
-    ServerProcess server(serverData.path(), {"--rate-limit", "0", "--replay", "on",
-                                             "--replay-budget", "0.001", "--replay-max-frames",
-                                             "600", "--replay-threads", "1"});
+    ServerProcess server(serverData.path(),
+                         {"--rate-limit", "0", "--replay", "on", "--replay-budget", "0.001",
+                          "--replay-max-frames", "600", "--replay-threads", "1"});
     ServerTestClient client(server.port());
     const auto player = client.login("budget-device", "player");
     EXPECT_EQ(errCode(submit(client, player.token, score, log)),

@@ -1,8 +1,9 @@
 // The run log's text and its packing: what the game writes reads back the same, and what
 // the server is sent is refused whole when any part of it is not a run log.
+#include "game/frame/RunLog.h"
+
 #include <gtest/gtest.h>
 
-#include "game/frame/RunLog.h"
 #include "protocol/RunLogCodec.h"
 
 namespace {
@@ -65,8 +66,7 @@ TEST(RunLog, RefusesWhatIsNotAWholeLog) {
     for (const auto& c : cases) {
         std::string error;
         EXPECT_FALSE(RunLog::parse(c.text, 1000, error)) << c.what;
-        EXPECT_NE(error.find(c.says), std::string::npos)
-            << c.what << ": " << error;
+        EXPECT_NE(error.find(c.says), std::string::npos) << c.what << ": " << error;
     }
 }
 
