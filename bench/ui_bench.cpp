@@ -6,7 +6,7 @@
 // layout again and the quads of every graphic into the overlay list, batched.
 // Budget: under 0.2 ms, 0 allocations a frame when nothing changed, at most
 // 8 draw calls. BM_ShapeNewLabel shapes and lays out a new 40-character label
-// in one script (its glyphs already in the atlas), wrapped in a 400-pixel
+// in each language (its glyphs already in the atlas), wrapped in a 400-pixel
 // rectangle; budget: under 100 microseconds.
 #include <benchmark/benchmark.h>
 
@@ -66,7 +66,7 @@ void BM_UiShowcaseFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_UiShowcaseFrame)->Unit(benchmark::kMicrosecond);
 
-// 40 characters in each script of the game (Vietnamese with its stacked marks).
+// 40 characters in each language of the game (Vietnamese with its stacked marks).
 const char* const kLabels[] = {
     "The ball rolls on and grows bigger fast!",
     "小球一路向前滚动越滚越大小球一路向前滚动越滚越大小球一路向前滚动越滚越大小球一路",
@@ -76,6 +76,10 @@ const char* const kLabels[] = {
     "الكرة تتدحرج إلى الأمام وتكبر أكثر 1234",
     "Quả bóng lăn về phía trước và lớn hơn.",
     "गेंद आगे लुढ़कती है और बड़ी होती जाती है।",
+    // The three other languages of the game, in scripts above.
+    "小球一路向前滾動越滾越大小球一路向前滾動越滾越大小球一路向前滾動越滾越大小球一路",
+    "De bal rolt verder en wordt snel groter!",
+    "Gumugulong ang bola at mabilis lumalaki!",
 };
 
 void BM_ShapeNewLabel(benchmark::State& state) {
@@ -90,6 +94,6 @@ void BM_ShapeNewLabel(benchmark::State& state) {
     state.counters["codePoints"] = double(TextShaper::decodeUtf8(text).size());
     state.counters["lines"] = double(out.lines.size());
 }
-BENCHMARK(BM_ShapeNewLabel)->DenseRange(0, 7)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ShapeNewLabel)->DenseRange(0, 10)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -212,10 +212,13 @@ bool Engine::init(const Options& options) {
         if (window_) j["frameTimes"] = frameTimings_.toJson();
         return j;
     });
+    // Wall-clock figures: the one section that differs between two runs of the same input.
+    addReportSection("frameCost", [this] { return frameTimings_.frameCostJson(); });
     return true;
 }
 
 void Engine::runFrame() {
+    frameTimings_.frameBegin();
     Input::beginFrame();
 
     // 1. the script, then platform events. The script counts the loop's
@@ -257,7 +260,9 @@ void Engine::runFrame() {
         window_->windowSize(ww, wh);
         UiSystem::get().setScreen({float(ww), float(wh)}, {float(dw), float(dh)});
     }
+    frameTimings_.logicBegin();
     logicStep();
+    frameTimings_.logicEnd();
 
     // 7. render
     if (window_) {
@@ -267,6 +272,7 @@ void Engine::runFrame() {
         frameTimings_.presented();
     }
     ++framesRun_;
+    frameTimings_.frameEnd();
     if (Platform::quitRequested()) quit_ = true;
 }
 

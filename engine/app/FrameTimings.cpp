@@ -14,6 +14,10 @@ double msBetween(FrameTimings::Clock::time_point a, FrameTimings::Clock::time_po
 double round2(double v) {
     return std::round(v * 100.0) / 100.0;
 }
+
+double maxOf(const std::vector<float>& v) {
+    return v.empty() ? 0.0 : double(*std::max_element(v.begin(), v.end()));
+}
 }  // namespace
 
 FrameTimings::Clock::time_point FrameTimings::processStart() {
@@ -23,6 +27,48 @@ FrameTimings::Clock::time_point FrameTimings::processStart() {
 FrameTimings::FrameTimings(size_t capacity) : capacity_(std::max<size_t>(capacity, 1)) {
     render_.reserve(capacity_);
     interval_.reserve(capacity_);
+    logic_.reserve(capacity_);
+    allocs_.reserve(capacity_);
+}
+
+void FrameTimings::frameBegin() {
+    if (allocationCount) frameAllocStart_ = allocationCount();
+}
+
+void FrameTimings::frameEnd() {
+    if (!allocationCount) return;
+    const int64_t n = allocationCount() - frameAllocStart_;
+    if (allocs_.size() < capacity_)
+        allocs_.push_back(n);
+    else
+        allocs_[allocCount_ % capacity_] = n;
+    ++allocCount_;
+}
+
+void FrameTimings::logicBegin(Clock::time_point now) {
+    logicStart_ = now;
+}
+
+void FrameTimings::logicEnd(Clock::time_point now) {
+    push(logic_, logicCount_, float(msBetween(logicStart_, now)));
+}
+
+FrameTimings::Allocations FrameTimings::steadyAllocations() const {
+    Allocations a;
+    const size_t n = allocs_.size();
+    if (n == 0) return a;
+    // In ring order: the oldest sample sits at the write position once the ring has wrapped.
+    const size_t oldest = allocCount_ > capacity_ ? allocCount_ % capacity_ : 0;
+    const size_t skip = n / 2;
+    int64_t sum = 0;
+    for (size_t i = skip; i < n; ++i) {
+        const int64_t v = allocs_[(oldest + i) % n];
+        sum += v;
+        a.max = std::max(a.max, v);
+    }
+    a.frames = n - skip;
+    a.mean = a.frames ? double(sum) / double(a.frames) : 0.0;
+    return a;
 }
 
 void FrameTimings::push(std::vector<float>& ring, size_t& count, float value) {
@@ -64,14 +110,36 @@ FrameTimings::Percentiles FrameTimings::percentiles(std::vector<float> s) {
     return p;
 }
 
+namespace {
+nlohmann::ordered_json percentilesJson(const FrameTimings::Percentiles& p) {
+    nlohmann::ordered_json j;
+    j["median"] = round2(p.median);
+    j["p95"] = round2(p.p95);
+    j["p99"] = round2(p.p99);
+    return j;
+}
+}  // namespace
+
+nlohmann::ordered_json FrameTimings::frameCostJson() const {
+    nlohmann::ordered_json j;
+    j["frames"] = logic_.size();
+    // Milliseconds are too coarse for a logic frame: microseconds, rounded.
+    const Percentiles p = logicMs();
+    j["logicUs"] = {{"median", std::round(p.median * 1000.0)},
+                    {"p99", std::round(p.p99 * 1000.0)},
+                    {"max", std::round(maxOf(logic_) * 1000.0)}};
+    if (allocationCount) {
+        const Allocations a = steadyAllocations();
+        j["allocations"] = {
+            {"steadyFrames", a.frames}, {"perFrameMean", round2(a.mean)}, {"perFrameMax", a.max}};
+    } else {
+        j["allocations"] = nullptr;  // not counted by this executable
+    }
+    return j;
+}
+
 nlohmann::ordered_json FrameTimings::toJson() const {
-    const auto toJ = [](const Percentiles& p) {
-        nlohmann::ordered_json j;
-        j["median"] = round2(p.median);
-        j["p95"] = round2(p.p95);
-        j["p99"] = round2(p.p99);
-        return j;
-    };
+    const auto toJ = percentilesJson;
     nlohmann::ordered_json j;
     j["framesPresented"] = frames_;
     j["startToFirstFrameMs"] = round2(firstFrameMs_);

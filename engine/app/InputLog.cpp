@@ -1,7 +1,9 @@
 #include "engine/app/InputLog.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <climits>
+#include <cmath>
 #include <cstdio>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -180,10 +182,15 @@ std::optional<InputLog> InputLog::parse(const std::string& text, std::string& er
                 Stored s;
                 s.key = j[0].get<std::string>();
                 const nlohmann::json& v = j[1];
-                if (v.is_number_integer() && v.get<int64_t>() >= INT32_MIN &&
-                    v.get<int64_t>() <= INT32_MAX)
+                // A number must fit what the store keeps: an int32, or a float that stays
+                // finite (an unsigned above INT64_MAX must not wrap round to a small one).
+                const bool int32 = v.is_number_unsigned()
+                                       ? v.get<uint64_t>() <= INT32_MAX
+                                       : v.is_number_integer() && v.get<int64_t>() >= INT32_MIN &&
+                                             v.get<int64_t>() <= INT32_MAX;
+                if (int32)
                     s.value = static_cast<int32_t>(v.get<int64_t>());
-                else if (v.is_number_float())
+                else if (v.is_number_float() && std::fabs(v.get<double>()) <= FLT_MAX)
                     s.value = v.get<float>();
                 else if (v.is_string())
                     s.value = v.get<std::string>();

@@ -18,3 +18,8 @@ void BoxCollider::worldBounds(glm::vec3& centre, float& radius) const {
     centre = worldCenter();
     radius = 0.5f * glm::length(glm::abs(size) * glm::abs(node().lossyScale()));
 }
+
+void BoxCollider::roughBounds(glm::vec3& centre, float& radius) const {
+    centre = node().roughWorldPoint(center);
+    radius = 0.5f * glm::length(glm::abs(size) * glm::abs(node().lossyScale()));
+}

@@ -16,4 +16,5 @@ public:
     // box in the world, so clamping along each local axis is enough).
     glm::vec3 closestPoint(const glm::vec3& world) const override;
     void worldBounds(glm::vec3& centre, float& radius) const override;
+    void roughBounds(glm::vec3& centre, float& radius) const override;
 };

@@ -24,6 +24,11 @@ public:
     virtual glm::vec3 closestPoint(const glm::vec3& world) const = 0;
     // Centre and radius of a sphere that holds the whole shape, in world space.
     virtual void worldBounds(glm::vec3& centre, float& radius) const = 0;
+    // The same, near enough to rule far colliders out without bringing their
+    // node's world matrix up to date.
+    virtual void roughBounds(glm::vec3& centre, float& radius) const {
+        worldBounds(centre, radius);
+    }
 
     glm::vec3 worldCenter() const;
 
@@ -36,4 +41,7 @@ private:
     // shape's centre placed by it, only for the few colliders near a body).
     glm::mat4 prevWorld_{1.0f};
     bool hasPrev_ = false;
+    // Within a sweep's reach of a body this step: only these keep their frame for the
+    // next one (a collider further away moves too far relative to the body to be swept).
+    bool nearBody_ = false;
 };

@@ -56,6 +56,7 @@ void Physics::add(Collider& c) {
 }
 
 void Physics::remove(Collider& c) {
+    if (stepping_) goneInStep_.push_back(&c);
     removeFrom(colliders_, &c);
     forget(c);
 }
@@ -88,11 +89,17 @@ bool Physics::paired(const Collider& own, const Collider& other) const {
 bool Physics::overlaps(Collider& own, const glm::vec3& now, float r, Collider& other) const {
     glm::vec3 centre;
     float reach;
-    other.worldBounds(centre, reach);
-    // The sweep never reaches further back than kMaxSweep: far pieces are out at once.
+    // The sweep never reaches further back than kMaxSweep: far pieces are out at once,
+    // on a rough centre (a little slack covers its rounding).
+    other.roughBounds(centre, reach);
     const glm::vec3 d = centre - now;
-    const float far = r + reach + kMaxSweep;
-    if (glm::dot(d, d) > far * far) return false;
+    const float far = r + reach + kMaxSweep + 0.01f;
+    const float near = far + kMaxSweep;
+    const float d2 = glm::dot(d, d);
+    if (d2 > near * near) return false;
+    other.nearBody_ = true;
+    if (d2 > far * far) return false;
+    other.worldBounds(centre, reach);
     // Where the body was last step, seen from the other collider as it is now.
     glm::vec3 before = now;
     if (own.hasPrev_ && other.hasPrev_) {
@@ -147,14 +154,21 @@ void Physics::step() {
             p.stepping_ = false;
             p.stepBodies_.clear();  // capacity kept; no handles held between steps
             p.stepColliders_.clear();
+            p.goneInStep_.clear();
             p.ownColliders_.clear();
         }
     } stepping{*this};
     // Handlers may add and remove bodies and colliders: walk copies, kept
     // between steps so that a step allocates nothing once they have grown.
     stepBodies_ = bodies_;
-    stepColliders_ = colliders_;
-    const std::vector<Ref<Collider>>& others = stepColliders_;
+    stepColliders_.clear();
+    for (const Ref<Collider>& c : colliders_) {
+        if (Collider* col = c.get()) stepColliders_.push_back(col);
+    }
+    const auto gone = [this](const Collider* c) {
+        return !goneInStep_.empty() &&
+               std::find(goneInStep_.begin(), goneInStep_.end(), c) != goneInStep_.end();
+    };
     for (const Ref<Body>& body : stepBodies_) {
         if (!body || !body->isActiveAndEnabled()) continue;
         ownColliders_.clear();
@@ -163,11 +177,12 @@ void Physics::step() {
         }
         for (const Ref<Collider>& own : ownColliders_) {
             if (!own) continue;
+            own->nearBody_ = true;
             glm::vec3 now = own->worldCenter();
             float r = radiusOf(*own);
-            for (const Ref<Collider>& other : others) {
+            for (Collider* other : stepColliders_) {
                 if (!own || !own->isActiveAndEnabled()) break;
-                if (!other || !other->isActiveAndEnabled() || &other->node() == &body->node())
+                if (gone(other) || !other->isActiveAndEnabled() || &other->node() == &body->node())
                     continue;
                 if (!own->isTrigger && !other->isTrigger) continue;
                 const bool touching = overlaps(*own, now, r, *other);
@@ -183,7 +198,7 @@ void Physics::step() {
                     pairs_.erase(std::remove_if(pairs_.begin(), pairs_.end(),
                                                 [&](const Pair& p) {
                                                     return p.own.get() == own.get() &&
-                                                           p.other.get() == other.get();
+                                                           p.other.get() == other;
                                                 }),
                                  pairs_.end());
                 }
@@ -192,7 +207,8 @@ void Physics::step() {
     }
     for (const Ref<Collider>& c : colliders_) {
         if (!c) continue;
-        c->prevWorld_ = c->node().worldMatrix();
-        c->hasPrev_ = true;
+        c->hasPrev_ = c->nearBody_;
+        if (c->nearBody_) c->prevWorld_ = c->node().worldMatrix();
+        c->nearBody_ = false;
     }
 }

@@ -39,7 +39,8 @@ private:
     struct Pair {
         Ref<Collider> own, other;
     };
-    // `now` and `r`: the body's collider's world centre and radius.
+    // `now` and `r`: the body's collider's world centre and radius. Marks `other`
+    // as near when it is within a sweep's reach of the body.
     bool overlaps(Collider& own, const glm::vec3& now, float r, Collider& other) const;
     bool paired(const Collider& own, const Collider& other) const;
     void forget(const Collider& c);
@@ -50,7 +51,13 @@ private:
     std::vector<Pair> pairs_;
     // Scratch lists of step() and enter(), kept so that steady frames allocate nothing.
     std::vector<Ref<Body>> stepBodies_;
-    std::vector<Ref<Collider>> stepColliders_, ownColliders_;
+    std::vector<Ref<Collider>> ownColliders_;
+    // The colliders as the step began: plain pointers (handles would cost two atomic
+    // counts each per step). Destruction waits for the end of the frame, and a
+    // collider taken out during the step is listed in goneInStep_ and skipped
+    // before it is touched.
+    std::vector<Collider*> stepColliders_;
+    std::vector<const Collider*> goneInStep_;
     std::vector<Ref<Component>> enterFirst_, enterSecond_;
     bool stepping_ = false;  // handlers run inside the step; a step never nests
 };

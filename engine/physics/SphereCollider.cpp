@@ -27,3 +27,8 @@ void SphereCollider::worldBounds(glm::vec3& centre, float& r) const {
     centre = worldCenter();
     r = worldRadius();
 }
+
+void SphereCollider::roughBounds(glm::vec3& centre, float& r) const {
+    centre = node().roughWorldPoint(center);
+    r = worldRadius();
+}

@@ -16,4 +16,5 @@ public:
     float worldRadius() const;
     glm::vec3 closestPoint(const glm::vec3& world) const override;
     void worldBounds(glm::vec3& centre, float& r) const override;
+    void roughBounds(glm::vec3& centre, float& radius) const override;
 };

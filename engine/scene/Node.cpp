@@ -191,6 +191,13 @@ glm::vec3 Node::transformPoint(const glm::vec3& local) const {
     return glm::vec3(worldMatrix() * glm::vec4(local, 1.f));
 }
 
+glm::vec3 Node::roughWorldPoint(const glm::vec3& local) const {
+    if (!dirty_) return glm::vec3(world_ * glm::vec4(local, 1.f));
+    const bool origin = local.x == 0.f && local.y == 0.f && local.z == 0.f;
+    const glm::vec3 inParent = origin ? pos_ : pos_ + rot_ * (scale_ * local);
+    return parent_ ? glm::vec3(parent_->worldMatrix() * glm::vec4(inParent, 1.f)) : inParent;
+}
+
 glm::vec3 Node::inverseTransformPoint(const glm::vec3& world) const {
     return glm::vec3(glm::inverse(worldMatrix()) * glm::vec4(world, 1.f));
 }

@@ -68,6 +68,10 @@ public:
     void setEulerAngles(const glm::vec3& deg);
     glm::vec3 lossyScale() const;
     glm::vec3 transformPoint(const glm::vec3& local) const;
+    // Where `local` is in the world, near enough to rule far things out (its rounding
+    // may differ from transformPoint's): a node whose matrix is out of date is not
+    // given a new one for it, only its parent's is brought up to date.
+    glm::vec3 roughWorldPoint(const glm::vec3& local) const;
     glm::vec3 inverseTransformPoint(const glm::vec3& world) const;
     glm::vec3 forward() const;  // world +Z of this node
     glm::vec3 right() const;

@@ -3,6 +3,7 @@
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include <hb-ft.h>
 #include <hb.h>
 
 #include <algorithm>
@@ -55,6 +56,7 @@ FontLibrary& FontLibrary::get() {
 
 FontLibrary::~FontLibrary() {
     for (Face& f : faces_) {
+        if (f.hb) hb_font_destroy(f.hb);  // lets go of its reference to the face
         if (f.face) FT_Done_Face(f.face);
     }
     if (ft_) FT_Done_FreeType(ft_);
@@ -67,6 +69,23 @@ bool FontLibrary::ready() {
 
 FT_Face FontLibrary::face(int index) const {
     return index >= 0 && size_t(index) < faces_.size() ? faces_[size_t(index)].face : nullptr;
+}
+
+hb_font_t* FontLibrary::hbFont(int index) {
+    if (index < 0 || size_t(index) >= faces_.size()) return nullptr;
+    Face& f = faces_[size_t(index)];
+    if (!f.face || !f.face->size) return nullptr;
+    const FT_Size_Metrics& m = f.face->size->metrics;
+    if (!f.hb) {
+        f.hb = hb_ft_font_create_referenced(f.face);
+        // Light hinting, as the glyphs are rasterised: advances stay unhinted.
+        hb_ft_font_set_load_flags(f.hb, FT_LOAD_TARGET_LIGHT);
+    } else if (m.x_scale != f.hbScaleX || m.y_scale != f.hbScaleY) {
+        hb_ft_font_changed(f.hb);  // another size: the scale follows, the plans stay
+    }
+    f.hbScaleX = m.x_scale;
+    f.hbScaleY = m.y_scale;
+    return f.hb;
 }
 
 FontLibrary::Extent FontLibrary::glyphExtent(int index, uint32_t glyph) {

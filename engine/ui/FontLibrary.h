@@ -11,6 +11,7 @@
 
 typedef struct FT_LibraryRec_* FT_Library;
 typedef struct FT_FaceRec_* FT_Face;
+struct hb_font_t;
 
 class FontLibrary {
 public:
@@ -23,6 +24,9 @@ public:
     void assignFaces(const std::u32string& text, std::vector<int>& faces);
 
     FT_Face face(int index) const;
+    // The face's HarfBuzz font, at the size its FreeType face has now (set it
+    // first). One per face for the whole run: its shaping plans are kept.
+    hb_font_t* hbFont(int index);
     size_t faceCount() const { return faces_.size(); }
     const std::string& faceFile(int index) const { return faces_[size_t(index)].file; }
     // False when not even one font could be opened (text then lays out empty).
@@ -49,6 +53,8 @@ private:
         std::string file;
         int index = 0;
         FT_Face face = nullptr;
+        hb_font_t* hb = nullptr;
+        long hbScaleX = 0, hbScaleY = 0;  // the FreeType scale it was last matched to
     };
     bool opened_ = false;
     FT_Library ft_ = nullptr;

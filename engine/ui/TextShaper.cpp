@@ -4,7 +4,6 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include <hb.h>
-#include <raqm.h>
 
 #include <algorithm>
 
@@ -52,11 +51,27 @@ bool noBreakBefore(char32_t c) {
 
 constexpr float k26_6 = 1.f / 64.f;
 
+// Paired punctuation, opening then closing, in code point order.
+constexpr char32_t kPaired[] = {
+    0x0028, 0x0029, 0x003C, 0x003E, 0x005B, 0x005D, 0x007B, 0x007D, 0x00AB, 0x00BB, 0x2018, 0x2019,
+    0x201C, 0x201D, 0x2039, 0x203A, 0x3008, 0x3009, 0x300A, 0x300B, 0x300C, 0x300D, 0x300E, 0x300F,
+    0x3010, 0x3011, 0x3014, 0x3015, 0x3016, 0x3017, 0x3018, 0x3019, 0x301A, 0x301B};
+
+// Its place in kPaired (even: an opening one), -1 when it is none.
+int pairedIndex(char32_t c) {
+    const auto* it = std::lower_bound(std::begin(kPaired), std::end(kPaired), c);
+    return it != std::end(kPaired) && *it == c ? int(it - std::begin(kPaired)) : -1;
+}
+
 }  // namespace
 
 TextShaper& TextShaper::get() {
     static TextShaper s;
     return s;
+}
+
+TextShaper::~TextShaper() {
+    if (buffer_) hb_buffer_destroy(buffer_);
 }
 
 std::u32string TextShaper::decodeUtf8(std::string_view s) {
@@ -92,43 +107,138 @@ std::u32string TextShaper::decodeUtf8(std::string_view s) {
     return out;
 }
 
+// Runs: the bidi levels of the text (its paragraph direction given, brackets
+// paired), the runs of one level put in visual order, each split where the
+// script or the font changes; then every run shaped by HarfBuzz with the whole
+// text as its context. Each face keeps one HarfBuzz font for the whole run of
+// the game, so its shaping plans are compiled once and not for every label.
 void TextShaper::shapeRun(const char32_t* text, size_t len, const int* faces, bool rtl,
                           uint32_t base, std::vector<ShapedGlyph>& out, float& width) {
     width = 0.f;
     if (len == 0) return;
     FontLibrary& lib = FontLibrary::get();
-    raqm_t* rq = raqm_create();
-    if (!rq) return;
-    raqm_set_text(rq, reinterpret_cast<const uint32_t*>(text), len);
-    raqm_set_par_direction(rq, rtl ? RAQM_DIRECTION_RTL : RAQM_DIRECTION_LTR);
-    raqm_set_freetype_load_flags(rq, FT_LOAD_TARGET_LIGHT);
-    size_t runStart = 0;
-    for (size_t i = 1; i <= len; ++i) {
-        if (i == len || faces[i] != faces[runStart]) {
-            raqm_set_freetype_face_range(rq, lib.face(faces[runStart]), runStart, i - runStart);
-            runStart = i;
+    const auto* fb = reinterpret_cast<const FriBidiChar*>(text);
+    const auto n = FriBidiStrIndex(len);
+    bidiTypes_.resize(len);
+    bracketTypes_.resize(len);
+    levels_.resize(len);
+    fribidi_get_bidi_types(fb, n, bidiTypes_.data());
+    fribidi_get_bracket_types(fb, n, bidiTypes_.data(), bracketTypes_.data());
+    FriBidiParType par = rtl ? FRIBIDI_PAR_RTL : FRIBIDI_PAR_LTR;
+    auto* levels = reinterpret_cast<FriBidiLevel*>(levels_.data());
+    if (fribidi_get_par_embedding_levels_ex(bidiTypes_.data(), bracketTypes_.data(), n, &par,
+                                            levels) == 0)
+        return;
+    // Spaces at the end of the text go back to the paragraph's level (UAX #9, L1).
+    for (size_t i = len; i-- > 0 && FRIBIDI_IS_EXPLICIT_OR_BN_OR_WS(bidiTypes_[i]);)
+        levels[i] = FRIBIDI_DIR_TO_LEVEL(par);
+    resolveScripts(text, len);
+
+    // Level runs in logical order, then reversed level by level into visual order (L2).
+    levelRuns_.clear();
+    int maxLevel = 0;
+    for (size_t s = 0; s < len;) {
+        size_t e = s + 1;
+        while (e < len && levels[e] == levels[s]) ++e;
+        levelRuns_.push_back({uint32_t(s), uint32_t(e - s), int(levels[s])});
+        maxLevel = std::max(maxLevel, int(levels[s]));
+        s = e;
+    }
+    for (int level = maxLevel; level > 0; --level) {
+        for (size_t i = 0; i < levelRuns_.size();) {
+            if (levelRuns_[i].level < level) {
+                ++i;
+                continue;
+            }
+            size_t j = i + 1;
+            while (j < levelRuns_.size() && levelRuns_[j].level >= level) ++j;
+            std::reverse(levelRuns_.begin() + std::ptrdiff_t(i),
+                         levelRuns_.begin() + std::ptrdiff_t(j));
+            i = j;
         }
     }
-    if (raqm_layout(rq)) {
-        size_t count = 0;
-        raqm_glyph_t* g = raqm_get_glyphs(rq, &count);
-        float pen = 0.f;
-        for (size_t i = 0; i < count; ++i) {
-            int face = 0;
-            for (size_t f = 0; f < lib.faceCount(); ++f) {
-                if (lib.face(int(f)) == g[i].ftface) {
-                    face = int(f);
-                    break;
+    // Within a right-to-left level run the pieces of one script and font go
+    // from its logical end to its start, so the pieces too stay in visual order.
+    runs_.clear();
+    for (const LevelRun& r : levelRuns_) {
+        const bool back = (r.level & 1) != 0;
+        for (uint32_t k = 0; k < r.len; ++k) {
+            const uint32_t i = back ? r.start + r.len - 1 - k : r.start + k;
+            if (k > 0) {
+                LevelRun& cur = runs_.back();
+                const uint32_t at = back ? cur.start : cur.start + cur.len - 1;
+                if (faces[i] == faces[at] && scripts_[i] == scripts_[at]) {
+                    if (back) cur.start = i;
+                    ++cur.len;
+                    continue;
                 }
             }
-            out.push_back({face, g[i].index, pen + float(g[i].x_offset) * k26_6,
-                           float(g[i].y_offset) * k26_6, float(g[i].x_advance) * k26_6,
-                           base + g[i].cluster});
-            pen += float(g[i].x_advance) * k26_6;
+            runs_.push_back({i, 1, r.level});
         }
-        width = pen;
     }
-    raqm_destroy(rq);
+
+    if (!buffer_) buffer_ = hb_buffer_create();
+    hb_language_t language = hb_language_get_default();
+    float pen = 0.f;
+    for (const LevelRun& r : runs_) {
+        const int face = faces[r.start];
+        hb_font_t* font = lib.hbFont(face);
+        if (!font) continue;
+        hb_buffer_clear_contents(buffer_);
+        hb_buffer_add_utf32(buffer_, reinterpret_cast<const uint32_t*>(text), int(len), r.start,
+                            int(r.len));
+        hb_buffer_set_script(buffer_, hb_script_t(scripts_[r.start]));
+        hb_buffer_set_language(buffer_, language);
+        hb_buffer_set_direction(buffer_, (r.level & 1) ? HB_DIRECTION_RTL : HB_DIRECTION_LTR);
+        hb_buffer_set_flags(buffer_, hb_buffer_flags_t(HB_BUFFER_FLAG_BOT | HB_BUFFER_FLAG_EOT));
+        hb_shape(font, buffer_, nullptr, 0);
+        unsigned count = 0;
+        const hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buffer_, &count);
+        const hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(buffer_, nullptr);
+        for (unsigned i = 0; i < count; ++i) {
+            out.push_back({face, info[i].codepoint, pen + float(pos[i].x_offset) * k26_6,
+                           float(pos[i].y_offset) * k26_6, float(pos[i].x_advance) * k26_6,
+                           base + info[i].cluster});
+            pen += float(pos[i].x_advance) * k26_6;
+        }
+    }
+    width = pen;
+}
+
+// The script of each code point. Common and inherited ones (spaces, digits,
+// punctuation, marks) take the script before them, a closing bracket that of
+// its opening one; those before the first strong script take the next one.
+void TextShaper::resolveScripts(const char32_t* text, size_t len) {
+    hb_unicode_funcs_t* uf = hb_unicode_funcs_get_default();
+    scripts_.resize(len);
+    for (size_t i = 0; i < len; ++i) scripts_[i] = uint32_t(hb_unicode_script(uf, text[i]));
+    bracketStack_.clear();
+    bool seen = false;  // a code point has set the running script
+    uint32_t last = HB_SCRIPT_INVALID;
+    for (size_t i = 0; i < len; ++i) {
+        uint32_t& script = scripts_[i];
+        if (seen && script == HB_SCRIPT_COMMON) {
+            const int pair = pairedIndex(text[i]);
+            if (pair < 0 || (pair & 1) == 0) {
+                script = last;
+                if (pair >= 0) bracketStack_.push_back({pair, last});
+            } else {
+                while (!bracketStack_.empty() && bracketStack_.back().first != (pair & ~1))
+                    bracketStack_.pop_back();
+                if (!bracketStack_.empty()) last = bracketStack_.back().second;
+                script = last;
+            }
+        } else if (seen && script == HB_SCRIPT_INHERITED) {
+            script = last;
+        } else {
+            last = script;
+            seen = true;
+        }
+    }
+    for (size_t i = len - 1; i-- > 0;) {
+        if (scripts_[i] == HB_SCRIPT_INHERITED || scripts_[i] == HB_SCRIPT_COMMON)
+            scripts_[i] = scripts_[i + 1];
+    }
 }
 
 void TextShaper::paragraph(size_t start, size_t end, float maxWidth, ShapedText& out) {

@@ -1,13 +1,18 @@
 #pragma once
-// Lays out UTF-8 text with libraqm: bidirectional runs, script itemisation,
-// shaping with the font chain of FontLibrary, then line breaking inside a
-// width (at spaces, and between any two CJK characters). Lines take their
-// glyphs from the paragraph's shaping; only a word cut in two is shaped
-// again. Sizes are pixels.
+// Lays out UTF-8 text: bidirectional runs (FriBidi), script itemisation,
+// shaping (HarfBuzz) with the font chain of FontLibrary, then line breaking
+// inside a width (at spaces, and between any two CJK characters). Lines take
+// their glyphs from the paragraph's shaping; only a word cut in two is shaped
+// again. Sizes are pixels. The runs and their order are those libraqm makes;
+// HarfBuzz is called directly so that each face keeps one HarfBuzz font, and
+// with it its compiled shaping plans, instead of a new one for every label.
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
+
+struct hb_buffer_t;
 
 struct ShapedGlyph {
     int face = 0;
@@ -50,7 +55,13 @@ public:
 
     static std::u32string decodeUtf8(std::string_view s);
 
+    TextShaper(const TextShaper&) = delete;
+    TextShaper& operator=(const TextShaper&) = delete;
+
 private:
+    TextShaper() = default;
+    ~TextShaper();
+    void resolveScripts(const char32_t* text, size_t len);
     void shapeRun(const char32_t* text, size_t len, const int* faces, bool rtl, uint32_t base,
                   std::vector<ShapedGlyph>& out, float& width);
     void paragraph(size_t start, size_t end, float maxWidth, ShapedText& out);
@@ -63,4 +74,16 @@ private:
     std::vector<float> pen_;            // pen position of each of its glyphs
     std::vector<uint8_t> facesUsed_;
     std::vector<uint32_t> bidiTypes_;
+    // Scratch of shapeRun, kept between calls.
+    std::vector<uint32_t> bracketTypes_;
+    std::vector<int8_t> levels_;
+    std::vector<uint32_t> scripts_;                       // hb_script_t of each code point
+    std::vector<std::pair<int, uint32_t>> bracketStack_;  // open bracket, its script
+    struct LevelRun {
+        uint32_t start = 0, len = 0;
+        int level = 0;
+    };
+    std::vector<LevelRun> levelRuns_;  // one bidi level each, in visual order
+    std::vector<LevelRun> runs_;       // one level, script and face each, in visual order
+    hb_buffer_t* buffer_ = nullptr;
 };

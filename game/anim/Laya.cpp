@@ -85,6 +85,10 @@ LayaTimer& Laya::timer() {
     return *timerRef();
 }
 
+bool Laya::hasTimer() {
+    return timerRef() != nullptr;
+}
+
 void Laya::Reset() {
     Disposers::remove(&timerRef());
     timerRef().reset();

@@ -98,6 +98,8 @@ public:
     // Creates the timer (and its node "Laya_Timer"), installs the glEvent bridges.
     static void Init();
     static LayaTimer& timer();
+    // Whether the timer exists (teardown code that must not make one).
+    static bool hasTimer();
     static ::MathUtil MathUtil;
     // Millisecond tweens on the tween components; stateless.
     static inline LayaTween Tween;

@@ -65,6 +65,11 @@ Actor::~Actor() {
 
 // ---- binding ----
 
+IEffectFollower* Actor::eff() const {
+    // The follower lives on lockGo; gone with it.
+    return lockGo_ ? effFollower : nullptr;
+}
+
 Node* Actor::sceneRoot() const {
     return GameSceneMgr::exists() ? GameSceneMgr::inst().scene.get() : nullptr;
 }
@@ -88,7 +93,7 @@ void Actor::bind(Node* go) {
     yChecker = y;
     y->attach(this);
     if (coinCollecter) coinCollecter->attach(go);
-    if (effFollower) effFollower->attach(ballGo.get());
+    if (IEffectFollower* e = eff()) e->attach(ballGo.get());
     for (IActorAni* ani : {startAni.get(), endAni.get(), flaserAni.get()}) {
         if (ani) ani->attach(ballGo.get(), go, nullptr);
     }
@@ -99,7 +104,7 @@ void Actor::bind(Node* go) {
 void Actor::attach(Node* go, ActorData* _data) {
     data = _data ? _data : ownData_.get();
     if (!coinCollecter) coinCollecter = ActorParts::coinCollecter();
-    if (!effFollower) {
+    if (!lockGo_) {
         Node* lock = Scene::get().createNode("lockGo", sceneRoot());
         lockGo_ = lock;
         effFollower = ActorParts::effFollower(*lock);
@@ -117,7 +122,7 @@ void Actor::attach(Node* go, ActorData* _data) {
         beCollideAni->duration = 300;
     }
     bind(go);
-    effFollower->reset();
+    if (IEffectFollower* e = eff()) e->reset();
     registEvent();
     restartSecondClock();
     reset(true);
@@ -190,14 +195,14 @@ bool Actor::isPlaying() const {
 void Actor::play() {
     Mover* m = mover.get();
     if (!m || !actorGo_ || m->isOpen) return;
-    if (effFollower) effFollower->excuteLock();
+    if (IEffectFollower* e = eff()) e->excuteLock();
     m->open();
     if (YAxieChecker* y = yChecker.get()) y->open();
     sound(SoundType::Start);
 }
 
 void Actor::playStartAni() {
-    if (effFollower) effFollower->excuteLock();
+    if (IEffectFollower* e = eff()) e->excuteLock();
     if (startAni) startAni->play();
 }
 
@@ -235,7 +240,7 @@ void Actor::feedback() {
 
 void Actor::getAbsorb() {
     absorbTime = ActorData::BUFF_TIME;
-    if (effFollower) effFollower->showGetMagnet();
+    if (IEffectFollower* e = eff()) e->showGetMagnet();
     if (AbsorbComponent* a = absorbCom.get()) a->open();
     broadcast(OnGetAbsorb, true);
     feedback();
@@ -245,7 +250,7 @@ void Actor::getAbsorb() {
 
 void Actor::getDouble() {
     doubleTime = ActorData::BUFF_TIME;
-    if (effFollower) effFollower->showGetItem();
+    if (IEffectFollower* e = eff()) e->showGetItem();
     broadcast(OnGetDouble, true);
     feedback();
 }
@@ -270,7 +275,7 @@ void Actor::onSecond() {
         absorbTime -= 1;
         if (absorbTime <= 0) {
             if (AbsorbComponent* a = absorbCom.get()) a->stop();
-            if (effFollower) effFollower->hideGetMagnet();
+            if (IEffectFollower* e = eff()) e->hideGetMagnet();
             stopMagnetSe();
             broadcast(OnGetAbsorb, false);
         }
@@ -372,12 +377,12 @@ void Actor::beDead(bool isOtherDeadStatusComeIn) {
     if (Node* go = actorGo_.get()) go->setActive(false);
     broadcast(OnDead);
     // The smoke stays where the ball was: the effects stop following it before it goes.
-    if (effFollower) {
-        effFollower->excuteLock();
-        effFollower->attach(nullptr);
+    if (IEffectFollower* e = eff()) {
+        e->excuteLock();
+        e->attach(nullptr);
     }
     destroy();
-    if (effFollower) effFollower->showDead();
+    if (IEffectFollower* e = eff()) e->showDead();
     stopMagnetSe();
     sound(SoundType::Over);
 }
@@ -404,7 +409,7 @@ void Actor::revive() {
         go->setRotation({1.f, 0.f, 0.f, 0.f});
         bind(go);
     }
-    if (effFollower) effFollower->excuteLock();
+    if (IEffectFollower* e = eff()) e->excuteLock();
     if (scene) {
         // The endless mode here only names the run to the sequencer; the revive flag
         // alone makes it deal fresh decks without storing them.
@@ -471,17 +476,17 @@ void Actor::onSizeChange(const std::any& payload) {
     const ActorExtCtrlData& ext = ActorExtCtrlData::inst();
     if (scd->size > 1.0f && !scd->isSub) {
         if (ext.hasBiggerEff) {
-            if (effFollower) effFollower->showBiggerEff(true);
+            if (IEffectFollower* e = eff()) e->showBiggerEff(true);
             sound(SoundType::Bigger);
             shake(200);
         }
         if (scd->size > ActorData::MAX_SIZE) {
             Log::info("max");
-            if (ext.hasMaxEff && effFollower) effFollower->showMaxEff();
+            if (IEffectFollower* e = eff(); e && ext.hasMaxEff) e->showMaxEff();
         }
     }
-    if (scd->isSub && ext.hasMaxEff && effFollower) effFollower->hideMaxEff();
-    if (effFollower) effFollower->excuteLock();
+    if (IEffectFollower* e = eff(); e && scd->isSub && ext.hasMaxEff) e->hideMaxEff();
+    if (IEffectFollower* e = eff()) e->excuteLock();
     // A big ball rides a little higher; shrinking keeps the height it had.
     if (go && scd->size >= 1.4f) {
         glm::vec3 p = go->position();
@@ -493,7 +498,7 @@ void Actor::onSizeChange(const std::any& payload) {
 void Actor::onSpeedChange(const std::any& payload) {
     const SpeedData* sd = std::any_cast<SpeedData>(&payload);
     if (!sd || sd->speed <= ActorData::MOVE_SPEED) return;
-    if (effFollower) effFollower->showAddSpEff(true);
+    if (IEffectFollower* e = eff()) e->showAddSpEff(true);
     sound(SoundType::SpeedUp);
 }
 

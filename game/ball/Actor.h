@@ -125,6 +125,8 @@ private:
     // Points the parts at the actor node `go` (a new run or a revive).
     void bind(Node* go);
     void feedback();
+    // The effect follower while its node lives.
+    IEffectFollower* eff() const;
 
     Ref<Node> actorGo_;
     Ref<Node> lockGo_;

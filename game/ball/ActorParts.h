@@ -1,10 +1,8 @@
 #pragma once
-// Where the ball gets the parts that other subsystems provide: its
-// animations, its effects and its collection of stuck blocks. Each maker may
-// be replaced by the subsystem that owns the part; an unset maker gives a
-// stand-in that does nothing (its animations end as soon as they start, so
-// the ball can always move and every end event still comes), except for the
-// blocks, whose collection is the real one of the track objects.
+// Where the ball gets its parts: its animations, its effects and its
+// collection of stuck blocks. Each maker may be replaced (tests hold an
+// animation open with one); an unset maker gives the ball's own animations and
+// effect follower, and the track objects' collection of blocks.
 #include <functional>
 #include <memory>
 

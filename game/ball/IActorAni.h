@@ -1,7 +1,6 @@
 #pragma once
-// What the ball asks of its drop-in, finish and flatten animations. The
-// animations themselves come with the ball's looks; until then ActorParts
-// hands out stand-ins that end at once.
+// What the ball asks of its drop-in, finish and flatten animations
+// (ActorStartAni, ActorEndAni, ActorFlaserAni; ActorParts makes them).
 #include <functional>
 
 class Node;

@@ -1,7 +1,6 @@
 #pragma once
 // What the ball asks of its hit slow-motion (the game runs slower for a moment
-// after a hit). Until the animation exists, ActorParts hands out a stand-in
-// that does nothing.
+// after a hit; ActorBeCollideAni).
 #include <cstdint>
 
 class Node;

@@ -1,7 +1,6 @@
 #pragma once
 // What the ball asks of the effects that follow it without rolling (growth,
-// speed-up, pick-ups, magnet, death smoke, maximum size). Until they exist,
-// ActorParts hands out a stand-in that does nothing.
+// speed-up, pick-ups, magnet, death smoke, maximum size; EffectFollower).
 class Node;
 
 class IEffectFollower {

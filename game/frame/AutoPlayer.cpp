@@ -5,6 +5,7 @@
 
 #include "engine/app/Engine.h"
 #include "engine/core/Input.h"
+#include "engine/core/Time.h"
 #include "engine/physics/Collider.h"
 #include "engine/scene/Node.h"
 #include "game/ball/Actor.h"
@@ -25,6 +26,14 @@ constexpr float kDragY = 680.f;     // and where it drags, a little lower
 constexpr float kMaxDrag = 24.f;    // pixels a frame, a quick but human swipe
 constexpr float kEdge = 40.f;       // the finger lifts and comes back before the window's edge
 constexpr float kLaneStep = 0.05f;  // lanes the bot weighs across the track
+// How fast the ball goes sideways under the bot's quickest drag, per frame (a little under what
+// the mover does, 0.384 every other frame).
+constexpr float kSideSpeed = 0.17f;
+
+// How far a shape reaches along the track from its centre.
+float halfDepth(const Collider& col, const glm::vec3& centre) {
+    return std::max(col.closestPoint(centre + glm::vec3(0.f, 0.f, 100.f)).z - centre.z, 0.f);
+}
 
 bool contains(const std::string& s, const char* part) {
     return s.find(part) != std::string::npos;
@@ -119,14 +128,86 @@ void AutoPlayer::touch() {
 void AutoPlayer::look(const Node& ball) {
     seen_.clear();
     buttonTaken_ = false;
-    if (auto* actor = dynamic_cast<Actor*>(GameSceneMgr::inst().actor.get()))
-        buttonTaken_ = actor->isClickBtn;
     GameSceneMgr& mgr = GameSceneMgr::inst();
+    const int64_t frame = Time::frameCount();
+    if (auto* actor = dynamic_cast<Actor*>(mgr.actor.get())) {
+        buttonTaken_ = actor->isClickBtn;
+        // How fast the track comes: it moves every other frame, so it is timed from move to
+        // move. A jump (the track rebuilt) says nothing about the speed.
+        if (const Node* root = actor->sceneRoot()) {
+            const float z = root->position().z;
+            if (z != rootZ_ && lookedAt_ >= 0 && frame > movedAt_) {
+                const float v = (rootZ_ - z) / static_cast<float>(frame - movedAt_);
+                if (v > 0.01f && v < 1.f) closing_ = v;
+            }
+            if (z != rootZ_) movedAt_ = frame;
+            rootZ_ = z;
+        }
+    }
     const float z = ball.position().z;
     for (Ref<Node>* parent : {&mgr.coinP, &mgr.obstacleP, &mgr.dyobstacleP, &mgr.brokenP,
                               &mgr.toolP, &mgr.roadP, &mgr.hillP, &mgr.sliderP}) {
         if (Node* p = parent->get()) see(*p, z);
     }
+    // A piece seen on the frame before shows which way and how fast it moves.
+    std::swap(sighted_, lastSighted_);
+    sighted_.clear();
+    const bool lastFrame = lookedAt_ == frame - 1;
+    for (Seen& s : seen_) {
+        if (!s.col) continue;
+        sighted_.push_back({s.col, s.at.x});
+        if (!lastFrame) continue;
+        for (const Sighting& before : lastSighted_)
+            if (before.col == s.col) {
+                const float vx = s.at.x - before.x;
+                if (std::fabs(vx) < 0.1f) s.vx = vx;
+                break;
+            }
+    }
+    lookedAt_ = frame;
+}
+
+float AutoPlayer::slideAt(const Seen& s, float k) const {
+    // It goes on the way it goes and turns back at the ends of its way.
+    const float w = std::max(s.x1 - s.x0, 1e-3f);
+    float t = std::fmod(s.at.x - s.x0 + s.vx * k, 2.f * w);
+    if (t < 0) t += 2.f * w;
+    if (t > w) t = 2.f * w - t;
+    return s.x0 + t - s.at.x;
+}
+
+float AutoPlayer::hits(const Seen& s, float x, float ballX, float ballZ, float rad) const {
+    // The frames during which the ball is level with the piece, and where the ball is then on
+    // its way to lane x: a lane behind a hole is no good when the way there crosses it.
+    const float dz = s.at.z - ballZ;
+    const float reach = rad + s.halfZ + 0.1f;
+    if (dz + reach < 0) return 0;  // passed
+    const float k0 = std::max(dz - reach, 0.f) / closing_;
+    const float k1 = (dz + reach) / closing_;
+    const float margin = s.slides ? 0.15f : 0.25f;
+    constexpr int kTimes = 7;
+    float danger = 0;
+    for (int i = 0; i < kTimes && danger < 1; ++i) {
+        const float k = k0 + (k1 - k0) * static_cast<float>(i) / (kTimes - 1);
+        const float bx = ballX + std::clamp(x - ballX, -kSideSpeed * k, kSideSpeed * k);
+        // A sliding wall not yet seen moving may be anywhere on its way.
+        const bool unknown = s.slides && s.vx == 0;
+        const int ways = unknown ? 5 : 1;
+        for (int j = 0; j < ways; ++j) {
+            const float shift =
+                !s.slides ? 0.f
+                : unknown ? s.x0 + (s.x1 - s.x0) * static_cast<float>(j) / (ways - 1) - s.at.x
+                          : slideAt(s, k);
+            const glm::vec3 probe(bx - shift, s.at.y, s.at.z);
+            const glm::vec3 q = s.col->closestPoint(probe);
+            // Touching counts whole; a close shave counts less the more room is left, so that
+            // between two lanes that both pass near, the one with more room wins.
+            const float room = std::fabs(q.x - probe.x) - rad;
+            if (room < 0) return 1;
+            if (room < margin) danger = std::max(danger, 0.5f * (1.f - room / margin));
+        }
+    }
+    return danger;
 }
 
 // Everything active under `n` that a player would make out ahead of the ball.
@@ -148,8 +229,11 @@ void AutoPlayer::see(Node& n, float ballZ) {
                 child->activeInHierarchy() ? child->getComponent<Collider>() : nullptr;
             if (!col) continue;
             const glm::vec3 c = col->worldCenter();
-            if (c.z + 2.f > ballZ && c.z < ballZ + SIGHT)
-                seen_.push_back({kind, col, c, hole->selfWidth, 0, 0});
+            if (c.z + 2.f > ballZ && c.z < ballZ + SIGHT) {
+                Seen seen{kind, col, c, hole->selfWidth, 0, 0};
+                seen.halfZ = halfDepth(*col, c);
+                seen_.push_back(seen);
+            }
         }
         return;
     }
@@ -179,14 +263,26 @@ void AutoPlayer::see(Node& n, float ballZ) {
                 kind = Seen::Kind::Pickup;
             if (kind != Seen::Kind::None) {
                 Seen seen{kind, col, c, 0, 0, 0};
+                seen.halfZ = halfDepth(*col, c);
                 // A sliding wall is seen sliding: the whole of its way counts.
                 for (const Node* up = &n; up && kind == Seen::Kind::Wall; up = up->parent()) {
                     const auto* wall = up->getComponent<ObstacleComponent>();
                     if (!wall) continue;
                     const Node* part = wall->shiBi.get();
                     if (wall->isWall() && wall->speed != 0 && part) {
-                        seen.x0 = part->localPosition().x - ObstacleComponent::MAX_X_DYNAMIC.x;
-                        seen.x1 = part->localPosition().x - ObstacleComponent::MIN_X_DYNAMIC.x;
+                        // The world x range of its centre: its moving part at either end.
+                        const glm::vec3 lp = part->localPosition();
+                        const Node* frame = part->parent();
+                        const auto end = [&](const glm::vec3& local) {
+                            const glm::vec3 q(local.x, lp.y, lp.z);
+                            return (frame ? frame->transformPoint(q) : q).x;
+                        };
+                        const float off = c.x - part->position().x;
+                        const float a = end(ObstacleComponent::MIN_X_DYNAMIC) + off;
+                        const float b = end(ObstacleComponent::MAX_X_DYNAMIC) + off;
+                        seen.x0 = std::min(a, b);
+                        seen.x1 = std::max(a, b);
+                        seen.slides = true;
                     }
                     break;
                 }
@@ -230,24 +326,17 @@ float AutoPlayer::laneScore(float x, float ballX, float ballZ, float rad, float 
             case Seen::Kind::Wall:
             case Seen::Kind::Deadly:
             case Seen::Kind::Pickup: {
-                // A sliding wall is tried where it may be: the lane moved by its slide.
-                bool hits = false;
-                for (int k = 0; k <= 4 && !hits; ++k) {
-                    const float shift = s.x0 + (s.x1 - s.x0) * static_cast<float>(k) / 4.f;
-                    const glm::vec3 probe(x + shift, s.at.y, s.at.z);
-                    const glm::vec3 q = s.col->closestPoint(probe);
-                    hits = std::hypot(q.x - probe.x, q.z - probe.z) < rad + 0.25f;
-                    if (s.x0 == s.x1) break;
-                }
-                if (!hits) break;
-                if (s.kind == Seen::Kind::Deadly) score -= 150.f * near;
-                if (s.kind == Seen::Kind::Hole && size < s.length) score -= 150.f * near;
+                const float hit = hits(s, x, ballX, ballZ, rad);
+                if (hit <= 0) break;
+                const float w = hit * near;
+                if (s.kind == Seen::Kind::Deadly) score -= 150.f * w;
+                if (s.kind == Seen::Kind::Hole && size < s.length) score -= 150.f * w;
                 // A stone wall stops a small ball for good; any wall costs blocks.
-                if (s.kind == Seen::Kind::Wall) score -= 120.f * near;
-                if (s.kind == Seen::Kind::Pickup) score += 4.f * near;
+                if (s.kind == Seen::Kind::Wall) score -= 120.f * w;
+                if (s.kind == Seen::Kind::Pickup) score += 4.f * w;
                 if (s.kind == Seen::Kind::Button && bigHoleAhead && !buttonTaken_ &&
                     s.at.z < bigHoleZ)
-                    score += 200.f * near;
+                    score += 200.f * w;
                 break;
             }
             case Seen::Kind::None:

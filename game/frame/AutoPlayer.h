@@ -4,7 +4,11 @@
 // ball, up to the fog, by their kind and place) and drags the pointer, the same input a finger
 // gives: one press on the home view starts the run, then sideways drags steer the ball. It
 // keeps off deadly pieces and walls, takes coins and pick-ups, and takes a button before a big
-// hole. It never touches the rules: the ball is steered only through the drags.
+// hole. Like a player it judges a lane by the way there as well (a hole between the ball and a
+// good lane rules the lane out), and a sliding wall by where it will be when the ball gets
+// there, from how it was seen moving. It never touches the rules: the ball is steered only
+// through the drags.
+#include <cstdint>
 #include <glm/vec3.hpp>
 #include <vector>
 
@@ -40,15 +44,34 @@ private:
         const Collider* col = nullptr;  // the shape, for pieces with one
         glm::vec3 at{0.f};              // where it is (a collider's centre)
         float length = 0;      // holes: the ball size that rolls over; hills, rails: their length
-        float x0 = 0, x1 = 0;  // holes, hills, rails: their x extent
+        float x0 = 0, x1 = 0;  // hills, rails: their x extent; sliding walls: the x range of
+                               // their centre
+        bool slides = false;   // a sliding wall
+        float vx = 0;          // sideways motion seen over the last frame (per frame)
+        float halfZ = 0;       // how far its shape reaches along the track from its centre
+    };
+    // Where a piece with a shape was seen on an earlier frame: how it moves shows from that.
+    struct Sighting {
+        const Collider* col;
+        float x;
     };
     void look(const Node& ball);
     void see(Node& n, float ballZ);
+    // How far a sliding wall will have moved sideways in k frames.
+    float slideAt(const Seen& s, float k) const;
+    // Whether the ball, making for lane x from where it is, meets `s` on the way or there: 1
+    // when it touches, less when it passes close, 0 when it keeps clear.
+    float hits(const Seen& s, float x, float ballX, float ballZ, float rad) const;
     float laneScore(float x, float ballX, float ballZ, float rad, float size) const;
     void press(float x);
     void lift();
 
     std::vector<Seen> seen_;
+    std::vector<Sighting> sighted_, lastSighted_;
+    int64_t lookedAt_ = -1;  // the frame of the last look
+    float rootZ_ = 0;        // where the track was at the last look
+    int64_t movedAt_ = -1;   // the frame it last moved
+    float closing_ = 0.15f;  // how fast the track comes at the ball, per frame
     bool holding_ = false;
     bool pulled_ = false;  // the press has been pulled into a drag
     int waited_ = 0;       // frames since the last try to start the run

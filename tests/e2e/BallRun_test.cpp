@@ -62,16 +62,17 @@ protected:
 };
 
 TEST_F(BallRun, ADragToTheFarRightHoldsTheBallAtTheEdgeWhileTheWorldMoves7Point2ASecond) {
-    RunResult r = run("right", "60 down 270 620\n62 move 600 620\n64 up\n", 600, 3);
+    // After the drop-in, which plays as the loading screen closes.
+    RunResult r = run("right", "160 down 270 620\n162 move 600 620\n164 up\n", 600, 3);
     ASSERT_EQ(r.exitCode, 0) << r.log;
     EXPECT_EQ(r.report["errorCount"], 0) << r.log;
     const auto& ball = r.report["ball"];
     EXPECT_EQ(ball["state"], "rolling");
     EXPECT_NEAR(ball["x"].get<float>(), 0.95f, 1e-5f);
-    // Play starts when the press becomes a drag, at frame 62; 0.24 units every second frame
+    // Play starts when the press becomes a drag, at frame 162; 0.24 units every second frame
     // from then on.
     const float travelled = ball["travelled"].get<float>();
-    EXPECT_NEAR(travelled, 7.2f * (600 - 62) / 60.f, 0.25f);
+    EXPECT_NEAR(travelled, 7.2f * (600 - 162) / 60.f, 0.25f);
     const nlohmann::json* actor = findNode(r.scene, "actor_1");
     ASSERT_NE(actor, nullptr);
     EXPECT_NEAR((*actor)["position"][0].get<float>(), 0.95f, 1e-5f);
@@ -102,8 +103,9 @@ TEST_F(BallRun, ARunWithoutSteeringEndsInExactlyOneDeath) {
 
 TEST_F(BallRun, TheTrackGrowsAheadAndIsRecycledBehindWithoutNewNodes) {
     const std::string script = reviving();
-    // The early look comes before the first death (a revive starts the track again).
-    RunResult early = run("early", script, 600, 8);
+    // The early look comes just before the first death (a revive starts the track again); the
+    // ball rolls from the end of the drop-in, some 50 frames after the first drag.
+    RunResult early = run("early", script, 650, 8);
     RunResult late = run("late", script, 3600, 8);
     ASSERT_EQ(early.exitCode, 0) << early.log;
     ASSERT_EQ(late.exitCode, 0) << late.log;
@@ -131,6 +133,10 @@ TEST_F(BallRun, TheSameSeedAndScriptPlayTheSame) {
     RunResult b = run("b", script, 1500, 4);
     ASSERT_EQ(a.exitCode, 0) << a.log;
     ASSERT_EQ(b.exitCode, 0) << b.log;
+    // Everything but the wall-clock cost of the frames.
+    ASSERT_TRUE(a.report.contains("frameCost"));
+    a.report.erase("frameCost");
+    b.report.erase("frameCost");
     EXPECT_EQ(a.report.dump(), b.report.dump());
     EXPECT_EQ(a.scene.dump(), b.scene.dump());
 }

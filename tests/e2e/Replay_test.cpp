@@ -6,6 +6,8 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <future>
+#include <vector>
 
 #include "support/Run.h"
 
@@ -42,7 +44,12 @@ protected:
         ASSERT_TRUE(fs::exists(log));
         replayed = run("replayed", "--replay " + log.string());
         ASSERT_EQ(replayed.exitCode, 0) << replayed.log;
-        EXPECT_EQ(recorded.report, replayed.report);
+        // Everything but the wall-clock cost of the frames.
+        ASSERT_TRUE(recorded.report.contains("frameCost"));
+        json recordedReport = recorded.report, replayedReport = replayed.report;
+        recordedReport.erase("frameCost");
+        replayedReport.erase("frameCost");
+        EXPECT_EQ(recordedReport, replayedReport);
         EXPECT_EQ(recorded.scene, replayed.scene);
         EXPECT_EQ(recorded.report["gameMgr"]["score"], replayed.report["gameMgr"]["score"]);
     }
@@ -120,23 +127,41 @@ TEST_F(Replay, ABrokenLogIsRefusedWithTheLineNamed) {
     EXPECT_NE(r.log.find("not part of a run's state"), std::string::npos) << r.log;
 }
 
-TEST_F(Replay, TheBotWinsTheFirstLevel) {
-    // (It wins on 6 of the seeds 1 to 8; two runs end on a stone wall.)
-    for (int seed : {2, 3, 4}) {
-        RunResult r = run("bot" + std::to_string(seed),
-                          "--autoplay --frames 7200 --seed " + std::to_string(seed));
+TEST_F(Replay, TheBotWinsTheFirstLevelAndTheWinPlaysAgainToTheSameEnd) {
+    // Seeds 1 and 8 end on a sliding stone wall unless the bot sees where the wall will be when
+    // the ball gets there; seed 13 has a hole that the way to the best lane crosses.
+    const auto args = [](int seed) {
+        return "--autoplay --frames 7200 --seed " + std::to_string(seed);
+    };
+    auto others = std::async(std::launch::async, [&] {
+        return std::vector<RunResult>{run("bot8", args(8)), run("bot13", args(13))};
+    });
+    RunResult won, replayed;
+    expectSameReplay(args(1), won, replayed);
+    std::vector<RunResult> runs = others.get();
+    runs.insert(runs.begin(), won);
+    for (const RunResult& r : runs) {
         ASSERT_EQ(r.exitCode, 0) << r.log;
         EXPECT_EQ(r.report["errorCount"], 0) << r.log;
-        EXPECT_EQ(r.report["events"].value("OnEndPoint", 0), 1) << seed;
-        EXPECT_EQ(r.report["events"].value("OnDead", 0), 0) << seed;
-        EXPECT_EQ(r.report["gameMgr"]["lvl"], 2) << seed;
+        EXPECT_EQ(r.report["events"].value("OnEndPoint", 0), 1) << r.log;
+        EXPECT_EQ(r.report["events"].value("OnDead", 0), 0) << r.log;
+        EXPECT_EQ(r.report["gameMgr"]["lvl"], 2);
+        EXPECT_GT(r.report["events"].value("OnScoreChange", 0), 20);
     }
 }
 
-TEST_F(Replay, AnAutoplayedRunPlaysAgainToTheSameEnd) {
+TEST_F(Replay, AnAutoplayedEndlessRunEndsByOneDeathAndPlaysAgainToTheSameEnd) {
+    const fs::path script =
+        file("endless.txt", "50 tap ui/uis/screens/GameUI/home/modes/btnEndless\n");
     RunResult recorded, replayed;
-    expectSameReplay("--autoplay --frames 2400 --seed 4", recorded, replayed);
-    EXPECT_GT(recorded.report["events"].value("OnScoreChange", 0), 20);
+    expectSameReplay("--autoplay --frames 6000 --seed 4 --script " + script.string(), recorded,
+                     replayed);
+    EXPECT_EQ(recorded.report["gameMgr"]["mode"], 0);  // endless
+    EXPECT_EQ(recorded.report["events"].value("OnDead", 0), 1);
+    EXPECT_EQ(recorded.report["events"].value("OnEndPoint", 0), 0);
+    EXPECT_EQ(recorded.report["ball"]["state"], "dead");
+    EXPECT_EQ(recorded.report["errorCount"], 0) << recorded.log;
+    EXPECT_GT(recorded.report["gameMgr"]["score"].get<int>(), 100);
 }
 
 }  // namespace

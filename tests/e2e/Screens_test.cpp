@@ -21,9 +21,10 @@ protected:
     void TearDown() override { fs::remove_all(work); }
 
     RunResult run(const std::string& name, const std::string& script, int frames,
-                  const std::string& ads) {
+                  const std::string& ads, int seed = 1) {
         std::ofstream(work / (name + ".txt")) << script;
-        return runGame(work / name, "--frames " + std::to_string(frames) + " --seed 1 --script " +
+        return runGame(work / name, "--frames " + std::to_string(frames) + " --seed " +
+                                        std::to_string(seed) + " --script " +
                                         (work / (name + ".txt")).string() + " --data-dir " +
                                         (work / "data").string() + " --ads " + ads);
     }
@@ -37,6 +38,9 @@ protected:
     fs::path work;
 };
 
+// The seed of a run that ends on the track, short of the target, when the ball is not steered.
+constexpr int kDying = 13;
+
 // A press in the middle of the road that becomes a drag straight down: play, no steering.
 std::string dragAt(int frame) {
     return std::to_string(frame) + " down 270 620\n" + std::to_string(frame + 2) +
@@ -48,7 +52,8 @@ std::string tapAt(int frame, const std::string& path) {
 }
 
 TEST_F(ScreensRun, DieReviveDieDeclineGetPaidGoHomeThenWinALevel) {
-    // The ball of seed 1 dies on the track at about frame 1090.
+    // The ball of seed 13 rolls from the end of its drop-in and falls into a hole at about
+    // frame 1020.
     std::string s = dragAt(60);
     s += "600 event TEST_SCORE 590\n";  // below the target: the run still ends on the track
     s += tapAt(1240, std::string(kOver) + "/cd/card/btnReplay");  // a one-second video
@@ -60,7 +65,7 @@ TEST_F(ScreensRun, DieReviveDieDeclineGetPaidGoHomeThenWinALevel) {
     s += "1990 event TEST_SCORE 700\n";
     s += "2040 event TEST_STOP\n2041 event OnEndPoint\n";                    // the level won
     s += tapAt(2240, std::string(kOver) + "/over/bottom/bar/btnThreeRate");  // a video: x3
-    RunResult r = run("video", s, 2440, "latency=200,jitter=0,video=1,autoclose=0.3");
+    RunResult r = run("video", s, 2440, "latency=200,jitter=0,video=1,autoclose=0.3", kDying);
     ASSERT_EQ(r.exitCode, 0) << r.log;
     EXPECT_EQ(r.report["errorCount"], 0) << r.log;
     const auto& ev = r.report["events"];
@@ -107,7 +112,7 @@ TEST_F(ScreensRun, WithoutAVideoTheRunEndsOnTheResultAndAVideoButtonShowsTheTip)
     s += tapAt(2250, std::string(kOver) + "/cd/card/btnReplay");  // not there: logged, nothing
     s += tapAt(2300, std::string(kOver) + "/over/bottom/bar/btnHome");
     s += "2400 event TEST_ADS video 0\n";
-    RunResult r = run("novideo", s, 2450, "fill=0");
+    RunResult r = run("novideo", s, 2450, "fill=0", kDying);
     ASSERT_EQ(r.exitCode, 0) << r.log;
     // (The errors logged are the network's "No fill" and the tap on the hidden revive button.)
     EXPECT_NE(r.log.find("btnReplay: the node is not shown"), std::string::npos);

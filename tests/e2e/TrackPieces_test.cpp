@@ -92,7 +92,7 @@ TEST_F(TrackPieces, CoinsMakeTheScoreAndTheBallGrowByTheRule) {
 
 TEST_F(TrackPieces, AWallHitCostsAThirdOfTheBlocksAndHalfTheScore) {
     // 30 blocks, then a log across the track at 20.
-    RunResult r = run("wall", 310);
+    RunResult r = run("wall", 360);
     ASSERT_EQ(r.exitCode, 0) << r.log;
     EXPECT_EQ(r.report["errorCount"], 0) << r.log;
     EXPECT_EQ(ball(r)["lastContact"], "obWood");
@@ -147,8 +147,9 @@ TEST_F(TrackPieces, AButtonOpensTheDoorAndLetsTheBallJumpTheBigHole) {
 }
 
 TEST_F(TrackPieces, ARampLiftsTheWorld) {
-    // The ramp stands at 10; at frame 152 the ball is part way up.
-    RunResult r = run("ramp", 152);
+    // The ramp stands at 10; the ball rolls from the end of the drop-in (about frame 110), and
+    // at frame 200 it is part way up.
+    RunResult r = run("ramp", 200);
     ASSERT_EQ(r.exitCode, 0) << r.log;
     EXPECT_EQ(r.report["errorCount"], 0) << r.log;
     const json* scene = findNode(r.scene, "scene");
@@ -159,7 +160,7 @@ TEST_F(TrackPieces, ARampLiftsTheWorld) {
     // The ramp sets the height before the frame's move (0.24 along, 0.096 up).
     EXPECT_NEAR(-(*scene)["position"][1].get<float>(), up, 0.1f);
     // Later the ball has left the ramp and landed again.
-    RunResult later = run("ramp", 250);
+    RunResult later = run("ramp", 300);
     const json* after = findNode(later.scene, "scene");
     ASSERT_NE(after, nullptr);
     EXPECT_EQ((*after)["position"][1].get<float>(), 0.f);

@@ -102,6 +102,10 @@ TEST_F(InputLogTest, ABadLogNamesItsLine) {
              Case{"seed 1\nend -4\n", "line 2: end needs a frame count"},
              Case{"seed 1\nstore [\"test.state.a\"]\n", "line 2: store needs"},
              Case{"seed 1\nstore [\"test.state.a\",true]\n", "line 2: a stored value"},
+             // Numbers the store cannot keep as they are: no wrapping, no infinity.
+             Case{"seed 1\nstore [\"test.state.a\",18446744073709551615]\n", "a stored value"},
+             Case{"seed 1\nstore [\"test.state.a\",-2147483649]\n", "a stored value"},
+             Case{"seed 1\nstore [\"test.state.a\",1e300]\n", "a stored value"},
              Case{"seed 1\nstore [\"other\",1]\n", "line 2: 'other' is not part of a run's state"},
              Case{"seed 1\n\n10 wiggle\n", "input log line 3: unknown event"},
          }) {

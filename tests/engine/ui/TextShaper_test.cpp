@@ -1,7 +1,9 @@
 // Text layout with the real fonts of the system: shaping, direction, wrapping.
 #include "engine/ui/TextShaper.h"
 
+#include <fribidi.h>
 #include <gtest/gtest.h>
+#include <raqm.h>
 
 #include "engine/ui/FontLibrary.h"
 
@@ -171,6 +173,86 @@ TEST(TextShaper, ArabicLinesAreAboutAsTallAsLatinOnes) {
             const FontLibrary::Extent e = FontLibrary::get().glyphExtent(g.face, g.glyph);
             EXPECT_LE(e.top * 32.f + g.y, t.ascender + 0.01f) << s;
             EXPECT_GE(e.bottom * 32.f + g.y, t.descender - 0.01f) << s;
+        }
+    }
+}
+
+// The runs, their order and their shaping are libraqm's: the same text laid out
+// by libraqm on the same faces gives the same glyphs, clusters, faces and
+// positions. Mixed directions, brackets and quotes across scripts, neutrals
+// at either end, marks, fallback fonts, sizes one after another.
+TEST(TextShaper, LaysOutAsLibraqmDoes) {
+    FontLibrary& lib = FontLibrary::get();
+    ASSERT_TRUE(lib.ready());
+    const auto reference = [&](const std::u32string& text, std::vector<ShapedGlyph>& out) {
+        std::vector<int> faces;
+        lib.assignFaces(text, faces);
+        std::vector<uint32_t> types(text.size());
+        fribidi_get_bidi_types(reinterpret_cast<const FriBidiChar*>(text.data()),
+                               FriBidiStrIndex(text.size()), types.data());
+        const FriBidiParType dir =
+            fribidi_get_par_direction(types.data(), FriBidiStrIndex(text.size()));
+        raqm_t* rq = raqm_create();
+        raqm_set_text(rq, reinterpret_cast<const uint32_t*>(text.data()), text.size());
+        raqm_set_par_direction(rq, dir == FRIBIDI_PAR_RTL || dir == FRIBIDI_PAR_WRTL
+                                       ? RAQM_DIRECTION_RTL
+                                       : RAQM_DIRECTION_LTR);
+        raqm_set_freetype_load_flags(rq, FT_LOAD_TARGET_LIGHT);
+        for (size_t s = 0, i = 1; i <= text.size(); ++i) {
+            if (i == text.size() || faces[i] != faces[s]) {
+                raqm_set_freetype_face_range(rq, lib.face(faces[s]), s, i - s);
+                s = i;
+            }
+        }
+        ASSERT_TRUE(raqm_layout(rq));
+        size_t count = 0;
+        const raqm_glyph_t* g = raqm_get_glyphs(rq, &count);
+        float pen = 0.f;
+        for (size_t i = 0; i < count; ++i) {
+            int face = -1;
+            for (size_t f = 0; f < lib.faceCount(); ++f)
+                if (lib.face(int(f)) == g[i].ftface) face = int(f);
+            out.push_back({face, g[i].index, pen + float(g[i].x_offset) / 64.f,
+                           float(g[i].y_offset) / 64.f, float(g[i].x_advance) / 64.f,
+                           g[i].cluster});
+            pen += float(g[i].x_advance) / 64.f;
+        }
+        raqm_destroy(rq);
+    };
+    const char* const texts[] = {
+        "The ball rolls on and grows bigger fast!",
+        "小球一路向前滚动越滚越大（小球）「越滚越大」。",
+        "ボールは転がりながらどんどん大きくなる、ボー",
+        "공이 굴러가면서 점점 더 커집니다 (공이)",
+        "«Шар» катится вперёд и становится больше!",
+        "الكرة تتدحرج إلى الأمام وتكبر أكثر 1234",
+        "Quả bóng lăn về phía trước và lớn hơn.",
+        "गेंद आगे लुढ़कती है और बड़ी होती जाती है। (क्ष)",
+        "中文(繁體) 日本語 한국어 Pilipinas Nederland",
+        "Score: 12.5% — نقاط (مرحبا [abc] عالم) \"quoted\" end",
+        "  ... (مرحبا) leading neutrals and trailing ones ..",
+        "123 عربي abc 456 «كلمة» ‹x› [a(b]c) ]]",
+        "שלום עולם abc אבג 1,234",
+        "e\u0301 a\u0308 ﷺ بِسْمِ ٱللَّٰهِ",
+        "🙂 ☺ ★ ✓",
+    };
+    for (int px : {24, 32, 17}) {
+        for (const char* t : texts) {
+            const std::u32string cps = TextShaper::decodeUtf8(t);
+            const ShapedText got = shape(t, -1.f, px);
+            std::vector<ShapedGlyph> want;
+            reference(cps, want);
+            ASSERT_EQ(got.glyphs.size(), want.size()) << t << " at " << px;
+            for (size_t i = 0; i < want.size(); ++i) {
+                const ShapedGlyph& a = got.glyphs[i];
+                const ShapedGlyph& b = want[i];
+                EXPECT_EQ(a.glyph, b.glyph) << t << " glyph " << i;
+                EXPECT_EQ(a.face, b.face) << t << " glyph " << i;
+                EXPECT_EQ(a.cluster, b.cluster) << t << " glyph " << i;
+                EXPECT_EQ(a.advance, b.advance) << t << " glyph " << i;
+                EXPECT_EQ(a.y, b.y) << t << " glyph " << i;
+                EXPECT_NEAR(a.x, b.x, 1e-3f) << t << " glyph " << i;
+            }
         }
     }
 }

@@ -132,11 +132,14 @@ TEST_F(ActorTest, ABallDiesOnceAndGoesBackToItsPool) {
 TEST_F(ActorTest, NoDeathFollowsTheEndPoint) {
     ball->play();
     ball->enterEndPoint();
-    EXPECT_EQ(counts[Actor::OnEndPoint], 1);
     EXPECT_FALSE(ball->isPlaying());
+    ball->crashShiBi(0.f, 0.f, 0.f);  // during the finish
+    frames(80);                       // the finish is over
+    EXPECT_EQ(counts[Actor::OnEndPoint], 1);
     ball->crashShiBi(0.f, 0.f, 0.f);
     ball->beDead(false);
     ball->enterEndPoint();
+    frames(80);
     EXPECT_EQ(counts[Actor::OnDead], 0);
     EXPECT_EQ(counts[Actor::OnEndPoint], 1);
 }

@@ -90,6 +90,8 @@ TEST_F(ColliderCheckerTest, ABoulderFlattensABallBelowTwoAndIsKnockedAwayByABigg
     ball->protectedTime = 0;
     ball->data->ballSize = 1.9f;
     touch(piece("gunqiu", 3.f));
+    EXPECT_TRUE(ball->isDead);  // flattened first, dead when that is over
+    frames(50);
     EXPECT_EQ(counts[Actor::OnDead], 1);
 }
 
@@ -128,8 +130,9 @@ TEST_F(ColliderCheckerTest, AFallingBlockWithoutItsHazardIsReportedOnceAndStillH
 TEST_F(ColliderCheckerTest, TheEndPointFinishesAndLaterContactsAreIgnored) {
     ball->play();
     touch(piece("endPoint", 1.f));
-    EXPECT_EQ(counts[Actor::OnEndPoint], 1);
     touch(piece("shibi", 2.f));
+    frames(80);  // the finish
+    EXPECT_EQ(counts[Actor::OnEndPoint], 1);
     EXPECT_EQ(counts[Actor::OnDead], 0);
 }
 
