@@ -14,6 +14,8 @@ namespace {
 constexpr int kCallTimeoutMs = 500;       // a request never waits longer on Redis
 constexpr int kRebuildTimeoutMs = 10000;  // one pipelined batch of a rebuild
 constexpr size_t kRebuildBatch = 1000;
+// Scores kept aside during one rebuild; beyond that the ranking is rebuilt again.
+constexpr size_t kMaxMissed = 100000;
 constexpr const char* kReady = "glomer:ready";
 
 // Raises a player's best: the score set with ZADD GT, and the player moved
@@ -164,19 +166,6 @@ std::vector<std::string> evalArgs(const Script& s, bool byHash,
     return out;
 }
 
-// Runs a script by its hash, sending its text only when Redis does not have it.
-void* evalScript(redisContext* c, const Script& s, const std::vector<std::string>& keys,
-                 const std::vector<std::string>& args) {
-    void* reply = commandArgv(c, evalArgs(s, true, keys, args));
-    auto* r = static_cast<redisReply*>(reply);
-    if (r && r->type == REDIS_REPLY_ERROR &&
-        std::string_view(r->str, r->len).substr(0, 8) == "NOSCRIPT") {
-        freeReplyObject(r);
-        reply = commandArgv(c, evalArgs(s, false, keys, args));
-    }
-    return reply;
-}
-
 std::string recordArg(int64_t v) {
     return std::to_string(v);
 }
@@ -300,22 +289,92 @@ void RedisRanking::lost(const std::string& why) {
     wake_.notify_all();
 }
 
-void RedisRanking::record(const PlayerStore::Best& best) {
+// Calls from every worker share one connection: whoever finds no batch on
+// its way sends all that are waiting in one write and hands out the
+// replies, so that Redis, which serves every process on one thread, reads
+// and answers many calls per wake-up instead of one.
+void* RedisRanking::exchange(std::vector<std::string> args) {
+    Call call;
+    call.args = std::move(args);
+    std::unique_lock lock(callMutex_);
+    waiting_.push_back(&call);
+    while (!call.done) {
+        if (sending_) {
+            call.woken.wait(lock);
+            continue;
+        }
+        sending_ = true;
+        std::vector<Call*> batch;
+        batch.swap(waiting_);
+        lock.unlock();
+        send(batch);
+        lock.lock();
+        sending_ = false;
+        // Only those answered, and the first of those waiting, who sends next.
+        for (Call* c : batch) {
+            c->done = true;
+            if (c != &call) c->woken.notify_one();
+        }
+        if (!waiting_.empty()) waiting_.front()->woken.notify_one();
+    }
+    return call.reply;
+}
+
+// One round trip for the whole batch; every reply is null when Redis is
+// down or fails meanwhile.
+void RedisRanking::send(const std::vector<Call*>& batch) {
     redisContext* c = take();
-    if (!c) return;  // rebuilt from the store when Redis is back
-    const Reply r(evalScript(c, script(kRecord), {},
-                             {recordArg(best.id), recordArg(best.best), recordArg(best.seq)}));
-    if (r.error() && !c->err) ServerLog::error("Redis ranking update failed: " + r.text());
-    give(c, !r.r);
+    if (!c) return;
+    for (const Call* call : batch) appendArgv(c, call->args);
+    bool broken = false;
+    for (Call* call : batch) {
+        if (broken || redisGetReply(c, &call->reply) != REDIS_OK) {
+            call->reply = nullptr;
+            broken = true;
+        }
+    }
+    give(c, broken);
+}
+
+// Runs a script by its hash, sending its text only when Redis does not have it.
+void* RedisRanking::run(const char* text, const std::vector<std::string>& keys,
+                        const std::vector<std::string>& args) {
+    const Script& s = script(text);
+    void* reply = exchange(evalArgs(s, true, keys, args));
+    auto* r = static_cast<redisReply*>(reply);
+    if (r && r->type == REDIS_REPLY_ERROR &&
+        std::string_view(r->str, r->len).substr(0, 8) == "NOSCRIPT") {
+        freeReplyObject(r);
+        reply = exchange(evalArgs(s, false, keys, args));
+    }
+    return reply;
+}
+
+void RedisRanking::record(const PlayerStore::Best& best) {
+    {
+        // Checked under the lock the keeper holds when it turns the ranking
+        // on, so that a score is either kept aside or sent, never neither.
+        std::lock_guard lock(missedMutex_);
+        if (!up_) {
+            if (missed_.size() < kMaxMissed) {
+                missed_.push_back(best);
+            } else {
+                missedOverflow_ = true;
+            }
+            return;
+        }
+    }
+    // Should Redis fail now, the rebuild that follows reads this score from the store.
+    const Reply r(
+        run(kRecord, {}, {recordArg(best.id), recordArg(best.best), recordArg(best.seq)}));
+    if (r.r && r.r->type == REDIS_REPLY_ERROR)
+        ServerLog::error("Redis ranking update failed: " + r.text());
 }
 
 std::optional<std::vector<std::pair<int32_t, int64_t>>> RedisRanking::page(int32_t page,
                                                                            int32_t pageSize) {
-    redisContext* c = take();
-    if (!c) return std::nullopt;
     const int64_t offset = (static_cast<int64_t>(page) - 1) * pageSize;
-    const Reply r(evalScript(c, script(kPage), {}, {recordArg(offset), recordArg(pageSize)}));
-    give(c, !r.r);
+    const Reply r(run(kPage, {}, {recordArg(offset), recordArg(pageSize)}));
     if (!r.r || r.r->type != REDIS_REPLY_ARRAY) {
         if (r.r && r.r->type == REDIS_REPLY_NIL) lost("the ranking is missing");
         if (r.r && r.r->type == REDIS_REPLY_ERROR)
@@ -338,10 +397,7 @@ std::optional<std::vector<std::pair<int32_t, int64_t>>> RedisRanking::page(int32
 }
 
 std::optional<int32_t> RedisRanking::rankOf(int32_t playerId) {
-    redisContext* c = take();
-    if (!c) return std::nullopt;
-    const Reply r(evalScript(c, script(kRank), {}, {recordArg(playerId)}));
-    give(c, !r.r);
+    const Reply r(run(kRank, {}, {recordArg(playerId)}));
     if (!r.r || r.r->type != REDIS_REPLY_INTEGER) {
         if (r.r && r.r->type == REDIS_REPLY_NIL) lost("the ranking is missing");
         return std::nullopt;
@@ -351,11 +407,8 @@ std::optional<int32_t> RedisRanking::rankOf(int32_t playerId) {
 
 std::optional<bool> RedisRanking::allow(const std::string& client, double perSecond,
                                         double capacity) {
-    redisContext* c = take();
-    if (!c) return std::nullopt;
-    const Reply r(evalScript(c, script(kAllow), {"glomer:rate:" + client},
-                             {std::to_string(perSecond), std::to_string(capacity)}));
-    give(c, !r.r);
+    const Reply r(run(kAllow, {"glomer:rate:" + client},
+                      {std::to_string(perSecond), std::to_string(capacity)}));
     if (!r.r || r.r->type != REDIS_REPLY_INTEGER) return std::nullopt;
     return r.r->integer == 1;
 }
@@ -367,31 +420,15 @@ bool RedisRanking::rebuild() {
     redisContext* c = connect(kRebuildTimeoutMs);
     if (!c) return false;
     const auto start = std::chrono::steady_clock::now();
-    const Script& rec = script(kRecord);
     size_t players = 0;
     bool ok = true;
     try {
-        const Reply load(commandArgv(c, {"SCRIPT", "LOAD", rec.text}));
+        const Reply load(commandArgv(c, {"SCRIPT", "LOAD", script(kRecord).text}));
         if (load.error()) throw PlayerStore::Error("SCRIPT LOAD: " + load.text());
         store_.forEachBest(
             [&](const std::vector<PlayerStore::Best>& rows) {
                 if (!ok) return;
-                for (const auto& b : rows) {
-                    appendArgv(c, evalArgs(rec, true, {},
-                                           {recordArg(b.id), recordArg(b.best), recordArg(b.seq)}));
-                }
-                for (size_t i = 0; i < rows.size(); ++i) {
-                    void* p = nullptr;
-                    if (redisGetReply(c, &p) != REDIS_OK) {
-                        ok = false;
-                        return;
-                    }
-                    const Reply r(p);
-                    if (r.error()) {
-                        ServerLog::error("Redis ranking rebuild: " + r.text());
-                        ok = false;
-                    }
-                }
+                ok = raiseAll(c, rows);
                 players += rows.size();
             },
             kRebuildBatch);
@@ -414,6 +451,60 @@ bool RedisRanking::rebuild() {
     return ok;
 }
 
+// Raises every one of `rows` in the ranking, pipelined; false when Redis fails.
+bool RedisRanking::raiseAll(redisContext* c, const std::vector<PlayerStore::Best>& rows) {
+    const Script& rec = script(kRecord);
+    for (const auto& b : rows)
+        appendArgv(c,
+                   evalArgs(rec, true, {}, {recordArg(b.id), recordArg(b.best), recordArg(b.seq)}));
+    bool ok = true;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        void* p = nullptr;
+        if (redisGetReply(c, &p) != REDIS_OK) return false;
+        const Reply r(p);
+        if (r.error()) {
+            ServerLog::error("Redis ranking rebuild: " + r.text());
+            ok = false;
+        }
+    }
+    return ok;
+}
+
+// Raises what was submitted during the rebuild, then turns the ranking on.
+// Submissions keep coming while that runs, so it goes in rounds, each under
+// the lock that record() checks; the last round turns the ranking on first
+// and sends what is left after it. Too many for the list: the rebuild runs
+// once more instead. False when Redis fails meanwhile.
+bool RedisRanking::replayMissed() {
+    constexpr int kRounds = 8;
+    for (int round = 1;; ++round) {
+        std::vector<PlayerStore::Best> missed;
+        bool overflow = false;
+        bool last = false;
+        {
+            std::lock_guard lock(missedMutex_);
+            missed.swap(missed_);
+            overflow = missedOverflow_;
+            missedOverflow_ = false;
+            last = (missed.empty() && !overflow) || round == kRounds;
+            if (last) up_ = true;
+        }
+        bool ok = true;
+        if (overflow) {
+            ok = rebuild();
+        } else if (!missed.empty()) {
+            redisContext* c = connect(kRebuildTimeoutMs);
+            ok = c && raiseAll(c, missed);
+            if (c) redisFree(c);
+        }
+        if (!ok) {
+            if (last) lost("the scores submitted during the rebuild could not be raised");
+            return false;
+        }
+        if (last) return true;
+    }
+}
+
 // Reconnects and rebuilds while Redis is down; while it is up, checks now and
 // then that it still has the ranking (a restarted Redis comes back empty).
 void RedisRanking::keep() {
@@ -423,8 +514,13 @@ void RedisRanking::keep() {
         if (stopping_) break;
         lock.unlock();
         if (!up_) {
-            if (rebuild()) {
-                up_ = true;
+            {
+                // What was submitted before the rebuild reads the store is in what it reads.
+                std::lock_guard missedLock(missedMutex_);
+                missed_.clear();
+                missedOverflow_ = false;
+            }
+            if (rebuild() && replayMissed()) {
                 ServerLog::info("Redis at " + describe_ + " is back; ranks come from it again");
             }
         } else if (redisContext* c = connect(kCallTimeoutMs)) {

@@ -10,7 +10,9 @@
 // rebuilt from the store; while Redis is unreachable every call answers
 // "unknown" at once and the caller asks the store, slower but complete.
 // A keeper thread reconnects, rebuilds, and notices a Redis that lost the
-// ranking between requests.
+// ranking between requests. A score raised while the ranking is down or
+// being rebuilt is kept aside and raised in Redis once the rebuild is done,
+// since the rebuild may have read that player before the score was stored.
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
@@ -60,11 +62,25 @@ private:
         std::string password;
     };
 
+    struct Call {
+        std::vector<std::string> args;
+        void* reply = nullptr;
+        bool done = false;
+        std::condition_variable woken;
+    };
+
     redisContext* connect(int timeoutMs);
+    void* exchange(std::vector<std::string> args);
+    void send(const std::vector<Call*>& batch);
+    // Runs one of the scripts (by its text) with `keys` and `args`.
+    void* run(const char* script, const std::vector<std::string>& keys,
+              const std::vector<std::string>& args);
     redisContext* take();
     void give(redisContext* c, bool broken);
     void lost(const std::string& why);
     bool rebuild();
+    bool raiseAll(redisContext* c, const std::vector<PlayerStore::Best>& rows);
+    bool replayMissed();
     void keep();
 
     Target target_;
@@ -73,6 +89,14 @@ private:
     std::mutex mutex_;
     std::vector<redisContext*> idle_;
     std::atomic<bool> up_{false};
+    // Calls waiting for the next batch, and whether a batch is on its way.
+    std::mutex callMutex_;
+    std::vector<Call*> waiting_;
+    bool sending_ = false;
+    // Scores raised while the ranking was not up, since the last rebuild began.
+    std::mutex missedMutex_;
+    std::vector<PlayerStore::Best> missed_;
+    bool missedOverflow_ = false;
     std::atomic<bool> stopping_{false};
     std::mutex keeperMutex_;
     std::condition_variable wake_;

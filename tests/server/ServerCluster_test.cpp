@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <thread>
@@ -82,6 +83,37 @@ long long redisInteger(const std::string& socket, const char* command) {
     return v;
 }
 
+// Waits (generously: the machine may be loaded) until `done` holds; whether it did.
+template <class Condition>
+bool eventually(Condition done) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
+}
+
+size_t count(const std::string& text, const std::string& what) {
+    size_t n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+}
+
+// One string reply of a Redis command, empty when there is none.
+std::string redisText(const std::string& socket, const char* command) {
+    redisContext* c = redisConnectUnix(socket.c_str());
+    if (!c || c->err) {
+        if (c) redisFree(c);
+        return "";
+    }
+    auto* r = static_cast<redisReply*>(redisCommand(c, command));
+    const std::string v = r && r->type == REDIS_REPLY_STRING ? std::string(r->str, r->len) : "";
+    if (r) freeReplyObject(r);
+    redisFree(c);
+    return v;
+}
+
 std::vector<std::string> names(const std::optional<Protocol::SVRankRet>& r) {
     std::vector<std::string> out;
     if (r) {
@@ -130,10 +162,14 @@ TEST(ServerCluster, ARedisThatDiesCostsNoScoreAndTheRankingIsRebuilt) {
     }
     const std::string tie = toB.login("tie", "Tie").token;
     ASSERT_EQ(toB.submit(tie, 40), 40);
+    // Each score is in Redis when its submission is answered, unless a call
+    // to Redis timed out on a loaded machine: then the rebuild that follows
+    // puts it there.
+    EXPECT_TRUE(
+        eventually([&] { return redisInteger(redis.socket(), "ZCARD glomer:board") == 7; }));
     const std::vector<std::string> before = {"P6", "P5", "P4", "Tie", "P3", "P2", "P1"};
     EXPECT_EQ(names(toB.rank(tie)), before);
     EXPECT_EQ(toB.rank(tie)->selfInfo.rank, 4);
-    EXPECT_EQ(redisInteger(redis.socket(), "ZCARD glomer:board"), 7);
 
     redis.kill9();
     // Every submission is still taken, from both processes, and ranks are
@@ -147,12 +183,15 @@ TEST(ServerCluster, ARedisThatDiesCostsNoScoreAndTheRankingIsRebuilt) {
     EXPECT_EQ(names(toB.rank(tie)), during);
     EXPECT_EQ(toA.rank(tokens[0])->selfInfo.rank, 4);
 
-    // Back empty: the ranking is rebuilt from the database and answers again.
+    // Back empty: the ranking is rebuilt from the database, and once each
+    // process has turned back to Redis it answers from there, in the same order.
+    const size_t backA = count(a.log(), "is back"), backB = count(b.log(), "is back");
     redis.start();
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (redisInteger(redis.socket(), "EXISTS glomer:ready") != 1 &&
-           std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_TRUE(eventually([&] {
+        return count(a.log(), "is back") > backA && count(b.log(), "is back") > backB;
+    })) << a.log()
+        << b.log();
+    EXPECT_EQ(redisInteger(redis.socket(), "EXISTS glomer:ready"), 1);
     EXPECT_EQ(redisInteger(redis.socket(), "ZCARD glomer:board"), 8);
     EXPECT_EQ(names(toA.rank(tie)), during);
     EXPECT_EQ(names(toB.rank(tie)), during);
@@ -160,6 +199,9 @@ TEST(ServerCluster, ARedisThatDiesCostsNoScoreAndTheRankingIsRebuilt) {
     EXPECT_EQ(toA.rank(tie)->selfInfo.rank, 6);
     // A submission after the rebuild goes to Redis again.
     EXPECT_EQ(toA.submit(tokens[1], 80), 80);
+    const long long p2 = toA.rank(tokens[1])->selfInfo.pid;
+    const std::string score = "ZSCORE glomer:board " + std::to_string(p2);
+    EXPECT_TRUE(eventually([&] { return redisText(redis.socket(), score.c_str()) == "80"; }));
     EXPECT_EQ(names(toB.rank(tie)).front(), "P2");
     EXPECT_NE(a.log().find("unavailable"), std::string::npos) << a.log();
     EXPECT_NE(a.log().find("rebuilt"), std::string::npos) << a.log();
