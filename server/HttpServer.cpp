@@ -221,19 +221,22 @@ private:
         keepAlive_ = req.keep_alive();
         version_ = req.version();
         // The handler may wait on storage: it runs on a worker, and its reply
-        // comes back to this connection's strand.
+        // comes back to this connection's strand (from the worker, or later
+        // from a replay thread when the request waits on a replay).
         asio::post(server_.workers_, [self = shared_from_this(), body = std::move(req.body()),
                                       auth = std::string(req[http::field::authorization])] {
-            std::string reply;
+            const auto answer = [self](std::string reply) {
+                asio::post(self->stream_.get_executor(),
+                           [self, reply = std::move(reply)]() mutable {
+                               self->write(200, std::move(reply), self->keepAlive_);
+                           });
+            };
             try {
-                reply = self->server_.game_.handle(body, auth, self->address_);
+                self->server_.game_.handle(body, auth, self->address_, answer);
             } catch (const std::exception& e) {
                 ServerLog::error(std::string("request failed: ") + e.what());
-                reply = GameServer::fault(Fault::Internal, 500, "internal server error");
+                answer(GameServer::fault(Fault::Internal, 500, "internal server error"));
             }
-            asio::post(self->stream_.get_executor(), [self, reply = std::move(reply)]() mutable {
-                self->write(200, std::move(reply), self->keepAlive_);
-            });
         });
     }
 

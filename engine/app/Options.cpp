@@ -14,7 +14,7 @@ bool number(const std::string& s, T& out) {
 
 const char* Options::usage() {
     return "usage: glomer [--headless] [--frames N] [--seed N] [--data-dir DIR] [--script FILE]\n"
-           "              [--record FILE] [--replay FILE]\n"
+           "              [--record FILE] [--replay FILE] [--run-log FILE]\n"
            "              [--autoplay] [--dump-scene FILE] [--report FILE] [--screenshot FILE]\n"
            "              [--scene FILE] [--server URL] [--promo URL] [--log FILE]\n"
            "              [--window WxH] [--gles]\n"
@@ -60,6 +60,8 @@ std::optional<Options> Options::parse(const std::vector<std::string>& args, std:
             if (!value(o.dataDir)) return std::nullopt;
         } else if (a == "--script") {
             if (!value(o.scriptFile)) return std::nullopt;
+        } else if (a == "--run-log") {
+            if (!value(o.runLogFile)) return std::nullopt;
         } else if (a == "--record") {
             if (!value(o.recordFile)) return std::nullopt;
         } else if (a == "--replay") {

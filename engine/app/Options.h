@@ -14,6 +14,7 @@ struct Options {
     std::string scriptFile;
     std::string recordFile;  // --record: the run's input log is written here
     std::string replayFile;  // --replay: a recorded run is played again from here
+    std::string runLogFile;  // --run-log: the log of each run, as the server replays it
     std::string dumpScene;
     std::string report;
     std::string screenshot;

@@ -205,8 +205,10 @@ void Physics::step() {
             }
         }
     }
-    for (const Ref<Collider>& c : colliders_) {
-        if (!c) continue;
+    // The colliders of this step, on plain pointers (one taken out meanwhile is listed as
+    // gone; one added meanwhile has no frame yet and is near nothing).
+    for (Collider* c : stepColliders_) {
+        if (gone(c)) continue;
         c->hasPrev_ = c->nearBody_;
         if (c->nearBody_) c->prevWorld_ = c->node().worldMatrix();
         c->nearBody_ = false;

@@ -76,6 +76,8 @@ std::unique_ptr<GlRenderer> GlRenderer::create(bool es, const std::string& progr
         }
     }
     if (!r->buildProgram(ProgramKind::Overlay, 0, r->overlay_)) return nullptr;
+    r->releaseCompiler();
+    r->created_ = true;
     glGenBuffers(1, &r->instanceBuffer_);
     glGenVertexArrays(1, &r->overlayVao_);
     glGenBuffers(1, &r->overlayVbo_);
@@ -130,6 +132,7 @@ const GlRenderer::Program* GlRenderer::meshProgram(ProgramKind kind, int variant
         meshFailed_[k][variant] = true;
         return nullptr;
     }
+    if (created_) releaseCompiler();
     return &p;
 }
 
@@ -192,6 +195,7 @@ bool GlRenderer::buildProgram(ProgramKind kind, int variant, Program& out) {
         p = linkProgram(kind, variant, what);
         if (!p) return false;
         ++programsCompiled_;
+        compiledSinceRelease_ = true;
         if (cached) {
             GLint length = 0;
             glGetProgramiv(p, GL_PROGRAM_BINARY_LENGTH, &length);
@@ -206,6 +210,17 @@ bool GlRenderer::buildProgram(ProgramKind kind, int variant, Program& out) {
     out.id = p;
     findUniforms(p, out);
     return true;
+}
+
+void GlRenderer::releaseCompiler() {
+    // A driver keeps its compiler's tables (on Mesa the parsed built-in
+    // functions, several megabytes) for the rest of the run once it has
+    // compiled anything; the programs are built, so let them go. A program
+    // compiled later builds them again.
+    if (!compiledSinceRelease_) return;
+    compiledSinceRelease_ = false;
+    if (es_ || epoxy_gl_version() >= 41 || epoxy_has_gl_extension("GL_ARB_ES2_compatibility"))
+        glReleaseShaderCompiler();
 }
 
 void GlRenderer::findUniforms(GLuint p, Program& out) {
@@ -280,10 +295,10 @@ GLuint GlRenderer::texture(const Texture& tex) {
             uploadWhole(img, tex.mipmaps);
         else if (!changed.empty())
             uploadRows(img, changed.x, changed.y, changed.w, changed.h);
-        tex.uploaded();
         t.version = tex.version();
         t.width = img.width;
         t.height = img.height;
+        tex.uploaded();  // may let the picture's pixels go: img is not used after this
         sampling = sampling || t.mipmaps != tex.mipmaps;
         t.mipmaps = tex.mipmaps;
     }

@@ -54,6 +54,8 @@ private:
     bool buildProgram(ProgramKind kind, int variant, Program& out);
     GLuint linkProgram(ProgramKind kind, int variant, const char* what);
     void findUniforms(GLuint p, Program& out);
+    // Lets the driver free what it keeps for compiling, when something was compiled.
+    void releaseCompiler();
     // The mesh program for a material (built on first use); null when it does not build.
     const Program* meshProgram(ProgramKind kind, int variant);
     MeshBuffers& meshBuffers(const Mesh& mesh);
@@ -71,6 +73,8 @@ private:
     std::string programCache_;
     std::string driver_;  // vendor, renderer and version: whose binaries the cache holds
     int programsFromCache_ = 0, programsCompiled_ = 0;
+    bool compiledSinceRelease_ = false;
+    bool created_ = false;  // the programs built at start are done
     glm::ivec2 lastDrawable_{0, 0};
     // Mesh programs by kind (lit, unlit) and variant (Shaders::kTextured, kTwoSided).
     Program mesh_[2][Shaders::kVariants];

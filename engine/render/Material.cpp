@@ -121,12 +121,14 @@ std::shared_ptr<Material> Material::fromJsonText(const std::string& text, const 
     f.flag("transparent", m->transparent);
     f.flag("additive", m->additive);
     f.flag("doubleSided", m->doubleSided);
-    bool nearest = false;
+    bool nearest = false, mipmaps = true;
     f.flag("nearest", nearest);
+    f.flag("mipmaps", mipmaps);
     if (const Json* v = f.find("mainTexture")) {
         if (v->is_string() && !v->get<std::string>().empty()) {
             m->mainTexture = loadTexture ? loadTexture(v->get<std::string>()) : nullptr;
             if (m->mainTexture && nearest) m->mainTexture->nearest = true;
+            if (m->mainTexture && !mipmaps) m->mainTexture->mipmaps = false;
         } else {
             f.bad("mainTexture");
         }

@@ -8,9 +8,12 @@
 //   {"shader": "lit" | "unlit", "color": [r, g, b, a] or "#rrggbb[aa]",
 //    "mainTexture": "textures/stripes", "tiling": [u, v], "offset": [u, v],
 //    "fog": true, "bend": true, "transparent": false, "additive": false,
-//    "doubleSided": false, "nearest": false,
+//    "doubleSided": false, "nearest": false, "mipmaps": true,
 //    "sceneFog": {"color": ..., "start": 30, "end": 90},
 //    "floats": {"_XYRate": 1.0}}
+// `nearest` and `mipmaps` set how the main texture is sampled: "mipmaps": false
+// for a picture only ever drawn larger than its size (the fog backdrop's
+// gradient), which a software rasteriser then samples at half the cost.
 // `sceneFog` marks a fog material: a fog mesh drawn with it also sets the
 // fog of the whole scene (see FogMesh).
 #include <functional>

@@ -38,22 +38,45 @@ const std::shared_ptr<Texture>& Texture::white() {
 const Bitmap& Texture::image() const {
     if (!loaded_) {
         loaded_ = true;
+        const bool again = width_ > 0;
         image_ = Bitmap::load(path_);
         if (image_.empty()) image_ = solid(255, 0, 255);
-        changed_ = {0, 0, image_.width, image_.height};
+        width_ = image_.width;
+        height_ = image_.height;
+        // Decoded again after the backend took it: nothing new to upload.
+        changed_ = again ? Block{} : Block{0, 0, image_.width, image_.height};
     }
     return image_;
+}
+
+int Texture::width() const {
+    return loaded_ || width_ == 0 ? image().width : width_;
+}
+
+int Texture::height() const {
+    return loaded_ || height_ == 0 ? image().height : height_;
+}
+
+void Texture::uploaded() const {
+    changed_ = {};
+    if (path_.empty() || edited_ || !loaded_) return;
+    width_ = image_.width;
+    height_ = image_.height;
+    image_ = {};
+    loaded_ = false;
 }
 
 void Texture::setImage(Bitmap image) {
     image_ = image.empty() ? solid(255, 0, 255) : std::move(image);
     loaded_ = true;
+    edited_ = true;
     changed_ = {0, 0, image_.width, image_.height};
     ++version_;
 }
 
 Bitmap& Texture::editImage() {
     image();
+    edited_ = true;
     changed_ = {0, 0, image_.width, image_.height};
     ++version_;
     return image_;
@@ -61,6 +84,7 @@ Bitmap& Texture::editImage() {
 
 Bitmap& Texture::editImage(int x, int y, int w, int h) {
     image();
+    edited_ = true;
     const int x0 = std::clamp(x, 0, image_.width), y0 = std::clamp(y, 0, image_.height);
     const int x1 = std::clamp(x + std::max(w, 0), x0, image_.width);
     const int y1 = std::clamp(y + std::max(h, 0), y0, image_.height);

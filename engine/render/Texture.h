@@ -1,7 +1,9 @@
 #pragma once
 // A picture used by materials. A texture read from a file is decoded only when
 // it is first needed (by the GL backend or by a caller asking for its pixels),
-// so headless runs never decode pictures they do not draw.
+// so headless runs never decode pictures they do not draw; once the backend
+// has its copy, the decoded pixels of a picture nobody edited are let go (and
+// decoded again should anyone ask for them).
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -23,6 +25,9 @@ public:
     // Decodes on first use; a file that cannot be read gives a 1 x 1 magenta
     // picture (and one error in the log), never an empty one.
     const Bitmap& image() const;
+    // The picture's size, without decoding it again once its pixels are let go.
+    int width() const;
+    int height() const;
     void setImage(Bitmap image);
     // The pixels to change in place; marks them all for upload.
     Bitmap& editImage();
@@ -38,8 +43,8 @@ public:
         bool empty() const { return w <= 0 || h <= 0; }
     };
     const Block& changed() const { return changed_; }
-    // The backend has the current pixels.
-    void uploaded() const { changed_ = {}; }
+    // The backend has the current pixels; those of an unedited file are let go.
+    void uploaded() const;
 
     // Sampling: nearest filtering for pixel art, clamping instead of repeating.
     bool nearest = false;
@@ -56,6 +61,8 @@ private:
     uint32_t id_;
     uint32_t version_ = 1;
     mutable bool loaded_ = false;
+    bool edited_ = false;                 // changed in memory: the pixels are not the file's
+    mutable int width_ = 0, height_ = 0;  // known once decoded
     mutable Bitmap image_;
     mutable Block changed_;
 };

@@ -30,7 +30,7 @@ const Texture* RawImage::resolve() {
 glm::vec2 RawImage::preferredSize() {
     const Texture* t = resolve();
     if (t == Texture::white().get()) return {-1.f, -1.f};
-    return {float(t->image().width) * uvRect.z, float(t->image().height) * uvRect.w};
+    return {float(t->width()) * uvRect.z, float(t->height()) * uvRect.w};
 }
 
 void RawImage::populate(UiQuadWriter& out) {

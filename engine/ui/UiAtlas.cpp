@@ -235,7 +235,7 @@ const UiAtlas::Region& UiAtlas::sprite(const std::string& name) {
         const Bitmap& img = tex ? tex->image() : file;
         if (img.empty()) {
             // not found or unreadable: drawn plain, below
-        } else if (img.width <= kPageSize / 4 && img.height <= kPageSize / 4) {
+        } else if (img.width <= kOwnTextureSide && img.height <= kOwnTextureSide) {
             r = pack(img.width, img.height, img.pixels.data(), img.width * 4);
         } else if ((tex = tex ? tex : RenderAssets::instance().texture(name))) {
             tex->clamp = true;

@@ -20,6 +20,10 @@ class UiAtlas {
 public:
     static constexpr int kPageSize = 2048;      // the largest page's sides
     static constexpr int kFirstPageSize = 256;  // a new page's sides
+    // Pictures with a side longer than this keep a texture of their own: a
+    // stretched background or a logo would take a shelf of its height across
+    // the page, where icons and glyphs then fill a row at a time.
+    static constexpr int kOwnTextureSide = 256;
 
     // A packed rectangle: its page texture, its texture coordinates (u0, v0 at
     // the top-left corner, u1, v1 at the bottom-right; v as the overlay reads it)
@@ -43,7 +47,7 @@ public:
     const Region& white();
     // A picture by asset name ("ui/panel" -> assets/ui/panel.png), or a built-in
     // one: "@round" (a rounded square, border 24), "@circle", "@check", "@arrow",
-    // "@white". Pictures bigger than a quarter page keep their own texture.
+    // "@white". Pictures longer than kOwnTextureSide keep their own texture.
     // An unknown name gives the white texel (and one error in the log).
     const Region& sprite(const std::string& name);
     // A glyph of face `face` rendered at `pixelSize`; an empty region for

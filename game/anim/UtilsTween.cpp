@@ -36,5 +36,9 @@ void UtilsTween::DisabledTweens(const std::vector<Ref<ZelTweenBase>>& tweens) {
 
 void UtilsTween::DisabledTweens(Node* node) {
     if (!node) return;
-    for (ZelTweenBase* tw : node->getComponents<ZelTweenBase>()) DisabledTween(tw);
+    // Straight over the components, without a list of them: pieces stop their tweens every
+    // time they start or end a move, so this runs in steady frames. (A tween already on its
+    // way out is stopped too, which changes nothing.)
+    for (const auto& c : node->components())
+        if (auto* tw = dynamic_cast<ZelTweenBase*>(c.get())) DisabledTween(tw);
 }

@@ -30,11 +30,6 @@ constexpr float kLaneStep = 0.05f;  // lanes the bot weighs across the track
 // the mover does, 0.384 every other frame).
 constexpr float kSideSpeed = 0.17f;
 
-// How far a shape reaches along the track from its centre.
-float halfDepth(const Collider& col, const glm::vec3& centre) {
-    return std::max(col.closestPoint(centre + glm::vec3(0.f, 0.f, 100.f)).z - centre.z, 0.f);
-}
-
 bool contains(const std::string& s, const char* part) {
     return s.find(part) != std::string::npos;
 }
@@ -145,9 +140,28 @@ void AutoPlayer::look(const Node& ball) {
         }
     }
     const float z = ball.position().z;
-    for (Ref<Node>* parent : {&mgr.coinP, &mgr.obstacleP, &mgr.dyobstacleP, &mgr.brokenP,
-                              &mgr.toolP, &mgr.roadP, &mgr.hillP, &mgr.sliderP}) {
-        if (Node* p = parent->get()) see(*p, z);
+    // Each kind of piece has its own parent: only what can be there is looked for (a look for
+    // a component costs a cast per component, on hundreds of nodes), and only at pieces near
+    // enough to matter: those starting beyond sight or ended well behind the ball are passed
+    // over whole. A road module is 10 long; hills and rails may be longer than sight.
+    constexpr float kAny = 1e30f;
+    const struct {
+        Ref<Node>* parent;
+        unsigned what;
+        float behind;  // how far behind the ball a piece's origin may be and still matter
+    } parents[] = {{&mgr.coinP, kCoins, 2.f},        {&mgr.obstacleP, kShapes, 6.f},
+                   {&mgr.dyobstacleP, kShapes, 6.f}, {&mgr.brokenP, kShapes, 6.f},
+                   {&mgr.toolP, kShapes, 6.f},       {&mgr.roadP, kHoles, 12.f},
+                   {&mgr.hillP, kHills, kAny},       {&mgr.sliderP, kRails, kAny}};
+    for (const auto& [parent, what, behind] : parents) {
+        const Node* p = parent->get();
+        if (!p || !p->activeInHierarchy()) continue;
+        for (const auto& piece : p->children()) {
+            if (!piece->activeSelf()) continue;
+            const float at = piece->position().z;
+            if (at > z + SIGHT + 2.f || at < z - behind) continue;
+            see(*piece, z, what);
+        }
     }
     // A piece seen on the frame before shows which way and how fast it moves.
     std::swap(sighted_, lastSighted_);
@@ -165,6 +179,15 @@ void AutoPlayer::look(const Node& ball) {
             }
     }
     lookedAt_ = frame;
+}
+
+// The reach of a piece's shape, once a frame: along the track from its centre, and across it
+// (the lanes tried are measured against that, without asking the shape again for each).
+void AutoPlayer::measure(Seen& s) {
+    const glm::vec3 c = s.at;
+    s.halfZ = std::max(s.col->closestPoint(c + glm::vec3(0.f, 0.f, 100.f)).z - c.z, 0.f);
+    s.xMin = s.col->closestPoint(c - glm::vec3(100.f, 0.f, 0.f)).x;
+    s.xMax = s.col->closestPoint(c + glm::vec3(100.f, 0.f, 0.f)).x;
 }
 
 float AutoPlayer::slideAt(const Seen& s, float k) const {
@@ -198,11 +221,11 @@ float AutoPlayer::hits(const Seen& s, float x, float ballX, float ballZ, float r
                 !s.slides ? 0.f
                 : unknown ? s.x0 + (s.x1 - s.x0) * static_cast<float>(j) / (ways - 1) - s.at.x
                           : slideAt(s, k);
-            const glm::vec3 probe(bx - shift, s.at.y, s.at.z);
-            const glm::vec3 q = s.col->closestPoint(probe);
+            const float px = bx - shift;
+            const float gap = px < s.xMin ? s.xMin - px : px > s.xMax ? px - s.xMax : 0.f;
             // Touching counts whole; a close shave counts less the more room is left, so that
             // between two lanes that both pass near, the one with more room wins.
-            const float room = std::fabs(q.x - probe.x) - rad;
+            const float room = gap - rad;
             if (room < 0) return 1;
             if (room < margin) danger = std::max(danger, 0.5f * (1.f - room / margin));
         }
@@ -210,44 +233,43 @@ float AutoPlayer::hits(const Seen& s, float x, float ballX, float ballZ, float r
     return danger;
 }
 
-// Everything active under `n` that a player would make out ahead of the ball.
-void AutoPlayer::see(Node& n, float ballZ) {
-    if (!n.activeInHierarchy()) return;
+// Everything active under `n` (itself active, as are its parents) that a player would make
+// out ahead of the ball.
+void AutoPlayer::see(Node& n, float ballZ, unsigned what) {
     const glm::vec3 p = n.position();
     const std::string& name = n.name();
-    if (auto* coin = n.getComponent<CoinComponent>()) {
+    if (auto* coin = what & kCoins ? n.getComponent<CoinComponent>() : nullptr) {
         if (!coin->isAttach && !coin->bombing && p.z > ballZ && p.z < ballZ + SIGHT)
             seen_.push_back({Seen::Kind::Coin, nullptr, p, 0, 0, 0});
         return;
     }
-    if (auto* hole = n.getComponent<HoleComponent>()) {
+    if (auto* hole = what & kHoles ? n.getComponent<HoleComponent>() : nullptr) {
         // What shows of a hole is its opening: the trigger the ball falls through.
         if (hole->isEntered) return;
         const Seen::Kind kind = hole->holeType == 7 ? Seen::Kind::BigHole : Seen::Kind::Hole;
         for (const auto& child : n.children()) {
-            const auto* col =
-                child->activeInHierarchy() ? child->getComponent<Collider>() : nullptr;
+            const auto* col = child->activeSelf() ? child->getComponent<Collider>() : nullptr;
             if (!col) continue;
             const glm::vec3 c = col->worldCenter();
             if (c.z + 2.f > ballZ && c.z < ballZ + SIGHT) {
                 Seen seen{kind, col, c, hole->selfWidth, 0, 0};
-                seen.halfZ = halfDepth(*col, c);
+                measure(seen);
                 seen_.push_back(seen);
             }
         }
         return;
     }
-    if (auto* hill = n.getComponent<HillComponent>()) {
+    if (auto* hill = what & kHills ? n.getComponent<HillComponent>() : nullptr) {
         if (p.z + hill->l > ballZ && p.z < ballZ + SIGHT)
             seen_.push_back(
                 {Seen::Kind::Hill, nullptr, p, hill->l, p.x - hill->wHalf, p.x + hill->wHalf});
     }
-    if (auto* slider = n.getComponent<SliderComponent>()) {
+    if (auto* slider = what & kRails ? n.getComponent<SliderComponent>() : nullptr) {
         if (p.z + slider->l > ballZ && p.z < ballZ + SIGHT)
             seen_.push_back({Seen::Kind::Rails, nullptr, p, slider->l, p.x - slider->wHalf,
                              p.x + slider->wHalf});
     }
-    if (auto* col = n.getComponent<Collider>()) {
+    if (auto* col = what & kShapes ? n.getComponent<Collider>() : nullptr) {
         const glm::vec3 c = col->worldCenter();
         if (c.z + 2.f > ballZ && c.z < ballZ + SIGHT) {
             Seen::Kind kind = Seen::Kind::None;
@@ -263,7 +285,7 @@ void AutoPlayer::see(Node& n, float ballZ) {
                 kind = Seen::Kind::Pickup;
             if (kind != Seen::Kind::None) {
                 Seen seen{kind, col, c, 0, 0, 0};
-                seen.halfZ = halfDepth(*col, c);
+                measure(seen);
                 // A sliding wall is seen sliding: the whole of its way counts.
                 for (const Node* up = &n; up && kind == Seen::Kind::Wall; up = up->parent()) {
                     const auto* wall = up->getComponent<ObstacleComponent>();
@@ -290,7 +312,8 @@ void AutoPlayer::see(Node& n, float ballZ) {
             }
         }
     }
-    for (const auto& child : n.children()) see(*child, ballZ);
+    for (const auto& child : n.children())
+        if (child->activeSelf()) see(*child, ballZ, what);
 }
 
 float AutoPlayer::laneScore(float x, float ballX, float ballZ, float rad, float size) const {

@@ -49,6 +49,7 @@ private:
         bool slides = false;   // a sliding wall
         float vx = 0;          // sideways motion seen over the last frame (per frame)
         float halfZ = 0;       // how far its shape reaches along the track from its centre
+        float xMin = 0, xMax = 0;  // and across it, where it is now
     };
     // Where a piece with a shape was seen on an earlier frame: how it moves shows from that.
     struct Sighting {
@@ -56,7 +57,10 @@ private:
         float x;
     };
     void look(const Node& ball);
-    void see(Node& n, float ballZ);
+    // What to look for under a parent.
+    enum : unsigned { kCoins = 1, kHoles = 2, kHills = 4, kRails = 8, kShapes = 16 };
+    void see(Node& n, float ballZ, unsigned what);
+    static void measure(Seen& s);
     // How far a sliding wall will have moved sideways in k frames.
     float slideAt(const Seen& s, float k) const;
     // Whether the ball, making for lane x from where it is, meets `s` on the way or there: 1

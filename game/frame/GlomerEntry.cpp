@@ -167,6 +167,9 @@ void GlomerEntry::InitManagers() {
     // 10. the game manager and its target-score function
     if (!gameMgr) gameMgr = std::make_unique<GameMgr>();  // lives for the whole run of the app
     gameMgr->GetLvlTargetScore = [this](int32_t lvl) { return LvlTargetScore(lvl); };
+    // Every run is logged, so that an endless score goes to the server with its run.
+    if (!gameMgr->recorder) gameMgr->recorder = std::make_unique<RunRecorder>();
+    RunRecorder::file = Engine::get().options().runLogFile;
     // 11. the world-bend controller
     curveCtrl = Scene::get().findComponent<WorldBend>();
     // 12. level data and the scene manager (only with a "resources" node); the

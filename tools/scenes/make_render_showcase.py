@@ -35,10 +35,10 @@ MATERIALS = {
     "shadow": {"color": [0.35, 0.25, 0.55, 0.45], "shader": "unlit", "transparent": True,
                "mainTexture": "textures/particle"},
     "fog0": {"shader": "unlit", "color": FOG, "mainTexture": "textures/fog_gradient",
-             "transparent": True, "fog": False, "bend": False,
+             "transparent": True, "fog": False, "bend": False, "mipmaps": False,
              "sceneFog": {"color": FOG, "start": 22, "end": 80}},
     "fog1": {"shader": "unlit", "color": "#dcd6ff", "mainTexture": "textures/fog_gradient",
-             "transparent": True, "fog": False, "bend": False,
+             "transparent": True, "fog": False, "bend": False, "mipmaps": False,
              "sceneFog": {"color": "#dcd6ff", "start": 25, "end": 110}},
 }
 

@@ -1056,7 +1056,7 @@ def main():
     for name, f in FOGS.items():
         write_json(f"{name}.json", {
             "shader": "unlit", "color": f["color"], "mainTexture": "textures/fog_gradient",
-            "transparent": True, "fog": False, "bend": False,
+            "transparent": True, "fog": False, "bend": False, "mipmaps": False,
             "sceneFog": {"color": f["color"], "start": f["start"], "end": f["end"]}})
     for name, a in ANIMS.items():
         write_json(f"anims/world/{name}.json", a)

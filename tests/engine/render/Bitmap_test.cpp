@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "engine/core/Log.h"
+#include "engine/render/Texture.h"
 
 namespace fs = std::filesystem;
 
@@ -72,4 +73,32 @@ TEST(Bitmap, MalformedOrForeignPicturesAreRefusedWithAnError) {
     EXPECT_TRUE(Bitmap::load("/nonexistent/picture.png").empty());
     EXPECT_EQ(Log::errorCount(), 1u);
     Log::clearErrors();
+}
+
+TEST(Texture, AFilePicturesPixelsGoOnceUploadedAndComeBackWhenAskedAnEditedOnesStay) {
+    Bitmap img;
+    img.width = 2;
+    img.height = 3;
+    for (int i = 0; i < 6; ++i) img.pixels.insert(img.pixels.end(), {uint8_t(30 * i), 9, 90, 255});
+    const fs::path file = fs::temp_directory_path() / "glomer-texture-release.png";
+    ASSERT_TRUE(img.savePng(file.string()));
+
+    auto tex = Texture::fromFile(file.string(), "release");
+    ASSERT_EQ(tex->image().pixels, img.pixels);
+    tex->uploaded();
+    // The size is known without the pixels; asked for, they are decoded again
+    // and nothing is marked for another upload.
+    EXPECT_EQ(tex->width(), 2);
+    EXPECT_EQ(tex->height(), 3);
+    EXPECT_EQ(tex->image().pixels, img.pixels);
+    EXPECT_TRUE(tex->changed().empty());
+
+    // Edited pixels are not the file's: they stay after the upload.
+    tex->editImage(0, 0, 1, 1).pixels[0] = 1;
+    tex->uploaded();
+    fs::remove(file);
+    EXPECT_EQ(tex->image().pixels[0], 1);
+    auto made = Texture::fromImage(img, "made");
+    made->uploaded();
+    EXPECT_EQ(made->image().pixels, img.pixels);
 }

@@ -10,7 +10,7 @@ TEST(Material, ReadsEveryMember) {
     auto m = Material::fromJsonText(
         R"({"shader":"unlit","color":"#ff8000","mainTexture":"textures/stripes","tiling":[1,10],
             "offset":[0.5,0],"fog":false,"bend":false,"transparent":true,"additive":true,
-            "doubleSided":true,"nearest":true,
+            "doubleSided":true,"nearest":true,"mipmaps":false,
             "sceneFog":{"color":[0.2,0.4,0.6],"start":20,"end":60},"floats":{"_XYRate":2}})",
         "m", [&](const std::string& name) {
             asked.push_back(name);
@@ -23,6 +23,7 @@ TEST(Material, ReadsEveryMember) {
     EXPECT_EQ(asked, std::vector<std::string>{"textures/stripes"});
     ASSERT_TRUE(m->mainTexture);
     EXPECT_TRUE(m->mainTexture->nearest);
+    EXPECT_FALSE(m->mainTexture->mipmaps);
     EXPECT_EQ(m->tiling, glm::vec2(1, 10));
     EXPECT_EQ(m->offset, glm::vec2(0.5f, 0));
     EXPECT_FALSE(m->fog);

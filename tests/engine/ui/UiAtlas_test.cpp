@@ -92,7 +92,7 @@ TEST(UiAtlas, PicturesGoIntoThePageWithoutATextureOfTheirOwnUnlessTheyAreBig) {
     EXPECT_EQ(panel.texture, atlas.page(0));
     EXPECT_EQ(panel.size, glm::ivec2(200, 200));
     EXPECT_FALSE(RenderAssets::instance().loaded("ui/panel"));
-    // Wider than a quarter of the largest page: drawn from its own texture.
+    // Longer than kOwnTextureSide: drawn from its own texture.
     const UiAtlas::Region& logo = atlas.sprite("ui/logo");
     ASSERT_TRUE(logo.valid());
     EXPECT_NE(logo.texture, atlas.page(0));
