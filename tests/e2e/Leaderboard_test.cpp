@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "engine/core/Settings.h"
 #include "support/Run.h"
 #include "support/ServerProcess.h"
 #include "tests/e2e/SceneDump.h"
@@ -26,6 +27,13 @@ TEST(LeaderboardRun, AnEndlessScoreConfirmedByTheServerIsThePlayersOwnRow) {
     TempDir serverData;
     ServerProcess server(serverData.path(), {"--rate-limit", "0"});
     const fs::path work = freshDir("leaderboard");
+    {
+        // The rate panel was switched off long ago: it never covers the home screen.
+        fs::create_directories(work / "data");
+        Settings settings;
+        settings.open((work / "data" / "settings.db").string());
+        settings.setInt("isNoShowedStar", 1);
+    }
     std::string s = "50 tap ui/uis/screens/GameUI/home/modes/btnEndless\n";
     s += "100 down 270 620\n102 move 270 680\n104 up\n";
     s += "300 event TEST_SCORE 500\n400 event TEST_STOP\n401 event OnDead\n";
