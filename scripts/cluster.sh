@@ -12,7 +12,8 @@
 # DIR defaults to build/cluster. PostgreSQL and Redis listen on Unix sockets
 # inside DIR only (mode 0700); the servers listen on 127.0.0.1. Run as root,
 # PostgreSQL and Redis run as "nobody" (PostgreSQL refuses root). The server
-# binary is build/release/glomer-server unless GLOMER_SERVER names another.
+# binary is build/release/glomer-server unless GLOMER_SERVER names another;
+# GLOMER_SERVER_FLAGS adds flags of its own (e.g. "--replay-threads 4").
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -111,8 +112,9 @@ start_servers() {
     mkdir -p "$data"
     if alive "$data/server.pid"; then echo "cluster: server $i already runs"; continue; fi
     # A session of its own: closing the terminal that ran "start" leaves it running.
+    # shellcheck disable=SC2086  # the extra flags are words
     setsid "$server" --port "$port" --bind 127.0.0.1 --data-dir "$data" --db "$db_url" \
-      --redis "$redis_url" >"$data/stdout.log" 2>"$data/server.log" &
+      --redis "$redis_url" ${GLOMER_SERVER_FLAGS:-} >"$data/stdout.log" 2>"$data/server.log" &
     echo $! >"$data/server.pid"
     for _ in $(seq 200); do grep -q listening "$data/stdout.log" 2>/dev/null && break; sleep 0.05; done
     if ! grep -q listening "$data/stdout.log"; then

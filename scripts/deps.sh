@@ -8,7 +8,7 @@ PACKAGES=(
   build-essential cmake ninja-build pkg-config git python3
   libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev
   libepoxy-dev libglm-dev nlohmann-json3-dev libsqlite3-dev
-  libcurl4-openssl-dev libssl-dev libspdlog-dev libcpp-httplib-dev
+  libcurl4-openssl-dev libssl-dev libspdlog-dev libcpp-httplib-dev zlib1g-dev
   libboost-dev libpq-dev postgresql libhiredis-dev redis-server
   libgtest-dev libgmock-dev libbenchmark-dev libbullet-dev
   libraqm-dev fonts-noto-core fonts-wqy-microhei libfontconfig-dev

@@ -4,6 +4,7 @@
 
 #include <climits>
 #include <ctime>
+#include <future>
 #include <optional>
 #include <stdexcept>
 #include <string_view>
@@ -62,7 +63,8 @@ GameServer::GameServer(PlayerStore& store, const Options& options, RedisRanking*
       keyDigest_(Checksum::digestText(options.key)),
       modulus_(options.modulus),
       limiter_(options.ratePerSecond),
-      ranking_(ranking) {}
+      ranking_(ranking),
+      replays_(options.replays) {}
 
 std::string GameServer::fault(Fault code, int32_t hpCode, const std::string& message) {
     SVErrorCode e;
@@ -74,28 +76,41 @@ std::string GameServer::fault(Fault code, int32_t hpCode, const std::string& mes
 
 std::string GameServer::handle(const std::string& body, const std::string& authorization,
                                const std::string& client) {
-    if (!allow(client)) return fault(Fault::TooManyRequests, 429, "too many requests");
-    if (body.size() > kMaxBody) return fault(Fault::BodyTooLarge, 413, "request body over 64 KiB");
+    std::promise<std::string> reply;
+    auto answer = reply.get_future();
+    handle(body, authorization, client, [&reply](std::string r) { reply.set_value(std::move(r)); });
+    return answer.get();
+}
+
+void GameServer::handle(const std::string& body, const std::string& authorization,
+                        const std::string& client, Reply done) {
+    if (!allow(client)) return done(fault(Fault::TooManyRequests, 429, "too many requests"));
+    if (body.size() > kMaxBody)
+        return done(fault(Fault::BodyTooLarge, 413, "request body over 64 KiB"));
     const std::optional<MsgData> msg = readMsgData(body);
-    if (!msg) return fault(Fault::UnreadableEnvelope, 400, "unreadable message envelope");
+    if (!msg) return done(fault(Fault::UnreadableEnvelope, 400, "unreadable message envelope"));
+    std::string reply;
     try {
-        if (msg->cmd == Login) return login(*msg);
+        if (msg->cmd == Login) return done(login(*msg));
         if (msg->cmd != Rank && msg->cmd != SubmitScore) {
-            return fault(Fault::UnknownCommand, 400, "unknown command " + std::to_string(msg->cmd));
+            return done(
+                fault(Fault::UnknownCommand, 400, "unknown command " + std::to_string(msg->cmd)));
         }
         const auto token = bearer(authorization);
-        if (!token) return fault(Fault::UnknownToken, 401, "missing login token");
+        if (!token) return done(fault(Fault::UnknownToken, 401, "missing login token"));
         const auto player = store_.findByToken(PlayerStore::hashOf(*token));
-        if (!player) return fault(Fault::UnknownToken, 401, "unknown login token");
+        if (!player) return done(fault(Fault::UnknownToken, 401, "unknown login token"));
         if (Checksum::checksum(*token, msg->content, keyDigest_, modulus_) != msg->cc) {
             ServerLog::info("wrong checksum from player " + std::to_string(player->id));
-            return fault(Fault::WrongChecksum, 403, "wrong checksum");
+            return done(fault(Fault::WrongChecksum, 403, "wrong checksum"));
         }
-        return msg->cmd == Rank ? rank(*msg, *player) : submitScore(*msg, *player);
+        if (msg->cmd == SubmitScore) return submitScore(*msg, *player, std::move(done));
+        reply = rank(*msg, *player);
     } catch (const std::exception& e) {
         ServerLog::error(std::string("request failed: ") + e.what());
-        return fault(Fault::Internal, 500, "internal server error");
+        reply = fault(Fault::Internal, 500, "internal server error");
     }
+    done(std::move(reply));
 }
 
 std::string GameServer::login(const MsgData& msg) {
@@ -145,14 +160,63 @@ std::string GameServer::rank(const MsgData& msg, const PlayerStore::Player& play
     return envelope(RankRet, toText(ret));
 }
 
-std::string GameServer::submitScore(const MsgData& msg, const PlayerStore::Player& player) {
-    const auto req = readCommonInt(msg.content);
-    if (!req || req->content < 0) return fault(Fault::BadPayload, 400, "unreadable score");
+void GameServer::submitScore(const MsgData& msg, const PlayerStore::Player& player, Reply done) {
+    const auto req = readScoreRun(msg.content);
+    if (!req || req->content < 0) return done(fault(Fault::BadPayload, 400, "unreadable score"));
+    if (!replays_) return done(ranked(player.id, req->content));
+    if (req->runLog.empty())
+        return done(fault(Fault::ReplayRefused, 422, "the score comes without its run log"));
+    const int32_t id = player.id;
+    const int32_t claimed = req->content;
+    auto answer = std::make_shared<Reply>(std::move(done));
+    const bool queued =
+        replays_->submit(req->runLog, [this, id, claimed, answer](const ReplayPool::Verdict& v) {
+            std::string reply;
+            try {
+                if (v.kind == ReplayPool::Verdict::Kind::Confirmed && v.score == claimed) {
+                    reply = ranked(id, claimed);
+                } else {
+                    ServerLog::info("score " + std::to_string(claimed) + " of player " +
+                                    std::to_string(id) + " refused: " + v.error);
+                    reply = refusal(v, claimed);
+                }
+            } catch (const std::exception& e) {
+                ServerLog::error(std::string("request failed: ") + e.what());
+                reply = fault(Fault::Internal, 500, "internal server error");
+            }
+            (*answer)(std::move(reply));
+        });
+    if (!queued) (*answer)(fault(Fault::ReplayBusy, 503, "too many replays waiting; try later"));
+}
+
+std::string GameServer::ranked(int32_t playerId, int32_t score) {
     SVCommonInt ret;
-    const PlayerStore::Best best = store_.submit(player.id, req->content);
+    const PlayerStore::Best best = store_.submit(playerId, score);
     if (ranking_) ranking_->record(best);
     ret.content = best.best;
     return envelope(SubmitScoreRet, toText(ret));
+}
+
+std::string GameServer::refusal(const ReplayPool::Verdict& v, int32_t claimed) {
+    using K = ReplayPool::Verdict::Kind;
+    switch (v.kind) {
+        case K::Confirmed:
+            return fault(
+                Fault::ReplayRefused, 422,
+                "the run scores " + std::to_string(v.score) + ", not " + std::to_string(claimed));
+        case K::Content:
+            return fault(Fault::ContentMismatch, 409, v.error);
+        case K::TooLong:
+            return fault(Fault::ReplayTooLong, 413, v.error);
+        case K::Budget:
+            return fault(Fault::ReplayTimeout, 503, v.error);
+        case K::Unreadable:
+        case K::Mismatch:
+            return fault(Fault::ReplayRefused, 422, v.error);
+        case K::Failed:
+            break;
+    }
+    return fault(Fault::Internal, 500, "the run could not be replayed");
 }
 
 bool GameServer::allow(const std::string& client) {

@@ -7,13 +7,21 @@
 // carries that token in an "Authorization: Bearer <token>" header; the player
 // is found by it and the envelope's cc must be the checksum over that token and
 // the content text.
+//
+// Endless scores: with a replay pool, a submission carries its run's log and
+// the score is ranked only when the replay reaches it; the submission is
+// answered from the replay thread, so no worker waits on a replay. Without
+// one (the protocol's in-process tests) scores are ranked as sent.
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 
 #include "server/PlayerStore.h"
 #include "server/Protocol.h"
 #include "server/RateLimiter.h"
 #include "server/RedisRanking.h"
+#include "server/ReplayPool.h"
 
 class GameServer {
 public:
@@ -23,8 +31,10 @@ public:
     struct Options {
         std::string key;
         int32_t modulus = 1;
-        double ratePerSecond = 0;  // per client address; 0 = no limit
+        double ratePerSecond = 0;             // per client address; 0 = no limit
+        std::shared_ptr<ReplayPool> replays;  // null: scores are ranked as sent
     };
+    using Reply = std::function<void(std::string)>;
 
     // With `ranking`, leaderboards and the request limit come from Redis
     // while it answers, and from the store and this process otherwise.
@@ -34,6 +44,9 @@ public:
     // the peer address the rate limit is kept for.
     std::string handle(const std::string& body, const std::string& authorization,
                        const std::string& client);
+    // The same, answered through `done`: at once, or later from a replay thread.
+    void handle(const std::string& body, const std::string& authorization,
+                const std::string& client, Reply done);
 
     // An ErrorCode envelope; `hpCode` is the HTTP status the fault stands for.
     static std::string fault(Protocol::Fault code, int32_t hpCode, const std::string& message);
@@ -41,7 +54,9 @@ public:
 private:
     std::string login(const Protocol::MsgData& msg);
     std::string rank(const Protocol::MsgData& msg, const PlayerStore::Player& player);
-    std::string submitScore(const Protocol::MsgData& msg, const PlayerStore::Player& player);
+    void submitScore(const Protocol::MsgData& msg, const PlayerStore::Player& player, Reply done);
+    std::string ranked(int32_t playerId, int32_t score);
+    static std::string refusal(const ReplayPool::Verdict& v, int32_t claimed);
     bool allow(const std::string& client);
     std::vector<PlayerStore::Entry> leaderboard(int32_t page);
     int32_t rankOf(int32_t playerId);
@@ -51,4 +66,5 @@ private:
     int32_t modulus_;
     RateLimiter limiter_;
     RedisRanking* ranking_;
+    std::shared_ptr<ReplayPool> replays_;
 };

@@ -26,6 +26,10 @@ std::optional<SVRank> readRank(const std::string& text) {
 std::optional<SVCommonInt> readCommonInt(const std::string& text) {
     return read<SVCommonInt>(text);
 }
+
+std::optional<SVScoreRun> readScoreRun(const std::string& text) {
+    return read<SVScoreRun>(text);
+}
 std::optional<SVErrorCode> readErrorCode(const std::string& text) {
     return read<SVErrorCode>(text);
 }
@@ -55,6 +59,10 @@ std::string toText(const SVRankRet& r) {
     return JsonRecord::toText(r);
 }
 std::string toText(const SVCommonInt& r) {
+    return JsonRecord::toText(r);
+}
+
+std::string toText(const SVScoreRun& r) {
     return JsonRecord::toText(r);
 }
 

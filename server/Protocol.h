@@ -41,6 +41,13 @@ enum class Fault : int32_t {
     BadPayload = 1007,
     Internal = 1008,
     NotFound = 1009,
+    // A score whose run was not replayed to it: no log, a log that does not parse, not an
+    // endless run, or a replay that ends otherwise.
+    ReplayRefused = 1010,
+    ContentMismatch = 1011,  // the run was played on other content than the server's
+    ReplayTooLong = 1012,    // the log is longer than the server replays
+    ReplayTimeout = 1013,    // the replay ran past its time budget
+    ReplayBusy = 1014,       // too many replays are waiting
 };
 
 // The records themselves, shared with the game.
@@ -52,6 +59,7 @@ using ::SVLoginRet;
 using ::SVRank;
 using ::SVRankData;
 using ::SVRankRet;
+using ::SVScoreRun;
 
 // Readers: nothing when the text is not JSON, not an object, or a member has
 // the wrong type or range.
@@ -59,6 +67,7 @@ std::optional<MsgData> readMsgData(const std::string& text);
 std::optional<SVLogin> readLogin(const std::string& text);
 std::optional<SVRank> readRank(const std::string& text);
 std::optional<SVCommonInt> readCommonInt(const std::string& text);
+std::optional<SVScoreRun> readScoreRun(const std::string& text);
 // Test and benchmark clients read replies with these too.
 std::optional<SVErrorCode> readErrorCode(const std::string& text);
 std::optional<SVLoginRet> readLoginRet(const std::string& text);
@@ -71,5 +80,6 @@ std::string toText(const SVLoginRet& r);
 std::string toText(const SVRank& r);
 std::string toText(const SVRankRet& r);
 std::string toText(const SVCommonInt& r);
+std::string toText(const SVScoreRun& r);
 
 }  // namespace Protocol

@@ -19,7 +19,10 @@ std::string ServerConfig::usage() {
            "                     [--redis URL] [--key TEXT] [--modulus N] [--rate-limit N]\n"
            "                     [--threads N] [--io-threads N] [--head-timeout S]\n"
            "                     [--body-timeout S] [--idle-timeout S]\n"
-           "                     [--max-connections-per-address N]\n"
+           "                     [--max-connections-per-address N] [--promo-dir DIR]\n"
+           "                     [--replay on|off]\n"
+           "                     [--replayer PATH] [--assets DIR] [--replay-threads N]\n"
+           "                     [--replay-queue N] [--replay-max-frames N] [--replay-budget S]\n"
            "  --port        TCP port (default 8420; 0 picks a free one)\n"
            "  --bind        address to listen on (default 127.0.0.1)\n"
            "  --data-dir    folder of the player database (default " +
@@ -35,7 +38,25 @@ std::string ServerConfig::usage() {
            "  --io-threads  socket threads (default 2)\n"
            "  --head-timeout, --body-timeout  seconds for a request's head and body (5, 10)\n"
            "  --idle-timeout  seconds a kept-alive connection may stay idle (default 30)\n"
-           "  --max-connections-per-address  open connections per client (default 64, 0 = any)\n";
+           "  --max-connections-per-address  open connections per client (default 64, 0 = any)\n"
+           "  --replay      on: an endless score is ranked only once its run replays to it\n"
+           "                (default); off: ranked as sent (tests of the protocol alone)\n"
+           "  --replayer    the replayer (default: glomer-replay beside the server)\n"
+           "  --assets      the content folder the replayer plays on (default: its own)\n"
+           "  --replay-threads  replays at once, one process each (default 2)\n"
+           "  --replay-queue    replays waiting at most (default 32)\n"
+           "  --replay-max-frames  longest run replayed, in frames (default 108000)\n"
+           "  --replay-budget  seconds of simulation one replay may take (default 2.5)\n"
+           "  --promo-dir   folder of the cross-promotion table and icons (default " +
+           defaultPromoDir() + ")\n";
+}
+
+std::string ServerConfig::defaultPromoDir() {
+#ifdef GLOMER_PROMO_DIR
+    return GLOMER_PROMO_DIR;
+#else
+    return "";
+#endif
 }
 
 std::string ServerConfig::defaultDataDir() {
@@ -92,6 +113,26 @@ std::optional<ServerConfig> ServerConfig::parse(int argc, char** argv, std::stri
             ok = number(value, c.bodyTimeout) && c.bodyTimeout > 0 && c.bodyTimeout <= 3600;
         } else if (flag == "--idle-timeout") {
             ok = number(value, c.idleTimeout) && c.idleTimeout > 0 && c.idleTimeout <= 86400;
+        } else if (flag == "--promo-dir") {
+            c.promoDir = value;
+        } else if (flag == "--replay") {
+            ok = value == "on" || value == "off";
+            c.replay = value == "on";
+        } else if (flag == "--replayer") {
+            c.replayer = value;
+            ok = !value.empty();
+        } else if (flag == "--assets") {
+            c.assets = value;
+            ok = !value.empty();
+        } else if (flag == "--replay-threads") {
+            ok = number(value, c.replayThreads) && c.replayThreads >= 1 && c.replayThreads <= 64;
+        } else if (flag == "--replay-queue") {
+            ok = number(value, c.replayQueue) && c.replayQueue >= 0 && c.replayQueue <= 100000;
+        } else if (flag == "--replay-max-frames") {
+            ok = number(value, c.replayMaxFrames) && c.replayMaxFrames >= 1 &&
+                 c.replayMaxFrames <= 10'000'000;
+        } else if (flag == "--replay-budget") {
+            ok = number(value, c.replayBudget) && c.replayBudget > 0 && c.replayBudget <= 600;
         } else if (flag == "--max-connections-per-address") {
             ok = number(value, c.maxConnectionsPerAddress) && c.maxConnectionsPerAddress >= 0;
         } else {

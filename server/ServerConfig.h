@@ -21,9 +21,21 @@ struct ServerConfig {
     double bodyTimeout = 10;  // seconds for its body
     double idleTimeout = 30;  // seconds a kept-alive connection may wait for its next request
     int maxConnectionsPerAddress = 64;  // 0 = no cap
+    // Endless scores are ranked only after their run is replayed ("off": ranked as sent,
+    // for tests of the protocol alone).
+    bool replay = true;
+    std::string replayer;   // the replayer executable; empty: glomer-replay beside the server
+    std::string assets;     // the replayer's content folder; empty: its own
+    int replayThreads = 2;  // replays at once (one process each)
+    int replayQueue = 32;   // replays waiting at most
+    int64_t replayMaxFrames = 108000;          // 30 minutes of play
+    double replayBudget = 2.5;                 // seconds of simulation a replay may take
+    std::string promoDir = defaultPromoDir();  // cross-promotion files; "" serves none
 
     // Reads the flags; on a bad flag writes the reason to `error` and returns nothing.
     static std::optional<ServerConfig> parse(int argc, char** argv, std::string& error);
     static std::string usage();
     static std::string defaultDataDir();
+    // The sample set of the source tree.
+    static std::string defaultPromoDir();
 };

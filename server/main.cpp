@@ -3,16 +3,20 @@
 // or in PostgreSQL, the live ranking optionally in Redis.
 #include <signal.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <thread>
 
 #include "server/GameServer.h"
 #include "server/HttpServer.h"
 #include "server/PlayerStore.h"
+#include "server/PromoFiles.h"
 #include "server/RedisRanking.h"
+#include "server/ReplayPool.h"
 #include "server/ServerConfig.h"
 #include "server/ServerLog.h"
 
@@ -20,6 +24,13 @@ namespace {
 
 std::chrono::milliseconds millis(double seconds) {
     return std::chrono::milliseconds(static_cast<int64_t>(std::llround(seconds * 1000)));
+}
+
+// A program in the server's own folder.
+std::string besideSelf(const std::string& name) {
+    std::error_code ec;
+    const auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return ec ? name : (self.parent_path() / name).string();
 }
 
 // Idle connections are cheap now; let them use every descriptor the system allows.
@@ -68,9 +79,29 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
-    GameServer game(*store, {config->key, config->modulus, config->rateLimit}, ranking.get());
+    std::shared_ptr<ReplayPool> replays;
+    if (config->replay) {
+        ReplayPool::Options r;
+        r.program = config->replayer.empty() ? besideSelf("glomer-replay") : config->replayer;
+        r.assets = config->assets;
+        r.threads = config->replayThreads;
+        r.queue = config->replayQueue;
+        r.maxFrames = config->replayMaxFrames;
+        r.budget = millis(config->replayBudget);
+        if (access(r.program.c_str(), X_OK) != 0) {
+            ServerLog::error("no replayer at " + r.program + " (--replayer PATH)");
+            return 1;
+        }
+        replays = std::make_shared<ReplayPool>(r);
+    } else {
+        ServerLog::info("--replay off: endless scores are ranked as sent, without a replay");
+    }
+    GameServer game(*store, {config->key, config->modulus, config->rateLimit, replays},
+                    ranking.get());
 
+    const PromoFiles promo(config->promoDir);
     HttpServer::Options http;
+    http.promo = &promo;
     http.bind = config->bind;
     http.port = config->port;
     http.ioThreads = config->ioThreads;
@@ -100,6 +131,8 @@ int main(int argc, char** argv) {
     std::printf("glomer-server listening on http://%s:%d/\n", config->bind.c_str(), port);
     std::fflush(stdout);
     server.run();
+    // No replay may answer into the connections once they are gone.
+    if (replays) replays->stop();
 
     // run() also returns when the I/O layer fails; make sure the signal
     // thread ends in every case.

@@ -364,15 +364,21 @@ void Engine::lowMemory() {
 
 void Engine::logicStep() {
     // 2. UI event dispatch
+    step_ = Step::Ui;
     UiSystem::get().dispatch();
     // 3. trigger contacts
+    step_ = Step::Contacts;
     Physics::get().step();
     // 4. start, then update
+    step_ = Step::Update;
     Scene::get().startAndUpdate();
     // 5. lateUpdate
+    step_ = Step::LateUpdate;
     Scene::get().lateUpdate();
     // 6. deferred destruction
+    step_ = Step::Destruction;
     Scene::get().flushDestroyed();
+    step_ = Step::Outside;
 }
 
 int Engine::run() {

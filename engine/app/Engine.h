@@ -43,6 +43,10 @@ public:
     void runFrame();
     // Steps 2 to 6 of the frame.
     void logicStep();
+    // Where in the frame the caller is: a run log notes whether a revive came before the
+    // frame's components ran or from one of them, so that a replay puts it in the same place.
+    enum class Step { Outside, Ui, Contacts, Update, LateUpdate, Destruction };
+    Step step() const { return step_; }
     // Runs the app's one teardown (Disposers::disposeAll), then closes the
     // scene, audio, the renderer, the window and the settings store.
     void shutdown();
@@ -85,6 +89,7 @@ public:
     void addStatsSection(const std::string& name, std::function<nlohmann::ordered_json()> fn);
 
 private:
+    Step step_ = Step::Outside;
     void scriptedAppEvent(const std::string& e);
     void scriptedTouch(const InputScript::Touch& t);
     Options options_;

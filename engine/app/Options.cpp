@@ -14,10 +14,11 @@ bool number(const std::string& s, T& out) {
 
 const char* Options::usage() {
     return "usage: glomer [--headless] [--frames N] [--seed N] [--data-dir DIR] [--script FILE]\n"
-           "              [--record FILE] [--replay FILE]\n"
+           "              [--record FILE] [--replay FILE] [--run-log FILE]\n"
            "              [--autoplay] [--autoplay-loop] [--uncapped] [--stats N]\n"
            "              [--dump-scene FILE] [--report FILE] [--screenshot FILE]\n"
-           "              [--scene FILE] [--server URL] [--log FILE] [--window WxH] [--gles]\n"
+           "              [--scene FILE] [--server URL] [--promo URL] [--log FILE]\n"
+           "              [--window WxH] [--gles]\n"
            "              [--ads SETTINGS]\n"
            "  --ads fill=0..1,fail=0..1,latency=MS,jitter=MS,video=S,close=S,\n"
            "        reward=before|after|random,lag=MS,autoclose=S|never\n";
@@ -70,6 +71,8 @@ std::optional<Options> Options::parse(const std::vector<std::string>& args, std:
             if (!value(o.dataDir)) return std::nullopt;
         } else if (a == "--script") {
             if (!value(o.scriptFile)) return std::nullopt;
+        } else if (a == "--run-log") {
+            if (!value(o.runLogFile)) return std::nullopt;
         } else if (a == "--record") {
             if (!value(o.recordFile)) return std::nullopt;
         } else if (a == "--replay") {
@@ -84,6 +87,8 @@ std::optional<Options> Options::parse(const std::vector<std::string>& args, std:
             if (!value(o.scene)) return std::nullopt;
         } else if (a == "--server") {
             if (!value(o.server)) return std::nullopt;
+        } else if (a == "--promo") {
+            if (!value(o.promo)) return std::nullopt;
         } else if (a == "--window") {
             if (!value(v)) return std::nullopt;
             const size_t x = v.find('x');

@@ -14,11 +14,13 @@ struct Options {
     std::string scriptFile;
     std::string recordFile;  // --record: the run's input log is written here
     std::string replayFile;  // --replay: a recorded run is played again from here
+    std::string runLogFile;  // --run-log: the log of each run, as the server replays it
     std::string dumpScene;
     std::string report;
     std::string screenshot;
     std::string scene = "scenes/main.json";
     std::string server;
+    std::string promo;  // base address of the cross-promotion files; default: the server's
     std::string logFile;
     std::string ads;  // settings of the ad network simulator ("fill=0.8,latency=500,...")
     bool autoplay = false;

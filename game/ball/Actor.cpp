@@ -124,13 +124,18 @@ void Actor::attach(Node* go, ActorData* _data) {
     bind(go);
     if (IEffectFollower* e = eff()) e->reset();
     registEvent();
+    restartSecondClock();
     reset(true);
+}
+
+void Actor::restartSecondClock() {
+    Laya::timer().clearAll(&secondClock_);
+    Laya::timer().loop(1000, &secondClock_, [this] { onSecond(); });
 }
 
 void Actor::registEvent() {
     if (hasEvent) return;
     hasEvent = true;
-    Laya::timer().loop(1000, this, [this] { onSecond(); });
     EventBroader& ev = EventBroader::inst();
     ev.AddEvent(ActorData::ON_SIZE_CHANGE, EventBroader::Listener(this, &Actor::onSizeChange));
     ev.AddEvent(kCloseLoading, EventBroader::Listener(this, &Actor::onCloseLoading));
@@ -142,6 +147,7 @@ void Actor::unregistEvent() {
     if (!hasEvent) return;
     hasEvent = false;
     Laya::timer().clearAll(this);
+    Laya::timer().clearAll(&secondClock_);
     if (!EventBroader::exists()) return;
     EventBroader& ev = EventBroader::inst();
     ev.RemoveEvent(ActorData::ON_SIZE_CHANGE, EventBroader::Listener(this, &Actor::onSizeChange));

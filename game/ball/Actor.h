@@ -118,6 +118,9 @@ public:
 private:
     void registEvent();
     void unregistEvent();
+    // The once-a-second clock starts again with every run, so that a run's seconds
+    // fall on the same frames whatever came before it (a replayed run meets them too).
+    void restartSecondClock();
     void onTestStop(const std::any&);
     // Points the parts at the actor node `go` (a new run or a revive).
     void bind(Node* go);
@@ -130,4 +133,6 @@ private:
     std::unique_ptr<ActorData> ownData_;
     // The death has been carried out (the node is back in its pool).
     bool deathDone_ = false;
+    // The owner of the once-a-second timer (apart from the ball's other timers).
+    char secondClock_ = 0;
 };

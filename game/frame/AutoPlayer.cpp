@@ -19,6 +19,7 @@
 #include "game/track/objects/HoleComponent.h"
 #include "game/track/objects/ObstacleComponent.h"
 #include "game/track/objects/SliderComponent.h"
+#include "game/ui/screens/BasePage.h"
 #include "game/ui/screens/GameUI.h"
 #include "game/ui/screens/OverUI.h"
 #include "game/ui/screens/UIManager.h"
@@ -73,6 +74,22 @@ void AutoPlayer::goHome() {
     }
 }
 
+// The rate panel may cover the home view: close it as a player would, once it has shown
+// for a moment.
+bool AutoPlayer::closeRatePanel() {
+    UIManager* ui = UIManager::inst.get();
+    const BasePage* star = ui ? ui->starUI.get() : nullptr;
+    if (!star || !star->IsShowing()) {
+        starWait_ = 0;
+        return false;
+    }
+    if (++starWait_ >= 20) {
+        starWait_ = 0;
+        Input::feedTap("ui/uis/screens/StarUI/panel/btnClose");
+    }
+    return true;
+}
+
 void AutoPlayer::press(float x) {
     pointerX_ = std::clamp(x, kEdge, Input::kRefWidth - kEdge);
     Input::feedPointer(Input::PointerPhase::Down, {pointerX_, kPressY});
@@ -103,6 +120,7 @@ void AutoPlayer::touch() {
         // run's end (a death or the finish) the bot lets go and leaves the result to the player.
         if (holding_) {
             lift();
+        } else if (closeRatePanel()) {
         } else if (loop_ && played_) {
             goHome();
         } else if (!played_ && ++waited_ >= 30) {

@@ -73,6 +73,7 @@ private:
     void lift();
     // Loop mode, between runs: the result screen's way home.
     void goHome();
+    bool closeRatePanel();  // true while the rate panel shows (closed after a moment)
 
     std::vector<Seen> seen_;
     std::vector<Sighting> sighted_, lastSighted_;
@@ -88,4 +89,5 @@ private:
     bool buttonTaken_ = false;
     bool loop_ = false;
     int homeWait_ = 0;  // frames until the next tap on the way home
+    int starWait_ = 0;  // frames the rate panel has shown
 };

@@ -29,6 +29,7 @@ GameMgr::~GameMgr() {
 }
 
 void GameMgr::reset() {
+    if (recorder) recorder->begin(static_cast<int32_t>(mode), user.lvl);
     if (mode == ModeType::Lvl) targetScore = getTargetScore(user.lvl);
     score = 0;
     scoreOwn = 0;
@@ -93,6 +94,7 @@ void GameMgr::OnGameOverHandler(const std::any& payload) {
         Log::error("OnGameOver without its win flag; ignored");
         return;
     }
+    const std::string runLog = recorder ? recorder->finish(score) : std::string();
     if (mode == ModeType::Lvl) {
         if (!*win) return;
         user.lvl += 1;
@@ -102,7 +104,7 @@ void GameMgr::OnGameOverHandler(const std::any& payload) {
     }
     // Endless: the score waits on the server record until the server confirms it.
     if (IScoreServer* server = IScoreServer::get()) {
-        server->SetUnUpdateScore(score);
+        server->SetPendingRun(score, runLog);
         if (score > server->LocalScore()) UploadScore(score, ModeType::Endless);
     }
 }

@@ -6,7 +6,9 @@
 #include <any>
 #include <cstdint>
 #include <functional>
+#include <memory>
 
+#include "game/frame/RunRecorder.h"
 #include "game/progress/UserData.h"
 
 class GameMgr {
@@ -35,6 +37,8 @@ public:
     int32_t targetScore = 0;
     bool isPlay = false;
     UserData user;
+    // Logs every run from its reset (the game has one; the server's replays do not).
+    std::unique_ptr<RunRecorder> recorder;
 
     // A fresh run of the current mode and level.
     void reset();

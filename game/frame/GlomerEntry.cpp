@@ -15,7 +15,9 @@
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/Scene.h"
 #include "game/ads/AdsWrap.h"
+#include "game/ads/InterpolateNewWrap.h"
 #include "game/ads/PublishMgr.h"
+#include "game/ads/ShareHelper.h"
 #include "game/anim/Laya.h"
 #include "game/ball/Actor.h"
 #include "game/ball/ActorData.h"
@@ -46,6 +48,8 @@
 #include "game/ui/screens/GameUI.h"
 #include "game/ui/screens/LoadingUI.h"
 #include "game/ui/screens/OverUI.h"
+#include "game/ui/screens/StarManager.h"
+#include "game/ui/screens/StarUI.h"
 #include "game/ui/screens/UIManager.h"
 #include "game/ui/widgets/ZelTab.h"
 #include "protocol/SVCommon.h"
@@ -59,6 +63,7 @@ namespace {
 
 const char* const kTestRevive = "TEST_REVIVE";
 const char* const kTestScore = "TEST_SCORE";
+const char* const kTestStar = "TEST_STAR";
 const char* const kScreensPath = "ui/uis";
 
 // The ball's part of the run report.
@@ -89,6 +94,7 @@ void GlomerEntry::describe(Fields& f) {
     BaseProjectEntry::describe(f);
     f.field("serverUrl", serverUrl);
     f.field("interpolateId", interpolateId);
+    f.field("interpolateUrl", interpolateUrl);
     f.field("startScore", startScore);
     f.field("scoreAdd", scoreAdd);
     f.field("maxScore", maxScore);
@@ -125,6 +131,11 @@ void GlomerEntry::OwnStatics() {
         curveCtrl = nullptr;
         TouristMananger::GetTxt = nullptr;
         ZelTab::GetTitleTxt = nullptr;
+        GameUI::OpenStore = nullptr;
+        GameUI::ShareGame = nullptr;
+        GameUI::ShowStarPanel = nullptr;
+        StarUI::OpenStore = nullptr;
+        ShareHelper::Reset();
     });
 }
 
@@ -161,6 +172,9 @@ void GlomerEntry::InitManagers() {
     // 10. the game manager and its target-score function
     if (!gameMgr) gameMgr = std::make_unique<GameMgr>();  // lives for the whole run of the app
     gameMgr->GetLvlTargetScore = [this](int32_t lvl) { return LvlTargetScore(lvl); };
+    // Every run is logged, so that an endless score goes to the server with its run.
+    if (!gameMgr->recorder) gameMgr->recorder = std::make_unique<RunRecorder>();
+    RunRecorder::file = Engine::get().options().runLogFile;
     // 11. the world-bend controller
     curveCtrl = Scene::get().findComponent<WorldBend>();
     // 12. level data and the scene manager (only with a "resources" node); the
@@ -183,11 +197,25 @@ void GlomerEntry::InitManagers() {
                                   EventBroader::Listener(this, &GlomerEntry::OnTestRevive));
     EventBroader::inst().AddEvent(kTestScore,
                                   EventBroader::Listener(this, &GlomerEntry::OnTestScore));
-    // 14. screens
+    EventBroader::inst().AddEvent(kTestStar,
+                                  EventBroader::Listener(this, &GlomerEntry::OnTestStar));
+    // 14. screens, and what their buttons reach outside them
     UIManager::Init();
-    // 15. cross-promotion
+    GameUI::OpenStore = [this] { GoToAppStore(); };
+    StarUI::OpenStore = [this] { GoToAppStore(); };
+    GameUI::ShareGame = [this] { Share(); };
+    GameUI::ShowStarPanel = [] { StarManager::inst().ShowStarPanel(); };
+    // 15. cross-promotion: the table is asked for before the first frame (start),
+    // once the entry's settings are final; its request would go out no sooner.
     // 16. vibration
     ShakeManager::inst().Init(true);
+}
+
+std::string GlomerEntry::PromoUrl() const {
+    const Options& o = Engine::get().options();
+    if (!o.promo.empty()) return o.promo;
+    if (!interpolateUrl.empty()) return interpolateUrl;
+    return o.server.empty() ? serverUrl : o.server;
 }
 
 void GlomerEntry::InitServerLink() {
@@ -308,6 +336,9 @@ void GlomerEntry::start() {
     if (gameMgr) gameMgr->reset();
     if (Engine::get().options().autoplay && !Engine::get().replaying())
         autoPlayer_ = std::make_unique<AutoPlayer>(Engine::get().options().autoplayLoop);
+    // The promotion table of step 15 of DoInit.
+    InterpolateNewWrap::inst().serverUrl = PromoUrl();
+    InterpolateNewWrap::inst().Init(interpolateId, static_cast<int32_t>(platform));
     // 2. music
     SoundManager::inst().PlayBgm(0);
     // 3. the loading screen loads the screens and logs in
@@ -322,8 +353,11 @@ void GlomerEntry::start() {
 }
 
 void GlomerEntry::OnScreensLoaded(Node* screens) {
-    if (UIManager* ui = UIManager::inst.get()) ui->SetUiParent(screens);
+    UIManager* ui = UIManager::inst.get();
+    if (ui) ui->SetUiParent(screens);
     // The rate panel's manager is set up here once it exists.
+    StarManager::inst().Init(hasShare, ui ? dynamic_cast<StarUI*>(ui->starUI.get()) : nullptr,
+                             0.3f);
     if (GameSceneMgr::exists() && GameSceneMgr::inst().isInit) GameSceneMgr::inst().LoadSkins();
 }
 
@@ -336,6 +370,8 @@ void GlomerEntry::onDestroy() {
                                      EventBroader::Listener(this, &GlomerEntry::OnTestRevive));
     EventBroader::inst().RemoveEvent(kTestScore,
                                      EventBroader::Listener(this, &GlomerEntry::OnTestScore));
+    EventBroader::inst().RemoveEvent(kTestStar,
+                                     EventBroader::Listener(this, &GlomerEntry::OnTestStar));
     if (gameMgr && inst == this) gameMgr->GetLvlTargetScore = nullptr;
     autoPlayer_.reset();
     if (inst == this) {
@@ -521,6 +557,10 @@ void GlomerEntry::ResetLvl() {
     gameMgr->reset();
 }
 
+void GlomerEntry::ResetStar() {
+    StarManager::inst().ResetStar();
+}
+
 void GlomerEntry::GrantGift(const std::optional<GiftTableData>& gift) {
     if (!gift) return;  // the current gift has no row (every gift taken, or the table lost it)
     if (ItemManager::IsMoney(gift->itemId)) {
@@ -559,6 +599,11 @@ void GlomerEntry::OnTestScore(const std::any& text) {
         return;
     }
     if (gameMgr && gameMgr->isPlay) gameMgr->addScore(points);
+}
+
+// "TEST_STAR": the rate panel now, whatever its chance and switch say.
+void GlomerEntry::OnTestStar(const std::any&) {
+    if (StarUI* s = StarManager::inst().starUI.get()) s->Show();
 }
 
 void GlomerEntry::EndGame(bool win) {

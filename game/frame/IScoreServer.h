@@ -3,6 +3,7 @@
 // The online services implement it and set the provider; without one, scores
 // stay on the device.
 #include <cstdint>
+#include <string>
 
 #include "engine/core/Disposers.h"
 
@@ -15,6 +16,12 @@ public:
     virtual int32_t LocalScore() const = 0;
     // The score that waits for the server's confirmation.
     virtual void SetUnUpdateScore(int32_t score) = 0;
+    // The same with the log of the run that made it, which the submission carries so that
+    // the server can replay the run before it ranks the score.
+    virtual void SetPendingRun(int32_t score, const std::string& runLog) {
+        (void)runLog;
+        SetUnUpdateScore(score);
+    }
     // Sends the score to the server (command SubmitScore with its checksum).
     virtual void SubmitScore(int32_t score) = 0;
 

@@ -5,6 +5,7 @@
 
 #include "engine/core/JsonRecord.h"
 #include "engine/core/Log.h"
+#include "engine/core/Settings.h"
 #include "game/frame/GlomerEntry.h"
 #include "game/net/APIKey.h"
 #include "game/net/LoginManager.h"
@@ -12,6 +13,7 @@
 #include "game/net/TouristMananger.h"
 #include "game/net/UtilsMD5.h"
 #include "game/progress/UtilsTableData.h"
+#include "protocol/RunLogCodec.h"
 #include "protocol/SVCommon.h"
 
 const Tourist& ZelServerDataMgr::tourist() {
@@ -32,10 +34,31 @@ void ZelServerDataMgr::SetPendingScore(int32_t score) {
     Save();
 }
 
+void ZelServerDataMgr::SetPendingRun(int32_t score, const std::string& runLog) {
+    if (score <= user.unUpdateScore) return;
+    auto tx = Settings::get().transaction();
+    SetPendingScore(score);
+    if (runLog.empty())
+        Settings::get().remove(runLogKey);
+    else
+        Settings::get().setString(runLogKey, RunLogCodec::pack(runLog));
+    tx.commit();
+}
+
+std::string ZelServerDataMgr::PendingRunLog(int32_t score) const {
+    if (score != user.unUpdateScore) return {};
+    return Settings::get().getString(runLogKey);
+}
+
 void ZelServerDataMgr::ConfirmScore(int32_t best) {
-    if (best >= user.unUpdateScore) user.unUpdateScore = 0;
+    auto tx = Settings::get().transaction();
+    if (best >= user.unUpdateScore) {
+        user.unUpdateScore = 0;
+        Settings::get().remove(runLogKey);
+    }
     user.localScore = best;
     Save();
+    tx.commit();
 }
 
 bool ZelServerDataMgr::IsLogin() const {
@@ -43,8 +66,9 @@ bool ZelServerDataMgr::IsLogin() const {
 }
 
 void ZelServerDataMgr::SubmitScore(int32_t score) {
-    SVCommonInt s;
+    SVScoreRun s;
     s.content = score;
+    s.runLog = PendingRunLog(score);
     if (ServerMsg::Send(GlomerEntry::MsgType::SubmitScore, JsonRecord::toText(s)))
         submitting_ = true;
 }

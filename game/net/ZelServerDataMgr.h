@@ -18,6 +18,8 @@ class ZelServerDataMgr : public Single<ZelServerDataMgr>, public IScoreServer {
 public:
     // The settings key of `user` (it holds no token, whatever its name says).
     static constexpr const char* tokenStr = "ZelServerUserData";
+    // The settings key of the packed log of the run that made the waiting score.
+    static constexpr const char* runLogKey = "ZelServerRunLog";
 
     ZelServerUserData user;
     // The login token, or the empty string before the login reply (installed by the entry).
@@ -42,6 +44,11 @@ public:
     bool IsLogin() const override;
     int32_t LocalScore() const override { return user.localScore; }
     void SetUnUpdateScore(int32_t score) override { SetPendingScore(score); }
+    // A waiting score with its run's log: both are stored together, so that the score is
+    // still verifiable when it is sent after a restart or a failed login.
+    void SetPendingRun(int32_t score, const std::string& runLog) override;
+    // The packed log that goes with a submission of `score` (empty when none is kept for it).
+    std::string PendingRunLog(int32_t score) const;
     // Sends the SubmitScore request for an endless score.
     void SubmitScore(int32_t score) override;
     // Whether a submission went out and no reply or failure has come since.

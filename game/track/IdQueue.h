@@ -1,6 +1,7 @@
 #pragma once
 // A first-in first-out queue of ids in one growing ring buffer: once it has
 // reached its working size, taking and giving back allocate nothing.
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -26,6 +27,14 @@ public:
         return false;
     }
     int32_t at(size_t i) const { return buf_[(head_ + i) % buf_.size()]; }
+    // Lowest id first from now on.
+    void sort() {
+        std::vector<int32_t> ids(count_);
+        for (size_t i = 0; i < count_; ++i) ids[i] = at(i);
+        std::sort(ids.begin(), ids.end());
+        for (size_t i = 0; i < count_; ++i) buf_[i] = ids[i];
+        head_ = 0;
+    }
 
 private:
     void grow() {

@@ -114,6 +114,10 @@ void NodePoolManager::ReturnAllObjes(std::string_view key) {
         if (Node* n = nodeOf(key, id)) park(*n, p, key);
     }
     p.used.clear();
+    // Everything is back: the next run takes the nodes oldest first, whatever order the
+    // runs before gave them back in. A run then meets its pieces in the same order of
+    // creation (and of update) on every machine that replays it.
+    p.free.sort();
 }
 
 void NodePoolManager::CleanAllObjs(std::string_view key) {

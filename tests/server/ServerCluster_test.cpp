@@ -225,10 +225,12 @@ pid_t pidIn(const std::string& file) {
 }
 
 // Runs scripts/cluster.sh with `args` on the test tree's server; its output and exit status.
+// The servers rank scores as sent: this test's score is made up, not played.
 std::pair<int, std::string> cluster(const std::string& args) {
-    const std::string command = "GLOMER_SERVER='" GLOMER_SERVER_BINARY "' '" GLOMER_SOURCE_DIR
-                                "/scripts/cluster.sh' " +
-                                args + " 2>&1";
+    const std::string command =
+        "GLOMER_SERVER_FLAGS='--replay off' GLOMER_SERVER='" GLOMER_SERVER_BINARY
+        "' '" GLOMER_SOURCE_DIR "/scripts/cluster.sh' " +
+        args + " 2>&1";
     FILE* p = popen(command.c_str(), "r");
     if (!p) return {-1, "popen failed"};
     std::string out;

@@ -71,6 +71,9 @@ public:
         return Protocol::readRankRet(reply->content);
     }
 
+    // Replies that wait on a replay of a whole run (slow under the sanitizers) need longer.
+    void setReadTimeout(int seconds) { http_.set_read_timeout(seconds); }
+
     int lastStatus = 0;
 
 private:

@@ -46,11 +46,14 @@ private:
 
 class ServerProcess {
 public:
-    // `dataDir` must exist; `extra` are further flags (--rate-limit 0 and so on).
+    // `dataDir` must exist; `extra` are further flags (--rate-limit 0 and so on). Scores are
+    // ranked as sent (--replay off) unless `extra` turns the replays on: the tests of
+    // ranking and storage send made-up scores.
     ServerProcess(const std::string& dataDir, const std::vector<std::string>& extra = {})
         : dataDir_(dataDir) {
-        std::vector<std::string> args = {GLOMER_SERVER_BINARY, "--port",     "0",    "--bind",
-                                         "127.0.0.1",          "--data-dir", dataDir};
+        std::vector<std::string> args = {
+            GLOMER_SERVER_BINARY, "--port", "0",        "--bind", "127.0.0.1",
+            "--data-dir",         dataDir,  "--replay", "off"};
         args.insert(args.end(), extra.begin(), extra.end());
         std::vector<char*> argv;
         for (auto& a : args) argv.push_back(a.data());

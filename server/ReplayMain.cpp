@@ -1,0 +1,99 @@
+// glomer-replay: the server's replayer. Reads one packed run log (RunLogCodec)
+// on stdin, replays it on the simulation alone (RunReplay) and writes the
+// verdict as one JSON line on stdout:
+//   {"confirmed": true, "error": "", "code": "", "deathFrame": 1400, "score": 380,
+//    "frames": 1401, "seconds": 0.21}
+// "code" names the kind of refusal: "content", "unreadable", "too-long", "budget" or
+// "mismatch". The server runs one process per replay and kills it when it overstays, so a
+// replay never holds the server's threads or memory, and the simulation's singletons
+// serve one run.
+//
+//   glomer-replay [--assets DIR] [--max-frames N] [--budget-ms MS]
+//   glomer-replay --content-version [--assets DIR]
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <iterator>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "engine/core/Assets.h"
+#include "engine/core/Log.h"
+#include "engine/core/Settings.h"
+#include "game/frame/ContentVersion.h"
+#include "game/frame/RunLog.h"
+#include "game/frame/RunReplay.h"
+#include "protocol/RunLogCodec.h"
+
+namespace {
+
+// A log inflates to far less: a steer line is a dozen bytes, a frame carries a few.
+constexpr size_t kBytesPerFrame = 160;
+
+int verdict(bool confirmed, const std::string& code, const std::string& error,
+            const RunReplay::Result* r = nullptr) {
+    nlohmann::ordered_json j;
+    j["confirmed"] = confirmed;
+    j["error"] = error;
+    j["code"] = code;
+    j["deathFrame"] = r ? r->deathFrame : -1;
+    j["score"] = r ? r->score : 0;
+    j["frames"] = r ? r->framesRun : 0;
+    j["seconds"] = r ? r->seconds : 0.0;
+    std::cout << j.dump() << std::endl;
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    int64_t maxFrames = 108000;
+    int64_t budgetMs = 2500;
+    bool versionOnly = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        const bool hasValue = i + 1 < argc;
+        if (a == "--assets" && hasValue) {
+            Assets::setRoot(argv[++i]);
+        } else if (a == "--max-frames" && hasValue) {
+            maxFrames = std::atoll(argv[++i]);
+        } else if (a == "--budget-ms" && hasValue) {
+            budgetMs = std::atoll(argv[++i]);
+        } else if (a == "--content-version") {
+            versionOnly = true;
+        } else {
+            std::fprintf(stderr,
+                         "usage: glomer-replay [--assets DIR] [--max-frames N] [--budget-ms MS] "
+                         "[--content-version]\n");
+            return 2;
+        }
+    }
+    if (versionOnly) {
+        std::cout << ContentVersion::current() << std::endl;
+        return 0;
+    }
+    Log::init();
+    const std::string packed((std::istreambuf_iterator<char>(std::cin)),
+                             std::istreambuf_iterator<char>());
+    std::string error;
+    const size_t maxBytes =
+        static_cast<size_t>(maxFrames > 0 ? maxFrames : 0) * kBytesPerFrame + 4096;
+    const auto text = RunLogCodec::unpack(packed, maxBytes, error);
+    if (!text) return verdict(false, "unreadable", error);
+    const auto log = RunLog::parse(*text, maxFrames, error);
+    if (!log) {
+        const bool tooLong = error.find("longer than") != std::string::npos;
+        return verdict(false, tooLong ? "too-long" : "unreadable", error);
+    }
+    if (log->mode != RunLog::kModeEndless) return verdict(false, "mismatch", "not an endless run");
+    if (log->content != ContentVersion::current())
+        return verdict(false, "content",
+                       "content version " + log->content + " is not the server's " +
+                           ContentVersion::current());
+    Settings::get().open(":memory:");
+    const RunReplay::Result r = RunReplay::play(*log, std::chrono::milliseconds(budgetMs));
+    if (r.confirmed) return verdict(true, "", "", &r);
+    const bool overBudget = r.error.find("time budget") != std::string::npos;
+    return verdict(false, overBudget ? "budget" : "mismatch", r.error, &r);
+}
