@@ -7,6 +7,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <nlohmann/json.hpp>
 #include <random>
 #include <thread>
@@ -26,9 +27,11 @@
 #include "engine/platform/LibraryPin.h"
 #include "engine/platform/Platform.h"
 #include "engine/platform/Vibration.h"
+#include "engine/render/RenderAssets.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneDump.h"
+#include "engine/ui/FontLibrary.h"
 #include "engine/ui/UiSystem.h"
 
 namespace {
@@ -81,6 +84,35 @@ void configureAds(const Options& options) {
         j["front"] = v.hasFront ? v.frontPlacement : "";
         return j;
     });
+}
+
+struct OpenedDisplay {
+    std::unique_ptr<Display> window;
+    std::unique_ptr<Renderer> renderer;
+};
+
+// The window, its context and the renderer, on the thread that calls it; the
+// context is released at the end for the thread that draws. `started` is set
+// once SDL's subsystems are up (whether or not the window opened).
+OpenedDisplay openDisplay(const Options& options, const std::string& dataFolder,
+                          std::promise<void>& started) {
+    struct Started {
+        std::promise<void>& p;
+        ~Started() {
+            // The platform may keep data for each thread it did not start.
+            if (Backends::get().endThread) Backends::get().endThread();
+            p.set_value();
+        }
+    } signal{started};
+    OpenedDisplay d;
+    d.window = Backends::get().openDisplay(options.windowWidth, options.windowHeight, "Glomer",
+                                           options.gles);
+    Vibration::init(false);  // after the video subsystem: SDL starts one subsystem at a time
+    if (!d.window) return d;
+    // Linked programs are kept in the data folder, so later starts skip compiling them.
+    d.renderer = d.window->createRenderer(dataFolder + "/shaders");
+    d.window->bindContext(false);
+    return d;
 }
 
 // --scene takes an asset path ("scenes/main.json") or a scene file on disk.
@@ -157,28 +189,35 @@ bool Engine::init(const Options& options) {
         }
         script_->setTouchesToPlatform(!options.headless);
     }
+    // The window, its GL context and the renderer's programs open on a thread
+    // of their own while this one loads the game: most of that time goes to
+    // loading and linking the GL driver. Nothing here touches the renderer
+    // until they are joined below.
+    std::promise<void> displayStarted;
+    std::shared_future<void> displayUp;
+    std::future<OpenedDisplay> opening;
     if (!options.headless) {
         if (!Backends::get().openDisplay) {
             Log::error("window: this build has no window backend (run it with --headless)");
             return false;
         }
-        window_ = Backends::get().openDisplay(options.windowWidth, options.windowHeight, "Glomer",
-                                              options.gles);
-        if (!window_) return false;
-        // Linked programs are kept in the data folder, so later starts skip compiling them.
-        auto gl = window_->createRenderer(Platform::dataFolder() + "/shaders");
-        if (!gl) return false;
-        RenderSystem::get().setRenderer(std::move(gl));
-    } else if (!options.screenshot.empty()) {
-        Log::error("screenshot: {} needs a window (it is not written by --headless runs)",
-                   options.screenshot);
+        displayUp = displayStarted.get_future().share();
+        opening = std::async(std::launch::async,
+                             [&options, &displayStarted, folder = Platform::dataFolder()] {
+                                 return openDisplay(options, folder, displayStarted);
+                             });
+    } else {
+        if (!options.screenshot.empty())
+            Log::error("screenshot: {} needs a window (it is not written by --headless runs)",
+                       options.screenshot);
+        Vibration::init(true);
     }
-    Vibration::init(options.headless);
-    // The sound device opens while the game loads and draws its first frame
-    // (after the other SDL subsystems are up: SDL's start-up is not thread-safe).
+    // The sound device opens while the game loads and draws its first frame,
+    // once the window is up: SDL's start-up is not thread-safe.
     Audio::Options audio;
     audio.headless = options.headless;
     audio.inBackground = true;
+    if (displayUp.valid()) audio.beforeOpening = [displayUp] { displayUp.wait(); };
     Audio::init(audio);
     configureAds(options_);
     Log::info("glomer: {} run, data folder {}", options.headless ? "headless" : "window",
@@ -189,6 +228,17 @@ bool Engine::init(const Options& options) {
     RenderSystem::get().overlay = [](DrawList& list) { UiSystem::get().draw(list); };
     // A missing or broken scene is logged; the loop still runs (an empty scene).
     loadStartScene(options.scene);
+    if (opening.valid()) {
+        // The fonts open while the window does, not in the first frame's labels.
+        FontLibrary::get().ready();
+        OpenedDisplay opened = opening.get();
+        if (!opened.window) return false;
+        window_ = std::move(opened.window);
+        if (!window_->bindContext(true) || !opened.renderer) return false;
+        RenderSystem::get().setRenderer(std::move(opened.renderer));
+        // What the scene read while the window opened goes to the GPU now, not in the first frame.
+        RenderAssets::instance().uploadLoaded(*RenderSystem::get().renderer());
+    }
     addReportSection("app", [this] {
         nlohmann::ordered_json j;
         j["logicFrames"] = Time::frameCount();

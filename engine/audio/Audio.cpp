@@ -197,17 +197,19 @@ void Audio::init(const Options& options) {
         // Clips are only named while the device opens; the device is touched
         // by the worker alone until poll() hands the device over.
         current() = std::make_unique<OpeningBackend>();
-        o->worker = std::thread([raw, spec = specOf(options)] {
+        o->worker = std::thread([raw, spec = specOf(options), wait = options.beforeOpening] {
+            if (wait) wait();
             raw->mixer = openDevice(spec, &raw->why);
             // The platform may keep data for each thread it did not start;
             // the worker gives it back before it ends.
-            if (Backends::get().endAudioThread) Backends::get().endAudioThread();
+            if (Backends::get().endThread) Backends::get().endThread();
             raw->done = true;
         });
         opening() = std::move(o);
         return;
     }
     std::string why;
+    if (options.beforeOpening) options.beforeOpening();
     if (auto mixer = openDevice(specOf(options), &why)) {
         current() = std::move(mixer);
     } else {

@@ -2,6 +2,7 @@
 // The engine's sound service: owns the backend and finds sound files by name.
 // Game code plays sounds through AudioSource components; only this folder
 // talks to SDL_mixer.
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -20,6 +21,10 @@ public:
         // stand-in keeps the music asked for and the first effects, and
         // poll() hands them to the device once it is there.
         bool inBackground = false;
+        // Run by that worker before it opens the device: it waits there while
+        // the platform's other subsystems start, since their start-up and the
+        // sound device's may not run at the same time.
+        std::function<void()> beforeOpening;
     };
 
     // Opens the device, or falls back to the null backend (said once in the log).

@@ -45,6 +45,9 @@ public:
     // After a stay in the background: the GL context current again, a new one
     // when the system took it. False when there is none.
     virtual bool restoreContext() = 0;
+    // The GL context made current on the calling thread (true) or on none
+    // (false): a window opened on one thread can then draw on another.
+    virtual bool bindContext(bool current) = 0;
     // Raise, as the system would, a touch (reference pixels; 0 down, 1 move,
     // 2 up) or an app event ("background", "foreground", "lowmemory",
     // "minimize", "restore"), so that scripts take the window's own way.
@@ -61,7 +64,8 @@ struct AudioDeviceSpec {
 
 struct Backends {
     // A window of the given size with a GL 3.3 core context, or a GLES 3.0 one;
-    // null (with the reason in the log) when none opens.
+    // null (with the reason in the log) when none opens. It may be called on a
+    // thread of its own; the context is then current on that thread.
     std::unique_ptr<Display> (*openDisplay)(int width, int height, const std::string& title,
                                             bool gles) = nullptr;
     // Called once at shutdown, after the window and the sound device are gone.
@@ -70,8 +74,9 @@ struct Backends {
     // The sound device; null with the reason in *why when there is none.
     std::unique_ptr<AudioBackend> (*openAudio)(const AudioDeviceSpec& spec,
                                                std::string* why) = nullptr;
-    // Called by a worker thread that opened the device before it ends.
-    void (*endAudioThread)() = nullptr;
+    // Called before it ends by a worker thread that used the platform (the one
+    // that opened the sound device, the one that opened the window).
+    void (*endThread)() = nullptr;
 
     // A rumble device: open returns whether one was found; rumble whether it played.
     bool (*openRumble)() = nullptr;

@@ -33,7 +33,7 @@ std::unique_ptr<AudioBackend> openAudio(const AudioDeviceSpec& spec, std::string
 }
 
 // SDL keeps data for each thread it did not start (its error text).
-void endAudioThread() {
+void endThread() {
     SDL_TLSCleanup();
 }
 
@@ -171,7 +171,7 @@ const bool installed = [] {
     b.openDisplay = openDisplay;
     b.shutdown = shutdownSdl;
     b.openAudio = openAudio;
-    b.endAudioThread = endAudioThread;
+    b.endThread = endThread;
     b.openRumble = openRumble;
     b.rumble = rumble;
     b.closeRumble = closeRumble;

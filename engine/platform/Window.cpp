@@ -9,9 +9,10 @@
 bool Window::open(int width, int height, const std::string& title, bool gles) {
     // Without a display (CI, a server) SDL's offscreen driver still gives a GL
     // context, on Mesa's llvmpipe through EGL; frames are drawn but not shown.
+    // A hint, not the environment: this may run while other threads read it.
     if (!SDL_getenv("SDL_VIDEODRIVER") && !SDL_getenv("DISPLAY") &&
         !SDL_getenv("WAYLAND_DISPLAY")) {
-        SDL_setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
     }
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         Log::error("window: SDL video cannot start: {}", SDL_GetError());
@@ -141,6 +142,14 @@ bool Window::restoreContext() {
     }
     SDL_GL_SetSwapInterval(0);
     return SDL_GL_MakeCurrent(window_, gl_) == 0;
+}
+
+bool Window::bindContext(bool current) {
+    if (!window_ || !gl_) return false;
+    if (SDL_GL_MakeCurrent(window_, current ? gl_ : nullptr) == 0) return true;
+    Log::error("window: the GL context cannot be {}: {}", current ? "made current" : "released",
+               SDL_GetError());
+    return false;
 }
 
 void Window::windowSize(int& w, int& h) const {

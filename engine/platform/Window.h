@@ -23,6 +23,7 @@ public:
     // The GL renderer on this window's context (GL 3.3 core or GLES 3.0).
     std::unique_ptr<Renderer> createRenderer(const std::string& programCache) override;
     bool restoreContext() override;
+    bool bindContext(bool current) override;
     void raiseTouch(int64_t finger, int phase, float x, float y) override;
     void raiseAppEvent(const std::string& name) override;
     SDL_Window* sdl() const { return window_; }

@@ -59,6 +59,12 @@ std::shared_ptr<Texture> RenderAssets::texture(const std::string& name) {
     return t;
 }
 
+void RenderAssets::uploadLoaded(Renderer& renderer) const {
+    for (const auto& [name, t] : textures_) {
+        if (t) renderer.upload(*t);
+    }
+}
+
 std::shared_ptr<Texture> RenderAssets::loaded(const std::string& name) const {
     const auto it = textures_.find(name);
     return it != textures_.end() ? it->second : nullptr;

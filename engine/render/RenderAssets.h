@@ -18,6 +18,8 @@
 #include "engine/render/Mesh.h"
 #include "engine/render/Texture.h"
 
+class Renderer;
+
 class RenderAssets {
 public:
     static RenderAssets& instance();
@@ -40,6 +42,10 @@ public:
 
     // What renderers draw with when their material is missing: plain magenta.
     const std::shared_ptr<Material>& missingMaterial();
+
+    // Every texture loaded so far handed to `renderer` (those read before the
+    // renderer was there); the renderer skips what it holds already.
+    void uploadLoaded(Renderer& renderer) const;
 
     // Forgets everything loaded (tests; a change of the asset folder).
     void clear();
