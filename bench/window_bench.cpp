@@ -4,7 +4,8 @@
 // BM_WindowRun/0 starts cold (a fresh data folder: no kept shader programs),
 // BM_WindowRun/1 warm (a second run on the same folder). Figures: the peak
 // resident size of the game's process, and from its run report the start to
-// first frame time, the render time per frame and the present intervals.
+// first frame time, the render time per frame, the present intervals and the
+// anonymous and private dirty memory at the run's end.
 // Budgets: under 120 MB resident; the first frame under 250 ms cold and 150 ms
 // warm; 95 % of present intervals under 17.5 ms.
 #include <benchmark/benchmark.h>
@@ -30,7 +31,8 @@ namespace fs = std::filesystem;
 struct WindowRun {
     bool ok = false;
     double peakResidentMB = 0;
-    nlohmann::json times;  // the report's render.frameTimes
+    nlohmann::json times;   // the report's render.frameTimes
+    nlohmann::json memory;  // the report's render.memory (at the end of the run)
 };
 
 WindowRun runWindowed(const fs::path& work, int frames) {
@@ -76,6 +78,7 @@ WindowRun runWindowed(const fs::path& work, int frames) {
     if (j.is_discarded() || !j.contains("render") || !j["render"].contains("frameTimes"))
         return out;
     out.times = j["render"]["frameTimes"];
+    out.memory = j["render"].value("memory", nlohmann::json::object());
     out.ok = true;
     return out;
 }
@@ -91,7 +94,7 @@ void BM_WindowRun(benchmark::State& state) {
         return;
     }
     WindowRun last;
-    double rss = 0, first = 0;
+    double rss = 0, first = 0, anon = 0, dirty = 0;
     for (auto _ : state) {
         if (!warm) {
             state.PauseTiming();
@@ -104,11 +107,17 @@ void BM_WindowRun(benchmark::State& state) {
             break;
         }
         rss = std::max(rss, last.peakResidentMB);
+        anon = std::max(anon, last.memory.value("anonymousMB", 0.0));
+        dirty = std::max(dirty, last.memory.value("privateDirtyMB", 0.0));
         first += last.times["startToFirstFrameMs"].get<double>();
     }
     if (last.ok) {
         const auto n = double(state.iterations());
         state.counters["peak_resident_MB"] = rss;
+        // Of the resident size at the run's end: what no file backs (the rest is
+        // mostly the GL driver's library code, which the system can drop).
+        state.counters["anonymous_MB"] = anon;
+        state.counters["private_dirty_MB"] = dirty;
         state.counters["first_frame_ms"] = first / n;
         state.counters["render_median_ms"] = last.times["renderMs"]["median"].get<double>();
         state.counters["render_p95_ms"] = last.times["renderMs"]["p95"].get<double>();

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -113,6 +114,30 @@ OpenedDisplay openDisplay(const Options& options, const std::string& dataFolder,
     d.renderer = d.window->createRenderer(dataFolder + "/shaders");
     d.window->bindContext(false);
     return d;
+}
+
+// The process's memory as the system counts it, in megabytes: resident now and
+// at its peak, and of the resident part what is anonymous (heap, stacks, the
+// driver's buffers, relocated library data: what no file backs) and private
+// dirty (written by this process alone). The rest is mapped files the system
+// can drop and read again, such as the code of the GL driver's libraries.
+nlohmann::ordered_json memoryJson() {
+    nlohmann::ordered_json j;
+    const auto field = [](const char* file, const std::string& name) {
+        std::ifstream in(file);
+        std::string line;
+        while (std::getline(in, line)) {
+            if (line.compare(0, name.size(), name) == 0 && line.size() > name.size() &&
+                line[name.size()] == ':')
+                return std::round(std::atof(line.c_str() + name.size() + 1) / 1024.0 * 10) / 10;
+        }
+        return -1.0;  // not on this system
+    };
+    j["residentMB"] = field("/proc/self/smaps_rollup", "Rss");
+    j["peakResidentMB"] = field("/proc/self/status", "VmHWM");
+    j["anonymousMB"] = field("/proc/self/smaps_rollup", "Anonymous");
+    j["privateDirtyMB"] = field("/proc/self/smaps_rollup", "Private_Dirty");
+    return j;
 }
 
 // --scene takes an asset path ("scenes/main.json") or a scene file on disk.
@@ -265,7 +290,10 @@ bool Engine::init(const Options& options) {
         j["instances"] = s.instances;
         j["triangles"] = s.triangles;
         j["renderers"] = rs.rendererCount();
-        if (window_) j["frameTimes"] = frameTimings_.toJson();
+        if (window_) {
+            j["frameTimes"] = frameTimings_.toJson();
+            j["memory"] = memoryJson();
+        }
         return j;
     });
     // Wall-clock figures: the one section that differs between two runs of the same input.

@@ -107,6 +107,14 @@ TEST(RenderShowcase, WindowRunReportsItsFrameTimes) {
     }
     // The loop is capped at 60 frames a second: presents are at least about 16 ms apart.
     EXPECT_GT(t["presentIntervalMs"]["median"].get<double>(), 15.0);
+    // Memory: the anonymous part is inside the resident one, which is inside its peak.
+    const auto& m = j["render"]["memory"];
+    const double rss = m["residentMB"], peak = m["peakResidentMB"], anon = m["anonymousMB"],
+                 dirty = m["privateDirtyMB"];
+    EXPECT_GT(anon, 1.0);
+    EXPECT_LE(anon, rss);
+    EXPECT_LE(dirty, rss);
+    EXPECT_LE(rss, peak);
     fs::remove_all(work);
 }
 
