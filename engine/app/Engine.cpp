@@ -253,9 +253,12 @@ bool Engine::init(const Options& options) {
     RenderSystem::get().overlay = [](DrawList& list) { UiSystem::get().draw(list); };
     // A missing or broken scene is logged; the loop still runs (an empty scene).
     loadStartScene(options.scene);
+    std::vector<std::function<void()>> ahead = std::move(ahead_);
+    ahead_.clear();
     if (opening.valid()) {
         // The fonts open while the window does, not in the first frame's labels.
         FontLibrary::get().ready();
+        for (const auto& work : ahead) work();
         OpenedDisplay opened = opening.get();
         if (!opened.window) return false;
         window_ = std::move(opened.window);

@@ -23,6 +23,7 @@
 #include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/app/FrameTimings.h"
 #include "engine/app/InputScript.h"
@@ -81,6 +82,11 @@ public:
     // frame numbers count (frames in the background too, unlike Time::frameCount).
     int64_t inputFrame() const { return framesRun_ + 1; }
 
+    // Work the first frame would do that can be done ahead of it: a window run
+    // does it once the scene is loaded, while the window and its GL context are
+    // still opening on their own thread; a headless run leaves it to the frame.
+    void whileWindowOpens(std::function<void()> work) { ahead_.push_back(std::move(work)); }
+
     // The run report (--report) is assembled from named sections.
     void addReportSection(const std::string& name, std::function<nlohmann::ordered_json()> fn);
     nlohmann::ordered_json buildReport() const;
@@ -94,6 +100,7 @@ private:
     void scriptedTouch(const InputScript::Touch& t);
     Options options_;
     std::unique_ptr<Display> window_;
+    std::vector<std::function<void()>> ahead_;
     std::optional<InputScript> script_;
     std::function<void()> inputSource_;
     std::map<std::string, std::function<nlohmann::ordered_json()>> reportSections_;

@@ -25,6 +25,7 @@
 #include "game/ball/ColliderChecker.h"
 #include "game/device/ShakeManager.h"
 #include "game/device/SoundManager.h"
+#include "game/frame/ContentVersion.h"
 #include "game/frame/EventBroader.h"
 #include "game/frame/GameMgr.h"
 #include "game/frame/IScoreServer.h"
@@ -122,6 +123,9 @@ void GlomerEntry::DoInit() {
     InitServerLink();   // 17 to 19
     InitAdsAndGifts();  // 20 to 23
     AddReportSections();
+    // The first run's start names the content it is played on: a digest of files
+    // read while the window opens rather than in the first frame.
+    Engine::get().whileWindowOpens([] { ContentVersion::current(); });
 }
 
 void GlomerEntry::OwnStatics() {
