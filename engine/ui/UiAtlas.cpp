@@ -123,9 +123,12 @@ UiAtlas::Page& UiAtlas::newPage() {
 }
 
 void UiAtlas::grow(Page& page) {
+    // The width doubles while the page is square; the height then grows an
+    // eighth of the width at a time up to it, so that a page holds about what
+    // it needs (a full-width page's last doubling would leave much of it empty).
     const bool wider = page.width <= page.height;
     const int w = wider ? page.width * 2 : page.width;
-    const int h = wider ? page.height : page.height * 2;
+    const int h = wider ? page.height : std::min(page.width, page.height + page.width / 8);
     Bitmap img = blankPage(w, h);
     const Bitmap& was = page.texture->image();
     for (int y = 0; y < page.height; ++y) {
@@ -133,24 +136,26 @@ void UiAtlas::grow(Page& page) {
                     &was.pixels[size_t(y) * size_t(page.width) * 4], size_t(page.width) * 4);
     }
     page.texture->setImage(std::move(img));
-    page.width = w;
-    page.height = h;
-    // u = x / width and v = 1 - y / height: the doubled side's coordinate halves
-    // its distance from the top-left corner.
+    // u = x / width and v = 1 - y / height: the blocks keep their pixels, and
+    // their coordinates are worked out again from them (to the half pixel, where
+    // the white texel sits in the middle of its block).
     const Texture* tex = page.texture.get();
-    const auto follow = [tex, wider](Region& r) {
+    const auto moved = [](float t, int from, int to) {
+        return float(std::lround(double(t) * from * 2.0)) / (2.f * float(to));
+    };
+    const int fromW = page.width, fromH = page.height;
+    const auto follow = [&](Region& r) {
         if (r.texture != tex) return;
-        if (wider) {
-            r.uv.x *= 0.5f;
-            r.uv.z *= 0.5f;
-        } else {
-            r.uv.y = 0.5f + r.uv.y * 0.5f;
-            r.uv.w = 0.5f + r.uv.w * 0.5f;
-        }
+        r.uv.x = moved(r.uv.x, fromW, w);
+        r.uv.z = moved(r.uv.z, fromW, w);
+        r.uv.y = 1.f - moved(1.f - r.uv.y, fromH, h);
+        r.uv.w = 1.f - moved(1.f - r.uv.w, fromH, h);
     };
     for (auto& [key, g] : glyphs_) follow(g.region);
     for (auto& [name, r] : sprites_) follow(r);
     follow(white_);
+    page.width = w;
+    page.height = h;
 }
 
 UiAtlas::Shelf* UiAtlas::place(Page& page, int bw, int bh) {

@@ -2,10 +2,11 @@
 // The one texture set all UI draws from: glyphs rasterised at their real pixel
 // size, the UI's pictures and a white texel for plain quads, packed together
 // on pages of up to 2048 x 2048 so that a screen of controls and text costs one
-// draw call per page and clip rectangle. A page starts at 256 x 256 and doubles
-// a side at a time as it fills (a full page holds 16 MB here and as much in the
-// driver, most of it empty for a few screens); a full-sized page that fills up
-// opens the next page. Blocks go on shelves of about their height.
+// draw call per page and clip rectangle. A page starts at 256 x 256 and grows
+// as it fills (a full page holds 16 MB here and as much in the driver, most of
+// it empty for a few screens): its width doubles, then its height follows an
+// eighth of the width at a time; a full-sized page that fills up opens the
+// next page. Blocks go on shelves of about their height.
 #include <cstdint>
 #include <glm/vec2.hpp>
 #include <glm/vec4.hpp>
@@ -78,8 +79,9 @@ private:
     // The shelf of `page` a bw x bh block goes on (opened if need be); null when full.
     static Shelf* place(Page& page, int bw, int bh);
     Page& newPage();
-    // Doubles the page's shorter side (its width when square); the packed blocks
-    // keep their pixels and their regions' coordinates follow.
+    // Doubles the width of a square page, or makes a wider one taller by an
+    // eighth of its width (up to square); the packed blocks keep their pixels
+    // and their regions' coordinates follow.
     void grow(Page& page);
 
     std::vector<Page> pages_;

@@ -54,10 +54,12 @@ TEST(UiAtlas, APageStartsSmallAndGrowsWithoutLosingWhatItHolds) {
             if (got.region.valid()) packed.push_back({&got, pixelsOf(got.region)});
         }
     }
-    // Grown four times or more, a side at a time.
+    // Grown to sixteen times its first size or more: the width by doubling,
+    // the height after it, never past the width.
     const int w = page->image().width, h = page->image().height;
     ASSERT_GE(w * h, 16 * UiAtlas::kFirstPageSize * UiAtlas::kFirstPageSize);
-    EXPECT_TRUE(w == h || w == 2 * h) << w << " x " << h;
+    EXPECT_EQ(w & (w - 1), 0) << w;
+    EXPECT_TRUE(h <= w && w <= 2 * h) << w << " x " << h;
     EXPECT_EQ(atlas.pageCount(), 1u);
     for (const Packed& p : packed) {
         EXPECT_EQ(p.glyph->region.texture, page);
