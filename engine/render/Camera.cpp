@@ -22,6 +22,13 @@ void Camera::describe(Fields& f) {
     f.field("cullingMask", cullingMask);
     f.field("depth", depth);
     f.field("viewport", viewport);
+    // What it draws into, for the scene dump: set by code, not by scene files.
+    f.accessor(
+        "targetTexture", [this] { return target ? target->name() : std::string(); },
+        [](const std::string&) {});
+    f.accessor(
+        "targetSize", [this] { return target ? glm::vec2(target->size()) : glm::vec2(0.0f); },
+        [](const glm::vec2&) {});
 }
 
 void Camera::onEnable() {
@@ -64,6 +71,7 @@ CameraSetup Camera::setup(float aspect) const {
     s.clearDepth = clearMode != ClearNothing;
     s.background = background;
     s.viewportRect = viewport;
+    s.target = target ? target->texture().get() : nullptr;
     return s;
 }
 
