@@ -36,9 +36,9 @@ void RawImage::followCamera() {
     const float px = UiSystem::get().pixelScale(*rt_);
     const glm::ivec2 size{int(std::lround(std::max(r.width * px, 1.f))),
                           int(std::lround(std::max(r.height * px, 1.f)))};
-    if (!target_) target_ = std::make_shared<RenderTarget>(node().name(), size);
+    if (!cam->target) cam->target = std::make_shared<RenderTarget>(node().name(), size);
+    target_ = cam->target;
     target_->setSize(size);
-    if (cam->target != target_) cam->target = target_;
     if (tex_ != target_->texture()) setTexture(target_->texture());
 }
 

@@ -4,8 +4,9 @@
 // shown (x, y, width, height in 0..1, from the bottom-left corner).
 //
 // With a `camera` it shows what that camera sees: it gives the camera a
-// render target as big as its own rectangle in drawable pixels (followed as
-// the window changes size) and shows the target's texture. The camera then
+// render target (or takes the one it has) as big as its own rectangle in
+// drawable pixels, followed as the window changes size, and shows the
+// target's texture. The camera then
 // draws only while it is enabled: keep it in the same screen as the image.
 #include <memory>
 #include <string>
@@ -32,7 +33,7 @@ public:
     // A texture made by code; it replaces the named one.
     void setTexture(std::shared_ptr<Texture> t);
 
-    // The target given to `camera` (null without one).
+    // The target of `camera` it shows (null without one).
     const std::shared_ptr<RenderTarget>& target() const { return target_; }
 
 private:

@@ -346,9 +346,12 @@ TEST_F(GlRendererTest, OverlayQuadsInWindowUnitsAndClipped) {
 // half of the window (45 x 80 pixels at the top-left corner).
 struct TargetFrame {
     std::shared_ptr<Mesh> cube = MeshBuilder::box();
-    Material m{"unlit"};
+    Material m{"unlit"}, glass{"glass"};
     RenderTarget target{"stage", {40, 40}};
-    TargetFrame() { m.shader = ShaderKind::Unlit; }
+    TargetFrame() {
+        m.shader = glass.shader = ShaderKind::Unlit;
+        glass.transparent = true;
+    }
 
     void fill(DrawList& list, bool drawStage) {
         if (drawStage) {
@@ -361,6 +364,9 @@ struct TargetFrame {
                 {cube.get(), &m, nullptr, placed({0, 1.5f, 8}, glm::vec3(2)), {1, 0, 0, 1}});
             stage.items.push_back(
                 {cube.get(), &m, nullptr, placed({0, -1.5f, 8}, glm::vec3(2)), {0, 1, 0, 1}});
+            // Half-transparent white at the right, between the two.
+            stage.items.push_back(
+                {cube.get(), &glass, nullptr, placed({2.2f, 0, 8}, glm::vec3(2)), {1, 1, 1, 0.5f}});
         }
         list.addPass(camera());
         OverlayQuad q;
@@ -371,8 +377,10 @@ struct TargetFrame {
         q.corners[3] = {0, 80};
         list.addOverlay(q);
     }
-    // Red above green, upright, with the window's blue between them and beside the quad.
+    // Red above green, upright, with the window's blue between them and beside the quad; the
+    // half-transparent block lets half the window's blue through, as if drawn on the window.
     static void expectStage(const Bitmap& img) {
+        EXPECT_TRUE(near(img.at(33, 40), {0.6f, 0.7f, 0.9f}));
         EXPECT_TRUE(near(img.at(22, 27), {1, 0, 0}));
         EXPECT_TRUE(near(img.at(22, 53), {0, 1, 0}));
         EXPECT_TRUE(near(img.at(22, 40), {0.2f, 0.4f, 0.8f}));
