@@ -562,7 +562,15 @@ void GlRenderer::drawOverlay(const DrawList& list, glm::ivec2 drawable, glm::vec
     glUseProgram(overlay_.id);
     glUniform2f(overlay_.screen, logical.x, logical.y);
     const glm::vec2 toPixels = glm::vec2(drawable) / logical;
+    bool blending = true;
     for (const OverlayBatch& b : list.overlayBatches()) {
+        if (b.opaque == blending) {
+            blending = !b.opaque;
+            if (blending)
+                glEnable(GL_BLEND);
+            else
+                glDisable(GL_BLEND);
+        }
         if (b.clip.z >= 0) {
             glEnable(GL_SCISSOR_TEST);
             const int x = int(float(b.clip.x) * toPixels.x);
