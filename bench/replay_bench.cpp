@@ -36,7 +36,7 @@ struct Played {
 
 // The real game plays an endless run by itself: `frames` long, with a revive `revives`
 // after every death (the score of the last death is what it submits).
-Played play(const std::string& name, int frames, bool revives) {
+Played play(const std::string& name, int seed, int frames, bool revives) {
     const fs::path dir = fs::temp_directory_path() / ("glomer-replay-bench-" + name);
     fs::remove_all(dir);
     fs::create_directories(dir);
@@ -50,11 +50,11 @@ Played play(const std::string& name, int frames, bool revives) {
                << f + 66 << " up\n";
     }
     std::ofstream(dir / "script.txt") << script.str();
-    const std::string cmd = std::string(GLOMER_BINARY) + " --headless --server off --autoplay" +
-                            " --seed 5 --frames " + std::to_string(frames) + " --script " +
-                            (dir / "script.txt").string() + " --data-dir " +
-                            (dir / "data").string() + " --run-log " + (dir / "run.log").string() +
-                            " > " + (dir / "out.txt").string() + " 2>&1";
+    const std::string cmd =
+        std::string(GLOMER_BINARY) + " --headless --server off --autoplay" + " --seed " +
+        std::to_string(seed) + " --frames " + std::to_string(frames) + " --script " +
+        (dir / "script.txt").string() + " --data-dir " + (dir / "data").string() + " --run-log " +
+        (dir / "run.log").string() + " > " + (dir / "out.txt").string() + " 2>&1";
     Played p;
     if (std::system(cmd.c_str()) != 0) return p;
     std::ifstream in(dir / "run.log");
@@ -72,12 +72,12 @@ Played play(const std::string& name, int frames, bool revives) {
 }
 
 const Played& longRun() {
-    static const Played p = play("long", 36100, true);
+    static const Played p = play("long", 5, 36100, true);
     return p;
 }
 
 const Played& shortRun() {
-    static const Played p = play("short", 3600, false);
+    static const Played p = play("short", 8, 2400, false);  // dies at about frame 2,000
     return p;
 }
 
