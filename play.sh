@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the release game and runs it with the flags given.
 # Unless --server URL is given, a local game server is started on loopback for
-# the run and stopped when the game exits.
+# the run and stopped when the game exits; it also serves the cross-promotion
+# table and icons of server/promo, which the game's --promo points at.
 set -euo pipefail
 cd "$(dirname "$0")"
 ./scripts/deps.sh
@@ -22,7 +23,7 @@ if [ "$server_given" = 1 ] || [ ! -x build/release/glomer-server ]; then
 fi
 
 listen_file=$(mktemp)
-build/release/glomer-server --port 0 "${server_data[@]}" >"$listen_file" 2>build/release/glomer-server.log &
+build/release/glomer-server --port 0 --promo-dir server/promo "${server_data[@]}" >"$listen_file" 2>build/release/glomer-server.log &
 server_pid=$!
 stop_server() {
   kill "$server_pid" 2>/dev/null || true
@@ -41,5 +42,5 @@ if [ -z "$url" ]; then
   echo "play: the local game server did not start (see build/release/glomer-server.log); playing offline" >&2
   build/release/glomer "$@"
 else
-  build/release/glomer --server "$url" "$@"
+  build/release/glomer --server "$url" --promo "$url" "$@"
 fi

@@ -11,7 +11,10 @@ cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DGLOMER_SANITIZE=ON 
   -DGLOMER_BENCH=OFF >/dev/null
 cmake --build build/test -j "${GLOMER_JOBS:-$(nproc)}"
 # Leaks fail a test; tests/lsan.supp lists the system-library leaks that are not ours.
-export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
+# intercept_tls_get_addr=0: the leak checker's walk of dynamically allocated TLS blocks reads a
+# garbage slot left by the GL driver's modules and crashes at exit in some link layouts; without
+# it those blocks are not scanned as roots, which can only add leak reports, never hide one.
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:intercept_tls_get_addr=0}
 export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$PWD/tests/lsan.supp:print_suppressions=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1}
 status=0

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "server/GameServer.h"
+#include "server/PromoFiles.h"
 #include "server/ServerLog.h"
 
 namespace asio = boost::asio;
@@ -181,6 +182,7 @@ private:
         }
         if (ec) return refuse(Fault::UnreadableEnvelope, 400, "unreadable request", 400);
         const auto& req = parser_->get();
+        if (req.method() == http::verb::get && server_.options_.promo) return servePromo();
         if (req.target() != "/") return refuse(Fault::NotFound, 404, "only POST / is served", 404);
         if (req.method() != http::verb::post) {
             return refuse(Fault::NotFound, 405, "only POST / is served", 405);
@@ -238,6 +240,21 @@ private:
         });
     }
 
+    // A promotion file, straight from memory. A GET carries no body; one that
+    // announces a body is answered and its connection closed.
+    void servePromo() {
+        const auto& req = parser_->get();
+        version_ = req.version();
+        const bool clean = !req.has_content_length() && !req.chunked();
+        const std::string target(req.target());
+        const PromoFiles::File* f = server_.options_.promo->find(target);
+        if (!f) {
+            return write(404, GameServer::fault(Fault::NotFound, 404, "no such file"),
+                         clean && req.keep_alive());
+        }
+        write(200, f->body, clean && req.keep_alive(), f->contentType.c_str());
+    }
+
     // Answers a fault and closes the connection; whatever else the client
     // sends is discarded unread. Faults of the endpoint itself travel with
     // HTTP status 200 so that the game reads the error record; `hpCode` names
@@ -247,10 +264,10 @@ private:
         write(httpStatus, GameServer::fault(code, hpCode, message), false);
     }
 
-    void write(int status, std::string body, bool keepAlive) {
+    void write(int status, std::string body, bool keepAlive, const char* contentType = kJson) {
         auto res = std::make_shared<http::response<http::string_body>>(
             static_cast<http::status>(status), version_ == 10 ? 10 : 11);
-        res->set(http::field::content_type, kJson);
+        res->set(http::field::content_type, contentType);
         res->keep_alive(keepAlive);
         res->body() = std::move(body);
         res->prepare_payload();

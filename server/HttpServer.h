@@ -6,14 +6,16 @@
 // holds at most a set number of connections, and the protocol handler (which
 // talks to storage) runs on a pool of worker threads, never on an I/O thread.
 //
-// One POST endpoint "/". Every fault is answered with an error record; after
-// a fault that closes the connection nothing more on it is parsed.
+// One POST endpoint "/", and GET of the cross-promotion files when a set of
+// them is given. Every fault is answered with an error record; after a fault
+// that closes the connection nothing more on it is parsed.
 #include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
 
 class GameServer;
+class PromoFiles;
 
 class HttpServer {
 public:
@@ -26,6 +28,7 @@ public:
         std::chrono::milliseconds bodyTimeout{10000};
         std::chrono::milliseconds idleTimeout{30000};
         int maxConnectionsPerAddress = 64;  // 0 = no cap
+        const PromoFiles* promo = nullptr;  // served to GET; must outlive the server
     };
 
     HttpServer(GameServer& game, const Options& options);

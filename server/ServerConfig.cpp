@@ -19,7 +19,8 @@ std::string ServerConfig::usage() {
            "                     [--redis URL] [--key TEXT] [--modulus N] [--rate-limit N]\n"
            "                     [--threads N] [--io-threads N] [--head-timeout S]\n"
            "                     [--body-timeout S] [--idle-timeout S]\n"
-           "                     [--max-connections-per-address N] [--replay on|off]\n"
+           "                     [--max-connections-per-address N] [--promo-dir DIR]\n"
+           "                     [--replay on|off]\n"
            "                     [--replayer PATH] [--assets DIR] [--replay-threads N]\n"
            "                     [--replay-queue N] [--replay-max-frames N] [--replay-budget S]\n"
            "  --port        TCP port (default 8420; 0 picks a free one)\n"
@@ -45,7 +46,17 @@ std::string ServerConfig::usage() {
            "  --replay-threads  replays at once, one process each (default 2)\n"
            "  --replay-queue    replays waiting at most (default 32)\n"
            "  --replay-max-frames  longest run replayed, in frames (default 108000)\n"
-           "  --replay-budget  seconds of simulation one replay may take (default 2.5)\n";
+           "  --replay-budget  seconds of simulation one replay may take (default 2.5)\n"
+           "  --promo-dir   folder of the cross-promotion table and icons (default " +
+           defaultPromoDir() + ")\n";
+}
+
+std::string ServerConfig::defaultPromoDir() {
+#ifdef GLOMER_PROMO_DIR
+    return GLOMER_PROMO_DIR;
+#else
+    return "";
+#endif
 }
 
 std::string ServerConfig::defaultDataDir() {
@@ -102,6 +113,8 @@ std::optional<ServerConfig> ServerConfig::parse(int argc, char** argv, std::stri
             ok = number(value, c.bodyTimeout) && c.bodyTimeout > 0 && c.bodyTimeout <= 3600;
         } else if (flag == "--idle-timeout") {
             ok = number(value, c.idleTimeout) && c.idleTimeout > 0 && c.idleTimeout <= 86400;
+        } else if (flag == "--promo-dir") {
+            c.promoDir = value;
         } else if (flag == "--replay") {
             ok = value == "on" || value == "off";
             c.replay = value == "on";

@@ -28,11 +28,14 @@ struct ServerConfig {
     std::string assets;     // the replayer's content folder; empty: its own
     int replayThreads = 2;  // replays at once (one process each)
     int replayQueue = 32;   // replays waiting at most
-    int64_t replayMaxFrames = 108000;  // 30 minutes of play
-    double replayBudget = 2.5;         // seconds of simulation a replay may take
+    int64_t replayMaxFrames = 108000;          // 30 minutes of play
+    double replayBudget = 2.5;                 // seconds of simulation a replay may take
+    std::string promoDir = defaultPromoDir();  // cross-promotion files; "" serves none
 
     // Reads the flags; on a bad flag writes the reason to `error` and returns nothing.
     static std::optional<ServerConfig> parse(int argc, char** argv, std::string& error);
     static std::string usage();
     static std::string defaultDataDir();
+    // The sample set of the source tree.
+    static std::string defaultPromoDir();
 };

@@ -14,6 +14,7 @@
 #include "server/GameServer.h"
 #include "server/HttpServer.h"
 #include "server/PlayerStore.h"
+#include "server/PromoFiles.h"
 #include "server/RedisRanking.h"
 #include "server/ReplayPool.h"
 #include "server/ServerConfig.h"
@@ -98,7 +99,9 @@ int main(int argc, char** argv) {
     GameServer game(*store, {config->key, config->modulus, config->rateLimit, replays},
                     ranking.get());
 
+    const PromoFiles promo(config->promoDir);
     HttpServer::Options http;
+    http.promo = &promo;
     http.bind = config->bind;
     http.port = config->port;
     http.ioThreads = config->ioThreads;

@@ -1,6 +1,10 @@
 #include "engine/app/Engine.h"
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -189,6 +193,8 @@ bool Engine::init(const Options& options) {
         nlohmann::ordered_json j;
         j["logicFrames"] = Time::frameCount();
         j["inBackground"] = background_;
+        j["focused"] = focused_;
+        j["focusLosses"] = app_.focusLosses;
         j["backgrounds"] = app_.backgrounds;
         j["foregrounds"] = app_.foregrounds;
         j["lowMemory"] = app_.lowMemory;
@@ -234,15 +240,12 @@ void Engine::runFrame() {
     if (window_) {
         const Display::Events ev = window_->pollEvents();
         if (ev.quit) quit_ = true;
-        if (ev.focusChanged >= 0) {
-            focused_ = ev.focusChanged == 1;
-            Scene::get().applicationFocus(focused_);
-        }
+        if (ev.focusChanged >= 0) setFocus(ev.focusChanged == 1);
         if (ev.background == 1) enterBackground();
         if (ev.lowMemory) lowMemory();
         if (ev.background == 0) enterForeground();
     }
-    if (background_) {
+    if (background_ || !focused_) {
         // Nothing runs, nothing is drawn: the app waits to be brought back.
         ++framesRun_;
         if (Platform::quitRequested()) quit_ = true;
@@ -293,6 +296,7 @@ void Engine::scriptedAppEvent(const std::string& e) {
     if (e == "background" || e == "minimize") enterBackground();
     if (e == "foreground" || e == "restore") enterForeground();
     if (e == "lowmemory") lowMemory();
+    if (e == "focuslost" || e == "focusgained") setFocus(e == "focusgained");
 }
 
 void Engine::enterBackground() {
@@ -327,10 +331,28 @@ void Engine::enterForeground() {
             Log::error("render: the GL context is not back; nothing is drawn");
         }
     }
-    Audio::setPaused(false);
+    Audio::setPaused(!focused_);
     Scene::get().applicationPause(false);
     resync_ = true;
     Log::info("app: back in the foreground");
+}
+
+void Engine::setFocus(bool focused) {
+    if (focused == focused_) return;
+    focused_ = focused;
+    InputLog::recordApp(inputFrame(), focused ? "focusgained" : "focuslost");
+    Scene::get().applicationFocus(focused);
+    if (!focused) {
+        ++app_.focusLosses;
+        Log::info("app: the focus went, play held");
+        Audio::setPaused(true);
+        // What is stored is whole (every operation is one commit); it goes into the file.
+        if (Settings::get().flush()) ++app_.storeFlushes;
+        return;
+    }
+    if (!background_) Audio::setPaused(false);
+    resync_ = true;
+    Log::info("app: the focus is back, play goes on");
 }
 
 void Engine::lowMemory() {
@@ -363,12 +385,19 @@ int Engine::run() {
     using clock = std::chrono::steady_clock;
     auto next = clock::now();
     while (!quit_ && (options_.frames < 0 || framesRun_ < options_.frames)) {
+        const auto begin = clock::now();
         runFrame();
+        if (options_.statsEvery > 0) {
+            const double s = std::chrono::duration<double>(clock::now() - begin).count();
+            stats_.frameSeconds += s;
+            stats_.worstFrame = std::max(stats_.worstFrame, s);
+            if (framesRun_ % options_.statsEvery == 0) logStats();
+        }
         if (resync_) {
             next = clock::now();  // no catching up on the time spent away
             resync_ = false;
         }
-        if (window_) {
+        if (window_ && !options_.uncapped) {
             const int fps = Time::targetFrameRate() > 0 ? Time::targetFrameRate() : 60;
             next += std::chrono::nanoseconds(1'000'000'000LL / fps);
             const auto now = clock::now();
@@ -403,6 +432,48 @@ void Engine::shutdown() {
     window_.reset();
     Settings::get().close();
     if (Backends::get().shutdown) Backends::get().shutdown();
+}
+
+namespace {
+double processCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+size_t residentBytes() {
+    std::ifstream statm("/proc/self/statm");
+    size_t pages = 0, resident = 0;
+    statm >> pages >> resident;
+    return resident * size_t(sysconf(_SC_PAGESIZE));
+}
+}  // namespace
+
+void Engine::addStatsSection(const std::string& name, std::function<nlohmann::ordered_json()> fn) {
+    statsSections_[name] = std::move(fn);
+}
+
+void Engine::logStats() {
+    const double cpu = processCpuSeconds();
+    const double frames = double(options_.statsEvery);
+    nlohmann::ordered_json j;
+    j["frame"] = framesRun_;
+    j["residentKB"] = residentBytes() / 1024;
+    j["nodes"] = Scene::get().nodeCount();
+    j["components"] = Scene::get().componentCount();
+    if (const Renderer* r = RenderSystem::get().renderer()) {
+        const GpuMemory m = r->gpuMemory();
+        j["textures"] = m.textures;
+        j["textureKB"] = m.textureBytes / 1024;
+        j["meshes"] = m.meshes;
+        j["bufferKB"] = m.bufferBytes / 1024;
+    }
+    j["frameMs"] = stats_.frameSeconds * 1000.0 / frames;
+    j["worstFrameMs"] = stats_.worstFrame * 1000.0;
+    if (stats_.cpuSeconds >= 0) j["cpuMsPerFrame"] = (cpu - stats_.cpuSeconds) * 1000.0 / frames;
+    for (const auto& [name, fn] : statsSections_) j[name] = fn();
+    Log::info("stats {}", j.dump());
+    stats_ = {0, cpu, 0};
 }
 
 void Engine::addReportSection(const std::string& name, std::function<nlohmann::ordered_json()> fn) {

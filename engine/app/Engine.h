@@ -72,6 +72,9 @@ public:
     // are dropped.
     void enterBackground();
     void enterForeground();
+    // The window (or the app, on a phone) lost or got back the input focus: while it is
+    // away, play and sound are held as in the background, but the GL context stays.
+    void setFocus(bool focused);
     void lowMemory();
     bool inBackground() const { return background_; }
     // The frame of the loop now running, from 1: what an input script's and an input log's
@@ -81,6 +84,9 @@ public:
     // The run report (--report) is assembled from named sections.
     void addReportSection(const std::string& name, std::function<nlohmann::ordered_json()> fn);
     nlohmann::ordered_json buildReport() const;
+    // With --stats N, a "stats {...}" log line every N frames: resident memory, nodes,
+    // GPU memory, frame times and these sections (the game's pools).
+    void addStatsSection(const std::string& name, std::function<nlohmann::ordered_json()> fn);
 
 private:
     Step step_ = Step::Outside;
@@ -91,6 +97,13 @@ private:
     std::optional<InputScript> script_;
     std::function<void()> inputSource_;
     std::map<std::string, std::function<nlohmann::ordered_json()>> reportSections_;
+    std::map<std::string, std::function<nlohmann::ordered_json()>> statsSections_;
+    void logStats();
+    struct StatsClock {
+        double frameSeconds = 0;  // time inside frames (not the frame cap's sleep) since the last
+        double cpuSeconds = -1;   // the process's CPU time at the last line
+        double worstFrame = 0;
+    } stats_;
     int64_t framesRun_ = 0;
     bool quit_ = false;
     bool focused_ = true;
@@ -98,6 +111,7 @@ private:
     bool resync_ = false;  // the frame cap starts again after a stay in the background
     struct AppCounts {
         int backgrounds = 0, foregrounds = 0, lowMemory = 0, contextRestores = 0, storeFlushes = 0;
+        int focusLosses = 0;
     };
     AppCounts app_;
     FrameTimings frameTimings_;

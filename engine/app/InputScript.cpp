@@ -3,10 +3,13 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <csignal>
 #include <fstream>
 #include <sstream>
 
 #include "engine/core/Input.h"
+#include "engine/core/Log.h"
+#include "engine/core/Settings.h"
 
 std::optional<InputScript> InputScript::parse(const std::string& text, std::string& error) {
     InputScript script;
@@ -60,6 +63,14 @@ std::optional<InputScript> InputScript::parse(const std::string& text, std::stri
             e.kind = Kind::Back;
         } else if (word == "quit") {
             e.kind = Kind::Quit;
+        } else if (word == "kill") {
+            e.kind = Kind::Kill;
+            if (!(ls >> e.finger)) {
+                e.finger = 0;
+                ls.clear();
+            } else if (e.finger < 1 || e.finger > 1000) {
+                return bad("kill waits 1 to 1000 store steps");
+            }
         } else if (word == "tap") {
             e.kind = Kind::Tap;
             if (!(ls >> e.path)) return bad("tap needs a node path");
@@ -144,6 +155,14 @@ bool InputScript::deliver(int64_t frame) {
                 break;
             case Kind::Quit:
                 quit = true;
+                break;
+            case Kind::Kill:
+                if (e.finger > 0) {
+                    Settings::get().killAfterSteps(static_cast<int>(e.finger));
+                } else {
+                    Log::info("input script: killed at frame {} (test hook)", frame);
+                    std::raise(SIGKILL);
+                }
                 break;
         }
     }

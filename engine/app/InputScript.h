@@ -12,6 +12,8 @@
 //   500      app    background       (what the system tells the app: background,
 //                                     foreground, lowmemory; a window: minimize, restore)
 //   900      quit
+//   950      kill                 (test hook: SIGKILL now, as a phone ends a game)
+//   960      kill 2               (SIGKILL at the 2nd store step from now, see Settings)
 //
 // Events of one frame are delivered in file order.
 #include <cstdint>
@@ -25,14 +27,14 @@
 
 class InputScript {
 public:
-    enum class Kind { Down, Move, Up, Finger, Back, Tap, Event, App, Quit };
-    static constexpr const char* kAppEvents[] = {"background", "foreground", "lowmemory",
-                                                 "minimize", "restore"};
+    enum class Kind { Down, Move, Up, Finger, Back, Tap, Event, App, Quit, Kill };
+    static constexpr const char* kAppEvents[] = {
+        "background", "foreground", "lowmemory", "minimize", "restore", "focuslost", "focusgained"};
     struct Event {
         int64_t frame = 0;
         Kind kind = Kind::Quit;
         float x = 0.f, y = 0.f;
-        int64_t finger = 0;       // finger: its id
+        int64_t finger = 0;       // finger: its id; kill: store steps to wait, 0 none
         Kind phase = Kind::Down;  // finger: Down, Move or Up
         std::string path;         // tap: the node path; event: the event name; app: which
         std::string text;         // event: what follows the name, may be empty

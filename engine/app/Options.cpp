@@ -15,8 +15,10 @@ bool number(const std::string& s, T& out) {
 const char* Options::usage() {
     return "usage: glomer [--headless] [--frames N] [--seed N] [--data-dir DIR] [--script FILE]\n"
            "              [--record FILE] [--replay FILE] [--run-log FILE]\n"
-           "              [--autoplay] [--dump-scene FILE] [--report FILE] [--screenshot FILE]\n"
-           "              [--scene FILE] [--server URL] [--log FILE] [--window WxH] [--gles]\n"
+           "              [--autoplay] [--autoplay-loop] [--uncapped] [--stats N]\n"
+           "              [--dump-scene FILE] [--report FILE] [--screenshot FILE]\n"
+           "              [--scene FILE] [--server URL] [--promo URL] [--log FILE]\n"
+           "              [--window WxH] [--gles]\n"
            "              [--ads SETTINGS]\n"
            "  --ads fill=0..1,fail=0..1,latency=MS,jitter=MS,video=S,close=S,\n"
            "        reward=before|after|random,lag=MS,autoclose=S|never\n";
@@ -41,6 +43,16 @@ std::optional<Options> Options::parse(const std::vector<std::string>& args, std:
             o.gles = true;
         } else if (a == "--autoplay") {
             o.autoplay = true;
+        } else if (a == "--autoplay-loop") {
+            o.autoplay = o.autoplayLoop = true;
+        } else if (a == "--uncapped") {
+            o.uncapped = true;
+        } else if (a == "--stats") {
+            if (!value(v)) return std::nullopt;
+            if (!number(v, o.statsEvery) || o.statsEvery < 1) {
+                error = "--stats needs a count of frames >= 1, not '" + v + "'";
+                return std::nullopt;
+            }
         } else if (a == "--frames") {
             if (!value(v)) return std::nullopt;
             if (!number(v, o.frames) || o.frames < 0) {
@@ -75,6 +87,8 @@ std::optional<Options> Options::parse(const std::vector<std::string>& args, std:
             if (!value(o.scene)) return std::nullopt;
         } else if (a == "--server") {
             if (!value(o.server)) return std::nullopt;
+        } else if (a == "--promo") {
+            if (!value(o.promo)) return std::nullopt;
         } else if (a == "--window") {
             if (!value(v)) return std::nullopt;
             const size_t x = v.find('x');

@@ -20,9 +20,13 @@ struct Options {
     std::string screenshot;
     std::string scene = "scenes/main.json";
     std::string server;
+    std::string promo;  // base address of the cross-promotion files; default: the server's
     std::string logFile;
     std::string ads;  // settings of the ad network simulator ("fill=0.8,latency=500,...")
     bool autoplay = false;
+    bool autoplayLoop = false;  // --autoplay-loop: run after run, home through the result screen
+    bool uncapped = false;      // --uncapped: a window runs its frames back to back
+    int64_t statsEvery = 0;     // --stats N: figures of memory and frame time every N frames
     // --window WxH: the window (headless: the screen the UI lays out for).
     int windowWidth = 540;
     int windowHeight = 960;

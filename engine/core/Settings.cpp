@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <filesystem>
 
 #include "engine/core/Log.h"
@@ -247,9 +248,32 @@ bool Settings::has(const std::string& key) const {
     return values_.count(key) != 0;
 }
 
+void Settings::beforeCommit(const std::vector<std::string>& keys) {
+    if (keys.empty()) return;  // a transaction that wrote nothing
+    if (observer_) observer_(keys);
+    step();
+}
+
+void Settings::noteWritten(const std::string& key) {
+    if (std::find(txKeys_.begin(), txKeys_.end(), key) == txKeys_.end()) txKeys_.push_back(key);
+}
+
+void Settings::step() {
+    if (killCountdown_ > 0 && --killCountdown_ == 0) {
+        Log::info("settings: killed at a store step{} (test hook)",
+                  txDepth_ > 0 ? ", inside a transaction" : "");
+        std::raise(SIGKILL);
+    }
+}
+
 void Settings::write(const std::string& key, const Value& v) {
     values_[key] = v;
     if (!upsert_) return;
+    const bool lone = txDepth_ == 0;
+    if (lone)
+        beforeCommit({key});
+    else
+        noteWritten(key);
     sqlite3_reset(upsert_);
     sqlite3_clear_bindings(upsert_);
     sqlite3_bind_text(upsert_, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
@@ -260,6 +284,7 @@ void Settings::write(const std::string& key, const Value& v) {
         sqlite3_bind_text(upsert_, 5, s->data(), static_cast<int>(s->size()), SQLITE_TRANSIENT);
     if (sqlite3_step(upsert_) != SQLITE_DONE) fail("writing");
     sqlite3_reset(upsert_);
+    step();
 }
 
 void Settings::setInt(const std::string& key, int32_t v) {
@@ -275,19 +300,31 @@ void Settings::setString(const std::string& key, const std::string& v) {
 void Settings::remove(const std::string& key) {
     values_.erase(key);
     if (!delete_) return;
+    if (txDepth_ == 0)
+        beforeCommit({key});
+    else
+        noteWritten(key);
     sqlite3_reset(delete_);
     sqlite3_bind_text(delete_, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
     if (sqlite3_step(delete_) != SQLITE_DONE) fail("deleting");
     sqlite3_reset(delete_);
+    step();
 }
 
 void Settings::removeAll() {
     values_.clear();
-    if (db_) exec("DELETE FROM kv");
+    if (!db_) return;
+    if (txDepth_ == 0)
+        beforeCommit({"*"});
+    else
+        noteWritten("*");
+    exec("DELETE FROM kv");
+    step();
 }
 
 Settings::Transaction::Transaction(Settings& s) : s_(s), outer_(s.txDepth_ == 0) {
     if (outer_ && s_.db_) s_.exec("BEGIN IMMEDIATE");
+    if (outer_) s_.txKeys_.clear();
     ++s_.txDepth_;
 }
 
@@ -295,16 +332,23 @@ void Settings::Transaction::commit() {
     if (done_) return;
     done_ = true;
     --s_.txDepth_;
-    if (outer_ && s_.db_ && !s_.exec("COMMIT")) {
+    if (!outer_ || !s_.db_) return;
+    const std::vector<std::string> keys = std::move(s_.txKeys_);
+    s_.txKeys_.clear();
+    s_.beforeCommit(keys);
+    if (!s_.exec("COMMIT")) {
         s_.exec("ROLLBACK");
         s_.reload();
+        return;
     }
+    if (!keys.empty()) s_.step();
 }
 
 Settings::Transaction::~Transaction() {
     if (done_) return;
     --s_.txDepth_;
     if (outer_ && s_.db_) {
+        s_.txKeys_.clear();
         s_.exec("ROLLBACK");
         s_.reload();
     }

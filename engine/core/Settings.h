@@ -10,6 +10,7 @@
 //
 // A value read with another type than it was stored with reads as the default.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -78,6 +79,20 @@ public:
     };
     Transaction transaction() { return Transaction(*this); }
 
+    // Called just before each commit that reaches the file, a transaction's or a lone
+    // set's or delete's, with the keys it writes (in the order first written); the
+    // values are already readable. What it logs therefore precedes the commit. "*"
+    // stands for every key (removeAll).
+    using CommitObserver = std::function<void(const std::vector<std::string>& keys)>;
+    void setCommitObserver(CommitObserver observer) { observer_ = std::move(observer); }
+
+    // A test hook for the kill test: the process ends by SIGKILL, as a phone ends a
+    // game, at the n-th store step from now. A step is a set or delete (after it ran),
+    // and the points just before and just after a commit; so a kill can land inside
+    // a transaction, between its last write and its commit, or right after it.
+    // 0 disarms.
+    void killAfterSteps(int n) { killCountdown_ = n; }
+
 private:
     struct Opened {
         bool ok = false;
@@ -92,6 +107,9 @@ private:
     void write(const std::string& key, const Value& v);
     bool exec(const char* sql);
     void fail(const char* what);
+    void beforeCommit(const std::vector<std::string>& keys);
+    void noteWritten(const std::string& key);
+    void step();
 
     sqlite3* db_ = nullptr;
     sqlite3_stmt* upsert_ = nullptr;
@@ -100,4 +118,7 @@ private:
     std::unordered_map<std::string, Value> values_;
     int txDepth_ = 0;
     bool temporary_ = true;
+    std::vector<std::string> txKeys_;  // keys written in the open transaction
+    CommitObserver observer_;
+    int killCountdown_ = 0;
 };

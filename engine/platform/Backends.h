@@ -89,6 +89,8 @@ struct Backends {
     std::string (*userDataFolder)() = nullptr;
     // Opens an http(s) address in the desktop's browser; false when it cannot.
     bool (*openUrl)(const std::string& url) = nullptr;
+    // Puts a text on the desktop's clipboard; false when it cannot.
+    bool (*setClipboardText)(const std::string& text) = nullptr;
 
     // The hooks of this process.
     static Backends& get();

@@ -1,15 +1,20 @@
 // The desktop's backends: the window and GL renderer, SDL_mixer, SDL haptics,
-// SDL_image, SDL's per-user folder and URL opener. They take their places in
-// Backends while the program starts, when this library is linked.
+// SDL_image, SDL's per-user folder and clipboard, and the desktop's URL opener. They take their
+// places in Backends while the program starts, when this library is linked.
 #include <SDL.h>
 #include <SDL_image.h>
+#include <spawn.h>
+#include <sys/wait.h>
 
 #include <cstring>
+#include <thread>
 
 #include "engine/audio/MixerBackend.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Backends.h"
 #include "engine/platform/Window.h"
+
+extern char** environ;
 
 namespace {
 
@@ -131,9 +136,34 @@ std::string userDataFolder() {
     return folder;
 }
 
+// The desktop's opener gets the address as one argument of its own: no shell
+// ever reads it. The child is reaped on a thread of its own, so a slow
+// browser start never holds the frame.
 bool openUrl(const std::string& url) {
     if (SDL_WasInit(SDL_INIT_VIDEO) == 0) return true;  // headless: logged only
-    return SDL_OpenURL(url.c_str()) == 0;
+    std::string arg0 = "xdg-open";
+    std::string arg1 = url;
+    char* argv[] = {arg0.data(), arg1.data(), nullptr};
+    pid_t pid = 0;
+    const int rc = posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ);
+    if (rc != 0) {
+        Log::error("platform: cannot start xdg-open: {}", std::strerror(rc));
+        return false;
+    }
+    std::thread([pid] {
+        int status = 0;
+        waitpid(pid, &status, 0);
+    }).detach();
+    return true;
+}
+
+bool setClipboardText(const std::string& text) {
+    if (SDL_WasInit(SDL_INIT_VIDEO) == 0) return true;  // headless: logged only
+    if (SDL_SetClipboardText(text.c_str()) != 0) {
+        Log::error("platform: clipboard: {}", SDL_GetError());
+        return false;
+    }
+    return true;
 }
 
 const bool installed = [] {
@@ -149,6 +179,7 @@ const bool installed = [] {
     b.writePng = writePng;
     b.userDataFolder = userDataFolder;
     b.openUrl = openUrl;
+    b.setClipboardText = setClipboardText;
     return true;
 }();
 

@@ -1,5 +1,6 @@
 #include "engine/platform/Platform.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <filesystem>
@@ -134,5 +135,59 @@ bool Platform::openUrl(const std::string& url) {
     }
     Log::info("platform: open {}", url);
     if (!Backends::get().openUrl) return true;  // no desktop: logged only
-    return Backends::get().openUrl(url);
+    if (!Backends::get().openUrl(url)) {
+        Log::error("platform: the desktop could not open {}", url);
+        return false;
+    }
+    return true;
+}
+
+bool Platform::isPackageName(const std::string& s) {
+    if (s.empty() || s.size() > 255) return false;
+    size_t parts = 0;
+    size_t at = 0;
+    while (at <= s.size()) {
+        const size_t end = std::min(s.find('.', at), s.size());
+        if (end == at) return false;  // an empty part
+        const unsigned char first = static_cast<unsigned char>(s[at]);
+        if (!std::isalpha(first) || first > 0x7F) return false;
+        for (size_t i = at + 1; i < end; ++i) {
+            const unsigned char c = static_cast<unsigned char>(s[i]);
+            if (c > 0x7F || !(std::isalnum(c) || c == '_')) return false;
+        }
+        ++parts;
+        at = end + 1;
+    }
+    return parts >= 2;
+}
+
+std::string Platform::marketWebPage(const std::string& appPkg) {
+    return "https://play.google.com/store/apps/details?id=" + appPkg;
+}
+
+bool Platform::openMarket(const std::string& appPkg, const std::string& marketPkg) {
+    if (!isPackageName(appPkg) || !isPackageName(marketPkg)) {
+        Log::error("platform: refused a market intent for '{}' in '{}' (not package names)", appPkg,
+                   marketPkg);
+        return false;
+    }
+    Log::info("platform: market intent market://details?id={} in {}", appPkg, marketPkg);
+    return openUrl(marketWebPage(appPkg));
+}
+
+bool Platform::openDeepLink(const std::string& link, const std::string& webPage) {
+    Log::info("platform: view intent {}", link);
+    return openUrl(webPage);
+}
+
+bool Platform::shareText(const std::string& text) {
+    std::string oneLine;
+    for (const char c : text) oneLine += c == '\n' ? std::string("\\n") : std::string(1, c);
+    Log::info("platform: share \"{}\"", oneLine);
+    if (!Backends::get().setClipboardText) return true;  // no desktop: logged only
+    if (!Backends::get().setClipboardText(text)) {
+        Log::error("platform: the share text could not be put on the clipboard");
+        return false;
+    }
+    return true;
 }

@@ -23,7 +23,23 @@ public:
     // "C", "POSIX" or anything that does not start with a language code.
     static std::string localeTag(const std::string& posixName);
     // Opens an http(s) address in the desktop browser; anything else is refused.
+    // False (with an error in the log) when it is refused or cannot be opened.
     static bool openUrl(const std::string& url);
+    // A phone's market intent: the app `appPkg` in the store app `marketPkg`
+    // ("market://details?id=" + appPkg). Both must be package names. The
+    // desktop has no store app: it opens the app's store web page instead.
+    static bool openMarket(const std::string& appPkg, const std::string& marketPkg);
+    // A phone's view intent for an app link (a store's own scheme). The
+    // desktop cannot follow it and opens `webPage` (http or https) instead.
+    static bool openDeepLink(const std::string& link, const std::string& webPage);
+    // The web page the desktop opens for a market intent of `appPkg`.
+    static std::string marketWebPage(const std::string& appPkg);
+    // An Android package name: two or more dot-separated parts, each a letter
+    // followed by letters, digits or underscores.
+    static bool isPackageName(const std::string& s);
+    // The share dialog of a phone, for a text. The desktop puts the text on the
+    // clipboard (headless runs log it); false when there is no way to share.
+    static bool shareText(const std::string& text);
     // Asks the loop to end after the current frame.
     static void quit() { quitRequested_ = true; }
     static bool quitRequested() { return quitRequested_; }

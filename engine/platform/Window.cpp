@@ -191,6 +191,11 @@ void Window::raiseAppEvent(const std::string& name) {
         ev.type = SDL_WINDOWEVENT;
         ev.window.windowID = SDL_GetWindowID(window_);
         ev.window.event = name == "minimize" ? SDL_WINDOWEVENT_MINIMIZED : SDL_WINDOWEVENT_RESTORED;
+    } else if (name == "focuslost" || name == "focusgained") {
+        ev.type = SDL_WINDOWEVENT;
+        ev.window.windowID = SDL_GetWindowID(window_);
+        ev.window.event =
+            name == "focuslost" ? SDL_WINDOWEVENT_FOCUS_LOST : SDL_WINDOWEVENT_FOCUS_GAINED;
     } else if (name == "background") {
         ev.type = SDL_APP_WILLENTERBACKGROUND;
     } else if (name == "foreground") {

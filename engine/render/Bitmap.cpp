@@ -1,5 +1,6 @@
 #include "engine/render/Bitmap.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <optional>
@@ -20,8 +21,7 @@ namespace {
 // Pictures are PNG or JPEG. Their structure is checked before a decoder sees
 // them: a PNG chunk that claims to run past the end of the file sends the
 // decoder reading on past it for minutes, and the size in the header is
-// allocated before any pixel is read, so it is held to kMaxSide.
-constexpr uint32_t kMaxSide = 8192;
+// allocated before any pixel is read, so it is held to a largest side.
 
 uint32_t bigEndian(const uint8_t* p, int bytes) {
     uint32_t v = 0;
@@ -29,16 +29,16 @@ uint32_t bigEndian(const uint8_t* p, int bytes) {
     return v;
 }
 
-bool checkSize(uint32_t w, uint32_t h, std::string& why) {
-    if (w == 0 || h == 0 || w > kMaxSide || h > kMaxSide) {
+bool checkSize(uint32_t w, uint32_t h, uint32_t maxSide, std::string& why) {
+    if (w == 0 || h == 0 || w > maxSide || h > maxSide) {
         why = "its size " + std::to_string(w) + "x" + std::to_string(h) + " is outside 1 to " +
-              std::to_string(kMaxSide);
+              std::to_string(maxSide);
         return false;
     }
     return true;
 }
 
-bool checkPng(const uint8_t* p, size_t n, std::string& why) {
+bool checkPng(const uint8_t* p, size_t n, uint32_t maxSide, std::string& why) {
     size_t at = 8;
     bool first = true;
     while (true) {
@@ -57,14 +57,15 @@ bool checkPng(const uint8_t* p, size_t n, std::string& why) {
             why = "its header chunk is missing or malformed";
             return false;
         }
-        if (ihdr && !checkSize(bigEndian(type + 4, 4), bigEndian(type + 8, 4), why)) return false;
+        if (ihdr && !checkSize(bigEndian(type + 4, 4), bigEndian(type + 8, 4), maxSide, why))
+            return false;
         if (std::memcmp(type, "IEND", 4) == 0) return true;
         first = false;
         at += 12 + size_t(len);
     }
 }
 
-bool checkJpeg(const uint8_t* p, size_t n, std::string& why) {
+bool checkJpeg(const uint8_t* p, size_t n, uint32_t maxSide, std::string& why) {
     // Segments up to the frame header, which holds the size.
     size_t at = 2;
     while (n - at >= 4) {
@@ -80,7 +81,7 @@ bool checkJpeg(const uint8_t* p, size_t n, std::string& why) {
             marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
         if (frame) {
             if (len < 7) break;
-            return checkSize(bigEndian(p + at + 7, 2), bigEndian(p + at + 5, 2), why);
+            return checkSize(bigEndian(p + at + 7, 2), bigEndian(p + at + 5, 2), maxSide, why);
         }
         if (marker == 0xDA) break;  // scan data before any frame header
         at += 2 + len;
@@ -89,7 +90,8 @@ bool checkJpeg(const uint8_t* p, size_t n, std::string& why) {
     return false;
 }
 
-bool checkPicture(const uint8_t* p, size_t n, const char*& type, std::string& why) {
+bool checkPicture(const uint8_t* p, size_t n, uint32_t maxSide, const char*& type,
+                  std::string& why) {
     static const uint8_t png[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     if (n > size_t(INT32_MAX)) {
         why = "it is too large";
@@ -97,11 +99,11 @@ bool checkPicture(const uint8_t* p, size_t n, const char*& type, std::string& wh
     }
     if (n >= 8 && std::memcmp(p, png, 8) == 0) {
         type = "PNG";
-        return checkPng(p, n, why);
+        return checkPng(p, n, maxSide, why);
     }
     if (n >= 3 && p[0] == 0xFF && p[1] == 0xD8 && p[2] == 0xFF) {
         type = "JPG";
-        return checkJpeg(p, n, why);
+        return checkJpeg(p, n, maxSide, why);
     }
     why = "it is neither PNG nor JPEG";
     return false;
@@ -118,10 +120,11 @@ Bitmap Bitmap::load(const std::string& path) {
     return decode(bytes->data(), bytes->size(), path);
 }
 
-Bitmap Bitmap::decode(const void* data, size_t size, const std::string& name) {
+Bitmap Bitmap::decode(const void* data, size_t size, const std::string& name, uint32_t maxSide) {
     const char* type = nullptr;
     std::string why;
-    if (!checkPicture(static_cast<const uint8_t*>(data), size, type, why)) {
+    if (!checkPicture(static_cast<const uint8_t*>(data), size, std::min(maxSide, kMaxSide), type,
+                      why)) {
         Log::error("image: '{}' is not a usable picture: {}", name, why);
         return {};
     }

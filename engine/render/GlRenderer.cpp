@@ -275,6 +275,7 @@ GlRenderer::MeshBuffers& GlRenderer::meshBuffers(const Mesh& mesh) {
     }
     glBindVertexArray(0);
     b.indexCount = GLsizei(mesh.indices().size());
+    b.bytes = mesh.vertices().size() * sizeof(Vertex) + mesh.indices().size() * sizeof(uint32_t);
     return b;
 }
 
@@ -432,6 +433,7 @@ void GlRenderer::drawPass(const RenderPass& pass, glm::ivec2 drawable) {
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(pass.instances.size() * sizeof(InstanceData)),
                  pass.instances.data(), GL_STREAM_DRAW);
+    instanceBytes_ = pass.instances.size() * sizeof(InstanceData);
 
     const glm::mat4 viewProj = cam.projection * cam.view;
     const glm::vec3 lightDir = glm::normalize(cam.light.direction);
@@ -539,6 +541,8 @@ void GlRenderer::drawOverlay(const DrawList& list, glm::ivec2 drawable, glm::vec
     glBindBuffer(GL_ARRAY_BUFFER, overlayVbo_);
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(overlayVerts_.size() * sizeof(float)),
                  overlayVerts_.data(), GL_STREAM_DRAW);
+    overlayBytes_ =
+        overlayVerts_.size() * sizeof(float) + overlayIndexQuads_ * 6 * sizeof(uint32_t);
     if (overlayIndexQuads_ < quads.size()) {
         overlayIndexQuads_ = std::max<size_t>(quads.size(), overlayIndexQuads_ * 2);
         std::vector<uint32_t> idx;
@@ -594,6 +598,19 @@ Bitmap GlRenderer::readPixels() {
         std::memcpy(&img.pixels[size_t(y) * row], &raw[size_t(img.height - 1 - y) * row], row);
     }
     return img;
+}
+
+GpuMemory GlRenderer::gpuMemory() const {
+    GpuMemory m;
+    for (const auto& [id, t] : textures_) {
+        const size_t level0 = size_t(t.width) * size_t(t.height) * 4;
+        m.textureBytes += t.mipmaps ? level0 * 4 / 3 : level0;
+    }
+    m.textures = textures_.size();
+    for (const auto& [id, b] : meshes_) m.bufferBytes += b.bytes;
+    m.meshes = meshes_.size();
+    m.bufferBytes += instanceBytes_ + overlayBytes_;
+    return m;
 }
 
 void GlRenderer::collectUnused() {

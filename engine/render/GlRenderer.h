@@ -25,6 +25,7 @@ public:
     void render(DrawList& list, glm::ivec2 drawable, glm::vec2 logical) override;
     Bitmap readPixels() override;
     void upload(const Texture& tex) override { texture(tex); }
+    GpuMemory gpuMemory() const override;
 
     // Programs read from the cache folder and built from source since creation.
     int programsFromCache() const { return programsFromCache_; }
@@ -41,6 +42,7 @@ private:
     struct MeshBuffers {
         GLuint vao = 0, vbo = 0, ibo = 0;
         GLsizei indexCount = 0;
+        size_t bytes = 0;
         uint64_t lastUsed = 0;
     };
     struct TextureObject {
@@ -83,6 +85,7 @@ private:
     GLuint instanceBuffer_ = 0;
     GLuint overlayVao_ = 0, overlayVbo_ = 0, overlayIbo_ = 0;
     size_t overlayIndexQuads_ = 0;
+    size_t instanceBytes_ = 0, overlayBytes_ = 0;  // the streamed buffers' last sizes
     std::unordered_map<uint32_t, MeshBuffers> meshes_;
     std::unordered_map<uint32_t, TextureObject> textures_;
     std::vector<float> overlayVerts_;

@@ -10,6 +10,12 @@
 #include "engine/render/RenderTypes.h"
 #include "engine/render/Texture.h"
 
+// What a backend holds on the GPU (estimated from what it uploaded).
+struct GpuMemory {
+    size_t textures = 0, textureBytes = 0;  // textures with their smaller levels
+    size_t meshes = 0, bufferBytes = 0;     // mesh buffers and the streamed ones
+};
+
 class Renderer {
 public:
     virtual ~Renderer() = default;
@@ -27,6 +33,8 @@ public:
     // The pixels of the frame just drawn (call before the buffers are swapped),
     // rows top to bottom. Empty for the null backend.
     virtual Bitmap readPixels() = 0;
+
+    virtual GpuMemory gpuMemory() const { return {}; }
 
     const RenderStats& stats() const { return stats_; }
     uint64_t framesRendered() const { return frames_; }

@@ -19,6 +19,10 @@
 #include "game/track/objects/HoleComponent.h"
 #include "game/track/objects/ObstacleComponent.h"
 #include "game/track/objects/SliderComponent.h"
+#include "game/ui/screens/BasePage.h"
+#include "game/ui/screens/GameUI.h"
+#include "game/ui/screens/OverUI.h"
+#include "game/ui/screens/UIManager.h"
 
 namespace {
 constexpr float kPressY = 620.f;    // where the finger presses, on the road of the 540 x 960 window
@@ -35,12 +39,55 @@ bool contains(const std::string& s, const char* part) {
 }
 }  // namespace
 
-AutoPlayer::AutoPlayer() {
+AutoPlayer::AutoPlayer(bool loop) : loop_(loop) {
     Engine::get().setInputSource([this] { touch(); });
 }
 
 AutoPlayer::~AutoPlayer() {
     Engine::get().setInputSource(nullptr);
+}
+
+void AutoPlayer::goHome() {
+    UIManager* ui = UIManager::inst.get();
+    OverUI* over = ui ? ui->overUI.get() : nullptr;
+    if (!over || !over->IsShowing()) {
+        // Home again (the result screen has gone): the next run.
+        const GameUI* game = ui ? ui->gameUI.get() : nullptr;
+        if (game && game->IsInHome()) {
+            played_ = false;
+            buttonTaken_ = false;
+            waited_ = 0;
+        }
+        return;
+    }
+    if (++homeWait_ < 20) return;
+    homeWait_ = 0;
+    // The first of the buttons that shows, in the order a player meets them.
+    constexpr const char* kWay[] = {"cd/card/btnClose", "gift/bottom/bar/btnGiveupGift",
+                                    "over/bottom/bar/btnHome"};
+    for (const char* path : kWay) {
+        const Node* b = over->node().find(std::string("content/") + path);
+        if (b && b->activeInHierarchy()) {
+            Input::feedTap(std::string("ui/uis/screens/OverUI/content/") + path);
+            return;
+        }
+    }
+}
+
+// The rate panel may cover the home view: close it as a player would, once it has shown
+// for a moment.
+bool AutoPlayer::closeRatePanel() {
+    UIManager* ui = UIManager::inst.get();
+    const BasePage* star = ui ? ui->starUI.get() : nullptr;
+    if (!star || !star->IsShowing()) {
+        starWait_ = 0;
+        return false;
+    }
+    if (++starWait_ >= 20) {
+        starWait_ = 0;
+        Input::feedTap("ui/uis/screens/StarUI/panel/btnClose");
+    }
+    return true;
 }
 
 void AutoPlayer::press(float x) {
@@ -73,6 +120,9 @@ void AutoPlayer::touch() {
         // run's end (a death or the finish) the bot lets go and leaves the result to the player.
         if (holding_) {
             lift();
+        } else if (closeRatePanel()) {
+        } else if (loop_ && played_) {
+            goHome();
         } else if (!played_ && ++waited_ >= 30) {
             waited_ = 0;
             press(Input::kRefWidth / 2);

@@ -25,8 +25,10 @@ public:
     // moves 0.004 per unit of steering).
     static constexpr float X_PER_PIXEL = 0.016f;
 
-    // Plays from now on (registered as the engine's input source) until destroyed.
-    AutoPlayer();
+    // Plays from now on (registered as the engine's input source) until destroyed. With
+    // `loop`, after each run's end it declines the revive, leaves the gift, goes home
+    // through the result screen like a player in a hurry and starts the next run.
+    explicit AutoPlayer(bool loop = false);
     ~AutoPlayer();
     AutoPlayer(const AutoPlayer&) = delete;
     AutoPlayer& operator=(const AutoPlayer&) = delete;
@@ -69,6 +71,9 @@ private:
     float laneScore(float x, float ballX, float ballZ, float rad, float size) const;
     void press(float x);
     void lift();
+    // Loop mode, between runs: the result screen's way home.
+    void goHome();
+    bool closeRatePanel();  // true while the rate panel shows (closed after a moment)
 
     std::vector<Seen> seen_;
     std::vector<Sighting> sighted_, lastSighted_;
@@ -82,4 +87,7 @@ private:
     float pointerX_ = 270.f;
     bool played_ = false;  // the run has started
     bool buttonTaken_ = false;
+    bool loop_ = false;
+    int homeWait_ = 0;  // frames until the next tap on the way home
+    int starWait_ = 0;  // frames the rate panel has shown
 };

@@ -15,7 +15,9 @@
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/Scene.h"
 #include "game/ads/AdsWrap.h"
+#include "game/ads/InterpolateNewWrap.h"
 #include "game/ads/PublishMgr.h"
+#include "game/ads/ShareHelper.h"
 #include "game/anim/Laya.h"
 #include "game/ball/Actor.h"
 #include "game/ball/ActorData.h"
@@ -34,6 +36,7 @@
 #include "game/progress/GiftPool.h"
 #include "game/progress/GiftWrap.h"
 #include "game/progress/ItemManager.h"
+#include "game/progress/Ledger.h"
 #include "game/progress/MoneyMananger.h"
 #include "game/progress/SkinManager.h"
 #include "game/track/GameSceneMgr.h"
@@ -45,6 +48,8 @@
 #include "game/ui/screens/GameUI.h"
 #include "game/ui/screens/LoadingUI.h"
 #include "game/ui/screens/OverUI.h"
+#include "game/ui/screens/StarManager.h"
+#include "game/ui/screens/StarUI.h"
 #include "game/ui/screens/UIManager.h"
 #include "game/ui/widgets/ZelTab.h"
 #include "protocol/SVCommon.h"
@@ -58,6 +63,7 @@ namespace {
 
 const char* const kTestRevive = "TEST_REVIVE";
 const char* const kTestScore = "TEST_SCORE";
+const char* const kTestStar = "TEST_STAR";
 const char* const kScreensPath = "ui/uis";
 
 // The ball's part of the run report.
@@ -88,6 +94,7 @@ void GlomerEntry::describe(Fields& f) {
     BaseProjectEntry::describe(f);
     f.field("serverUrl", serverUrl);
     f.field("interpolateId", interpolateId);
+    f.field("interpolateUrl", interpolateUrl);
     f.field("startScore", startScore);
     f.field("scoreAdd", scoreAdd);
     f.field("maxScore", maxScore);
@@ -108,6 +115,7 @@ void GlomerEntry::DoInit() {
     // 1. the running entry
     inst = this;
     BaseProjectEntry::DoInit();
+    Ledger::Install();
     // The entry's statics go with the app's teardown, after the managers made below.
     OwnStatics();
     InitManagers();     // 2 to 16
@@ -123,6 +131,11 @@ void GlomerEntry::OwnStatics() {
         curveCtrl = nullptr;
         TouristMananger::GetTxt = nullptr;
         ZelTab::GetTitleTxt = nullptr;
+        GameUI::OpenStore = nullptr;
+        GameUI::ShareGame = nullptr;
+        GameUI::ShowStarPanel = nullptr;
+        StarUI::OpenStore = nullptr;
+        ShareHelper::Reset();
     });
 }
 
@@ -142,7 +155,10 @@ void GlomerEntry::InitManagers() {
     // 5. the two default skins
     for (int32_t id : {SkinManager::GetSkinItemId(SkinType::None, 0),
                        SkinManager::GetSkinItemId(SkinType::Eff, 0)}) {
-        if (ItemManager::inst().GetItemCount(id) == 0) ItemManager::inst().AddItem(id, 1, true);
+        if (ItemManager::inst().GetItemCount(id) == 0) {
+            Ledger::Op op("grant", 0, id);
+            ItemManager::inst().AddItem(id, 1, true);
+        }
     }
     // 6. sound
     SoundManager::inst().Init(nullptr, true);
@@ -181,11 +197,25 @@ void GlomerEntry::InitManagers() {
                                   EventBroader::Listener(this, &GlomerEntry::OnTestRevive));
     EventBroader::inst().AddEvent(kTestScore,
                                   EventBroader::Listener(this, &GlomerEntry::OnTestScore));
-    // 14. screens
+    EventBroader::inst().AddEvent(kTestStar,
+                                  EventBroader::Listener(this, &GlomerEntry::OnTestStar));
+    // 14. screens, and what their buttons reach outside them
     UIManager::Init();
-    // 15. cross-promotion
+    GameUI::OpenStore = [this] { GoToAppStore(); };
+    StarUI::OpenStore = [this] { GoToAppStore(); };
+    GameUI::ShareGame = [this] { Share(); };
+    GameUI::ShowStarPanel = [] { StarManager::inst().ShowStarPanel(); };
+    // 15. cross-promotion: the table is asked for before the first frame (start),
+    // once the entry's settings are final; its request would go out no sooner.
     // 16. vibration
     ShakeManager::inst().Init(true);
+}
+
+std::string GlomerEntry::PromoUrl() const {
+    const Options& o = Engine::get().options();
+    if (!o.promo.empty()) return o.promo;
+    if (!interpolateUrl.empty()) return interpolateUrl;
+    return o.server.empty() ? serverUrl : o.server;
 }
 
 void GlomerEntry::InitServerLink() {
@@ -224,7 +254,10 @@ void GlomerEntry::InitAdsAndGifts() {
         return LanguageManager::inst().GetTxt(key);
     };
     // 22. gifts and the gift granter
-    GiftWrap::Init(addProgressOneTimes);
+    {
+        Ledger::Op op("giftinit");
+        GiftWrap::Init(addProgressOneTimes);
+    }
     GiftWrap::OnGetGift = &GlomerEntry::GrantGift;
     // 23. the publishing hook
     PublishMgr::inst().Init();
@@ -271,6 +304,16 @@ void GlomerEntry::AddReportSections() {
     Engine::get().addReportSection("language", [] { return LanguageManager::inst().Report(); });
     Engine::get().addReportSection("ball", [] { return ballReport(); });
     Engine::get().addReportSection("track", [] { return TrackReport::Report(); });
+    // A long run's figures: the track's pools, and how many runs have ended in which mode.
+    Engine::get().addStatsSection("track", [] { return TrackReport::Report(); });
+    Engine::get().addStatsSection("game", [] {
+        nlohmann::ordered_json j;
+        const auto& counts = EventBroader::inst().BroadcastCounts();
+        const auto ended = counts.find(GameMgr::OnGameOver);
+        j["runsEnded"] = ended == counts.end() ? 0 : ended->second;
+        j["mode"] = gameMgr ? static_cast<int32_t>(gameMgr->mode) : -1;
+        return j;
+    });
     Engine::get().addReportSection("entry", [this] {
         nlohmann::ordered_json j;
         j["firstLaunch"] = wasFirstLaunch();
@@ -292,7 +335,10 @@ void GlomerEntry::start() {
     // 1. reset the game manager
     if (gameMgr) gameMgr->reset();
     if (Engine::get().options().autoplay && !Engine::get().replaying())
-        autoPlayer_ = std::make_unique<AutoPlayer>();
+        autoPlayer_ = std::make_unique<AutoPlayer>(Engine::get().options().autoplayLoop);
+    // The promotion table of step 15 of DoInit.
+    InterpolateNewWrap::inst().serverUrl = PromoUrl();
+    InterpolateNewWrap::inst().Init(interpolateId, static_cast<int32_t>(platform));
     // 2. music
     SoundManager::inst().PlayBgm(0);
     // 3. the loading screen loads the screens and logs in
@@ -307,8 +353,11 @@ void GlomerEntry::start() {
 }
 
 void GlomerEntry::OnScreensLoaded(Node* screens) {
-    if (UIManager* ui = UIManager::inst.get()) ui->SetUiParent(screens);
+    UIManager* ui = UIManager::inst.get();
+    if (ui) ui->SetUiParent(screens);
     // The rate panel's manager is set up here once it exists.
+    StarManager::inst().Init(hasShare, ui ? dynamic_cast<StarUI*>(ui->starUI.get()) : nullptr,
+                             0.3f);
     if (GameSceneMgr::exists() && GameSceneMgr::inst().isInit) GameSceneMgr::inst().LoadSkins();
 }
 
@@ -321,6 +370,8 @@ void GlomerEntry::onDestroy() {
                                      EventBroader::Listener(this, &GlomerEntry::OnTestRevive));
     EventBroader::inst().RemoveEvent(kTestScore,
                                      EventBroader::Listener(this, &GlomerEntry::OnTestScore));
+    EventBroader::inst().RemoveEvent(kTestStar,
+                                     EventBroader::Listener(this, &GlomerEntry::OnTestStar));
     if (gameMgr && inst == this) gameMgr->GetLvlTargetScore = nullptr;
     autoPlayer_.reset();
     if (inst == this) {
@@ -506,6 +557,10 @@ void GlomerEntry::ResetLvl() {
     gameMgr->reset();
 }
 
+void GlomerEntry::ResetStar() {
+    StarManager::inst().ResetStar();
+}
+
 void GlomerEntry::GrantGift(const std::optional<GiftTableData>& gift) {
     if (!gift) return;  // the current gift has no row (every gift taken, or the table lost it)
     if (ItemManager::IsMoney(gift->itemId)) {
@@ -546,10 +601,19 @@ void GlomerEntry::OnTestScore(const std::any& text) {
     if (gameMgr && gameMgr->isPlay) gameMgr->addScore(points);
 }
 
+// "TEST_STAR": the rate panel now, whatever its chance and switch say.
+void GlomerEntry::OnTestStar(const std::any&) {
+    if (StarUI* s = StarManager::inst().starUI.get()) s->Show();
+}
+
 void GlomerEntry::EndGame(bool win) {
+    // A won level's next level and its step of gift progress land together.
+    Ledger::Op op(win ? "win" : "end");
+    auto tx = Settings::get().transaction();
     if (gameMgr) gameMgr->isPlay = false;
     UIManager* ui = UIManager::inst.get();
     if (GameUI* g = ui ? ui->gameUI.get() : nullptr) g->Hide();
     if (OverUI* over = ui ? ui->overUI.get() : nullptr) over->ShowAndSetData(win);
     EventBroader::inst().BroadEvent(GameMgr::OnGameOver, win);
+    tx.commit();
 }

@@ -75,6 +75,9 @@ public:
     // Configuration (values set on the entry node in the scene).
     std::string serverUrl = "http://127.0.0.1:8420/";
     int32_t interpolateId = 5;
+    // Base address of the cross-promotion files; empty: the game server's
+    // (which serves them). --promo overrides it.
+    std::string interpolateUrl;
     int32_t startScore = 600;
     int32_t scoreAdd = 60;
     int32_t maxScore = 2800;
@@ -111,6 +114,7 @@ public:
     void ResetItem();
     void ResetGift();
     void ResetLvl();
+    void ResetStar();
 
     // The gift granter installed as GiftWrap::OnGetGift: coins for a money
     // gift, the item (selected at once) for a skin gift, nothing otherwise.
@@ -125,6 +129,8 @@ public:
 private:
     // Puts the entry's statics under the app's one teardown.
     static void OwnStatics();
+    // The promotion files' base address for this run.
+    std::string PromoUrl() const;
     // The steps of DoInit, in this order.
     void InitManagers();
     void InitServerLink();
@@ -135,6 +141,7 @@ private:
     void OnActorEndPoint(const std::any&);
     void OnTestRevive(const std::any&);
     void OnTestScore(const std::any&);
+    void OnTestStar(const std::any&);
     void EndGame(bool win);
     // The loading screen's callback with the instantiated screens template.
     void OnScreensLoaded(Node* screens);

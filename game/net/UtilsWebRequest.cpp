@@ -1,8 +1,11 @@
 #include "game/net/UtilsWebRequest.h"
 
+#include <chrono>
+#include <condition_variable>
 #include <memory>
 #include <mutex>
 
+#include "engine/app/Engine.h"
 #include "game/net/HttpTool.h"
 #include "game/net/RoutineHost.h"
 
@@ -15,6 +18,7 @@ namespace {
 // What the worker thread hands to the routine.
 struct Outcome {
     std::mutex mutex;
+    std::condition_variable arrived;
     bool done = false;
     Http::Reply reply;
 };
@@ -86,9 +90,12 @@ void UtilsWebRequest::Send(Http::Request request, CallBack callBack, FrontCall r
             id = Http::get().send(
                 request,
                 [outcome](Http::Reply&& reply) {
-                    std::lock_guard lock(outcome->mutex);
-                    outcome->reply = std::move(reply);
-                    outcome->done = true;
+                    {
+                        std::lock_guard lock(outcome->mutex);
+                        outcome->reply = std::move(reply);
+                        outcome->done = true;
+                    }
+                    outcome->arrived.notify_all();
                 },
                 error);
             if (id == 0) {
@@ -99,7 +106,13 @@ void UtilsWebRequest::Send(Http::Request request, CallBack callBack, FrontCall r
         }
         Http::Reply reply;
         {
-            std::lock_guard lock(outcome->mutex);
+            std::unique_lock lock(outcome->mutex);
+            // Headless frames run back to back: the reply is waited for, so that
+            // it is handled in the frame after its request and a run repeats.
+            if (!outcome->done && Engine::get().headless()) {
+                outcome->arrived.wait_for(lock, std::chrono::milliseconds(Http::timeoutMs() + 1000),
+                                          [&] { return outcome->done; });
+            }
             if (!outcome->done) return false;
             reply = std::move(outcome->reply);
         }

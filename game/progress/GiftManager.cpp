@@ -26,14 +26,25 @@ void GiftManager::AddPrgress(float progress) {
     const float p = std::min(gift_progress + progress, 1.f);
     gift_progress = p;
     UtilsEvent::Excute(OnProgressChange, p);
+    completed_ = false;
     if (p == 1.f) {
         UtilsEvent::Excute(OnProgressComplected, target);
         gift_progress = 0.f;
+        completed_ = true;
+        Settings::get().setFloat(GIFT_PROGRESS, 1.f);
+        return;
     }
     Settings::get().setFloat(GIFT_PROGRESS, gift_progress);
 }
 
+void GiftManager::SettleCompleted() {
+    if (!completed_) return;
+    completed_ = false;
+    Settings::get().setFloat(GIFT_PROGRESS, gift_progress);
+}
+
 void GiftManager::SetProgress(float p) {
+    completed_ = false;
     gift_progress = p;
     Settings::get().setFloat(GIFT_PROGRESS, gift_progress);
 }

@@ -37,10 +37,13 @@ void GiftWrap::AddGiftProgress() {
 }
 
 void GiftWrap::GetOrGiveUp(bool get) {
+    auto tx = Settings::get().transaction();
     if (get)
         GiftPool::inst().GetGift();
     else
         GiftPool::inst().GiveUpGift();
+    GiftManager::inst().SettleCompleted();
+    tx.commit();
 }
 
 float GiftWrap::currentProgress() {

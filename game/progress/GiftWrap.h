@@ -20,7 +20,8 @@ public:
     static void Init(float _addProgressOneTimes);
     // On every win.
     static void AddGiftProgress();
-    // true: take the current gift; false: leave it.
+    // true: take the current gift; false: leave it. Either way a completed bar
+    // is settled in the same commit.
     static void GetOrGiveUp(bool get);
     static float currentProgress();
     static std::optional<GiftTableData> GetGiftTableData(int32_t giftId);

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "engine/core/Settings.h"
 #include "support/Run.h"
 
 namespace fs = std::filesystem;
@@ -17,7 +18,15 @@ constexpr const char* kOver = "ui/uis/screens/OverUI/content";
 
 class ScreensRun : public ::testing::Test {
 protected:
-    void SetUp() override { work = freshDir("screens-run"); }
+    void SetUp() override {
+        work = freshDir("screens-run");
+        // This player switched the rate panel off long ago: it never covers the home
+        // screen these runs return to.
+        fs::create_directories(work / "data");
+        Settings s;
+        s.open((work / "data" / "settings.db").string());
+        s.setInt("isNoShowedStar", 1);
+    }
     void TearDown() override { fs::remove_all(work); }
 
     RunResult run(const std::string& name, const std::string& script, int frames,

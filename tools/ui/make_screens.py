@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Writes the screens' node trees: the screens template assets/ui/uis.json
-(GameUI, OverUI), the screen root prefab assets/prefabs/ui.json (the screen
+(GameUI, OverUI, SkinUI, RankUI, MoreUI, StarUI), the screen root prefab assets/prefabs/ui.json (the screen
 manager, the loading screen, the pop-ups' parent and the input blocker) and
 the pop-up templates assets/MessageBox.json and assets/MessageTip.json.
 
@@ -474,8 +474,86 @@ def rank_ui():
                                children=[card])])
 
 
+def star_ui():
+    P = "screens/StarUI/"
+    C = P + "panel/"
+    GOLD = [1, 0.78, 0.2, 1]
+    OFF = [0.82, 0.85, 0.92, 1]
+    stars = []
+    refs = []
+    for i in range(5):
+        name = "star%d" % i
+        S = C + "stars/" + name
+        st = node(name, rt((0.5, 0.5), pos=((i - 2) * 140, 0), size=(128, 128)), image("ui/icon_rate", OFF, raycast=True),
+                  click(), children=[node("high", stretch(), image("ui/icon_rate", GOLD), active=False)])
+        st["components"].append(comp("StarItem", high=S + "/high", btn=S))
+        stars.append(st)
+        refs.append(S)
+    panel = node("panel", rt((0.5, 0.5), pos=(0, 60), size=(900, 860)), image("ui/panel", raycast=True),
+                 comp("ZelTweenScale", duration=0.3, easeType=11), children=[
+        node("head", rt((0.5, 1), pivot=(0.5, 0.5), pos=(0, -20), size=(620, 140)), image("ui/btn_purple"),
+             children=[label("title", "评价", stretch(30, 20, 30, 0), 64, WHITE)]),
+        label("ask", "喜欢这个游戏吗？", rt((0.5, 1), pivot=(0.5, 1), pos=(0, -150), size=(780, 90)), 60, NAVY),
+        label("hint", "给我们五星好评吧！", rt((0.5, 1), pivot=(0.5, 1), pos=(0, -250), size=(780, 80)), 48,
+              [0.55, 0.6, 0.72, 1]),
+        node("stars", rt((0.5, 0.5), pos=(0, 20), size=(720, 140)), children=stars),
+        pill("btnRate", "green", "去评分", rt((0.5, 0), pos=(0, 250), size=(560, 140)), "rate", 52),
+        pill("btnClose", "grey", "以后再说", rt((0.5, 0), pos=(0, 90), size=(560, 120)), None, 46),
+    ])
+    return node("StarUI", stretch(), comp("StarUI", stars=refs, btnClose=C + "btnClose", btnRate=C + "btnRate",
+                                          tw=C),
+                children=[node("dim", stretch(), image("", DIM, raycast=True)), panel])
+
+
+def more_ui():
+    P = "screens/MoreUI/"
+    C = P + "body/card/"
+    L = C + "list"
+    g = L + "/view/Content/row/"
+
+    def badge(name, colour, key, x):
+        return node(name, rt((0, 1), pivot=(0, 1), pos=(x, -14), size=(130, 54)), image("ui/btn_" + colour),
+                    children=[label("txt", key, stretch(10, 8, 10, 0), 32, WHITE)], active=False)
+    item = node("row", rt((0.5, 0.5), size=(820, 200)), image("ui/panel_tint", [0.95, 0.96, 1, 1], raycast=True), children=[
+        node("iconBg", rt((0, 0.5), pos=(110, 0), size=(168, 168)), image("ui/panel_tint", [0.85, 0.88, 0.96, 1])),
+        node("icon", rt((0, 0.5), pos=(110, 0), size=(160, 160)),
+             comp("RawImage", texture="ui/icon_more", color=[0.6, 0.65, 0.8, 1], raycastTarget=False)),
+        node("title", stretch(220, 20, 250, 70), text("", 46, NAVY, 3)),
+        # The badges shown pack to the left of their row.
+        node("badges", rt((0, 1), (1, 1), (0.5, 1), (-20, -14), (-460, 54)),
+             comp("HorizontalLayoutGroup", spacing=14, childAlignment=0),
+             children=[badge("state1", "green", "新", 0), badge("state2", "orange", "热门", 0),
+                       badge("adIcon", "grey", "广告", 0)]),
+        pill("btnInstall", "green", "安装", rt((1, 0.5), pivot=(1, 0.5), pos=(-24, 0), size=(220, 110)), None, 42),
+    ])
+    item["components"].append(comp("InterpolateNewComponent", title=g + "title", rawImg=g + "icon",
+                                   state1=g + "badges/state1", state2=g + "badges/state2",
+                                   adIcon=g + "badges/adIcon", btnInstall=g + "btnInstall", pos=2))
+    item["components"].append(comp("MoreGameItem", interCom=g[:-1]))
+    content = node("Content", rt((0, 1), (1, 1), (0.5, 1), (0, 0), (0, 0)),
+                   comp("VerticalLayoutGroup", spacing=20, padding=[10, 10, 10, 10], childControlWidth=True,
+                        childForceExpandWidth=True), children=[item])
+    view = node("view", stretch(), comp("RectMask2D"), image("", CLEAR, raycast=True),
+                comp("ScrollRect", content=L + "/view/Content", horizontal=False, vertical=True),
+                children=[content])
+    lst = node("list", stretch(40, 60, 40, 170),
+               comp("ZelListView", sr=L + "/view", content=L + "/view/Content",
+                    layoutGroup=L + "/view/Content", item=g[:-1]), children=[view])
+    card = node("card", stretch(60, 180, 60, 300), image("ui/panel", raycast=True), children=[
+        node("head", rt((0.5, 1), pivot=(0.5, 0.5), pos=(0, -20), size=(620, 140)), image("ui/btn_blue"),
+             children=[label("title", "更多游戏", stretch(30, 20, 30, 0), 64, WHITE)]),
+        lst,
+        label("noApps", "暂无更多游戏", rt((0.5, 0.5), pos=(0, 60), size=(760, 90)), 50, [0.55, 0.6, 0.72, 1]),
+        round_btn("btnClose", "pink", "close", rt((1, 1), pivot=(0.5, 0.5), pos=(-30, -30), size=(130, 136))),
+    ])
+    return node("MoreUI", stretch(), comp("MoreUI", list=C + "list", noApps=C + "noApps", btnClose=C + "btnClose"),
+                children=[node("dim", stretch(), image("", DIM, raycast=True)),
+                          node("body", stretch(), comp("UIPosAdapter", isOnlyIos=False, normalTop=0, adpateTop=80),
+                               children=[card])])
+
+
 def screens():
-    return node("screens", stretch(), children=[game_ui(), over_ui(), skin_ui(), rank_ui()])
+    return node("screens", stretch(), children=[game_ui(), over_ui(), skin_ui(), rank_ui(), more_ui(), star_ui()])
 
 
 def ui_root():

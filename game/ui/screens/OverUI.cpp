@@ -10,6 +10,7 @@
 #include "game/frame/GlomerEntry.h"
 #include "game/net/LoginManager.h"
 #include "game/progress/GiftWrap.h"
+#include "game/progress/Ledger.h"
 #include "game/progress/MoneyMananger.h"
 #include "game/track/GameSceneMgr.h"
 #include "game/ui/lang/LanguageManager.h"
@@ -95,7 +96,10 @@ void OverUI::DoAwake() {
         if (!canClickOver || leaving_) return;
         UITools::LookAdsDo(4, [this] {
             if (leaving_) return;
-            MoneyMananger::inst().AddMoney(2LL * addMoney, 1, true);
+            {
+                Ledger::Op op("triple", 2LL * addMoney);
+                MoneyMananger::inst().AddMoney(2LL * addMoney, 1, true);
+            }
             coinsPaid_ += 2LL * addMoney;
             if (!paidResults_.empty()) paidResults_.back().coins += 2LL * addMoney;
             needShowInterToHome = false;
@@ -107,13 +111,20 @@ void OverUI::DoAwake() {
         UITools::LookAdsDo(3, [this] {
             if (leaving_) return;
             needShowInterToHome = false;
-            GiftWrap::GetOrGiveUp(true);
+            {
+                const int32_t value = giftData ? giftData->value : 0;
+                Ledger::Op op("gift", value, giftData ? giftData->itemId : 0);
+                GiftWrap::GetOrGiveUp(true);
+            }
             toHome();
         });
     });
     onClick(btnGiveupGift, [this] {
         if (leaving_) return;
-        GiftWrap::GetOrGiveUp(false);
+        {
+            Ledger::Op op("leave");
+            GiftWrap::GetOrGiveUp(false);
+        }
         toHome();
     });
     GiftWrap::OnProgressChange = [this](float p) {
@@ -266,6 +277,7 @@ void OverUI::pay() {
     paid_ = true;
     const int32_t score = gameMgr() ? gameMgr()->score : 0;
     addMoney = score / 10;
+    Ledger::Op op("pay", addMoney);
     MoneyMananger::inst().AddMoney(addMoney, 1, true);
     ++paidCount_;
     coinsPaid_ += addMoney;
@@ -301,6 +313,11 @@ void OverUI::_toHome() {
 void OverUI::showGift() {
     needShowGetGift = false;
     if (!giftData) {
+        // Nothing left to offer: the full bar is settled as if left.
+        {
+            Ledger::Op op("leave");
+            GiftWrap::GetOrGiveUp(false);
+        }
         _toHome();
         return;
     }

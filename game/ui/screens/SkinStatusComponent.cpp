@@ -4,6 +4,7 @@
 #include "engine/scene/Node.h"
 #include "game/ads/AdsManager.h"
 #include "game/frame/EventBroader.h"
+#include "game/progress/Ledger.h"
 #include "game/progress/MoneyMananger.h"
 #include "game/progress/SkinManager.h"
 #include "game/ui/screens/SkinUI.h"
@@ -33,6 +34,7 @@ void SkinStatusComponent::awake() {
         b->OnClick = [this](Node*) {
             if (!data || SkinManager::inst().IsUnlock(data->id)) return;
             // The price and the skin go together or not at all.
+            Ledger::Op op("buy", data->money_value, data->id);
             if (SkinManager::inst().BuySkin(data->id)) {
                 EventBroader::inst().BroadEvent(SkinUI::GET_ITEM, int32_t{data->id});
             } else {
@@ -46,6 +48,7 @@ void SkinStatusComponent::awake() {
             const int32_t id = data->id;
             UITools::LookAdsDo(2, [id] {
                 if (SkinManager::inst().IsUnlock(id)) return;
+                Ledger::Op op("unlock", 0, id);
                 if (SkinManager::inst().UnlockSkin(id))
                     EventBroader::inst().BroadEvent(SkinUI::GET_ITEM, int32_t{id});
             });
@@ -60,6 +63,7 @@ void SkinStatusComponent::SetData(const Item& item) {
 
 void SkinStatusComponent::unlock() {
     if (!data) return;
+    Ledger::Op op("unlock", 0, data->id);
     if (SkinManager::inst().UnlockSkin(data->id))
         EventBroader::inst().BroadEvent(SkinUI::GET_ITEM, int32_t{data->id});
 }

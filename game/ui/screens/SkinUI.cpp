@@ -9,6 +9,7 @@
 #include "game/frame/EventKey.h"
 #include "game/progress/ItemList.h"
 #include "game/progress/ItemManager.h"
+#include "game/progress/Ledger.h"
 #include "game/progress/MoneyMananger.h"
 #include "game/progress/SkinManager.h"
 #include "game/track/GameSceneMgr.h"
@@ -90,7 +91,10 @@ void SkinUI::DoAwake() {
     if (ZelClickComponent* b = btnClose.get()) b->OnClick = [this](Node*) { Hide(); };
     if (ZelClickComponent* b = btnAddMoeny.get()) {
         b->OnClick = [](Node*) {
-            UITools::LookAdsDo(1, [] { MoneyMananger::inst().AddMoney(VIDEO_COINS, 1, true); });
+            UITools::LookAdsDo(1, [] {
+                Ledger::Op op("video", VIDEO_COINS);
+                MoneyMananger::inst().AddMoney(VIDEO_COINS, 1, true);
+            });
         };
     }
 }
@@ -195,6 +199,7 @@ void SkinUI::clickTile(ZelListItem* row, bool effect) {
     if (effect) {
         selectedIdEff = id;
         if (sm.IsUnlock(id)) {
+            Ledger::Op op("select", 0, id);
             sm.SetCurSkin(SkinType::Eff, SkinManager::GetItemSkinId(id), true);
             fresh(-1, -1);
         } else {
@@ -203,6 +208,7 @@ void SkinUI::clickTile(ZelListItem* row, bool effect) {
     } else {
         selectedId = id;
         if (sm.IsUnlock(id)) {
+            Ledger::Op op("select", 0, id);
             sm.SetCurSkin(SkinType::None, SkinManager::GetItemSkinId(id), true);
             fresh(-1, -1);
         } else {

@@ -5,6 +5,7 @@
 #include "game/frame/EventBroader.h"
 #include "game/progress/Item.h"
 #include "game/progress/ItemManager.h"
+#include "game/progress/Ledger.h"
 #include "game/progress/SkinManager.h"
 #include "game/ui/screens/SkinUI.h"
 #include "game/ui/screens/UITools.h"
@@ -29,6 +30,7 @@ void SkinUIItem::DoInit() {
             const int32_t id = d->id;
             UITools::LookAdsDo(2, [id] {
                 if (SkinManager::inst().IsUnlock(id)) return;
+                Ledger::Op op("unlock", 0, id);
                 if (SkinManager::inst().UnlockSkin(id))
                     EventBroader::inst().BroadEvent(SkinUI::GET_ITEM, int32_t{id});
             });

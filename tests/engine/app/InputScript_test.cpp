@@ -75,8 +75,9 @@ TEST(InputScript, AnUnreadableLineIsNamed) {
           Case{"9 back\n3 back\n", "line 3:"}, Case{"-1 back\n", "line 2:"},
           Case{"4 tap\n", "line 2:"}, Case{"4 event\n", "line 2:"},
           Case{"4 finger down 1 2\n", "line 2:"}, Case{"4 finger 1 hop 1 2\n", "line 2:"},
-          Case{"4 finger 1 move\n", "line 2:"}, Case{"4 app\n", "line 2:"},
-          Case{"4 app sleep\n", "line 2:"}}) {
+          Case{"4 finger 1 move\n", "line 2:"}, Case{"4 kill 0\n", "line 2:"},
+          Case{"4 kill x\n", "line 2:"}, Case{"4 kill 2 3\n", "line 2:"},
+          Case{"4 app\n", "line 2:"}, Case{"4 app sleep\n", "line 2:"}}) {
         std::string err;
         EXPECT_FALSE(InputScript::parse(std::string("# ok\n") + c.text, err)) << c.text;
         EXPECT_NE(err.find(c.line), std::string::npos) << err;
@@ -97,4 +98,15 @@ TEST(InputScript, EventsCarryANameAndTheRestOfTheLine) {
     EXPECT_EQ(Input::scriptEvents()[1].text, "se/game over");
     Input::beginFrame();
     EXPECT_TRUE(Input::scriptEvents().empty());
+}
+
+TEST(InputScript, AKillEndsTheGameNowOrAtAStoreStepLater) {
+    std::string err;
+    auto s = InputScript::parse("10 kill\n20 kill 3\n", err);
+    ASSERT_TRUE(s) << err;
+    ASSERT_EQ(s->events().size(), 2u);
+    EXPECT_EQ(s->events()[0].kind, InputScript::Kind::Kill);
+    EXPECT_EQ(s->events()[0].finger, 0);  // at once
+    EXPECT_EQ(s->events()[1].kind, InputScript::Kind::Kill);
+    EXPECT_EQ(s->events()[1].finger, 3);  // at the third store step
 }

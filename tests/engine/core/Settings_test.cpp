@@ -95,6 +95,67 @@ TEST(Settings, AWriteSurvivesSigkillRightAfterIt) {
     fs::remove_all(dir);
 }
 
+TEST(Settings, TheCommitObserverSeesEveryCommitOnceBeforeItLands) {
+    const fs::path dir = freshDir("observer");
+    Settings s;
+    s.open((dir / "s.db").string());
+    std::vector<std::vector<std::string>> seen;
+    std::vector<int32_t> values;
+    s.setCommitObserver([&](const std::vector<std::string>& keys) {
+        seen.push_back(keys);
+        values.push_back(s.getInt("a"));  // what is about to be committed reads already
+    });
+    s.setInt("a", 1);
+    {
+        auto tx = s.transaction();
+        s.setInt("a", 2);
+        s.setInt("b", 2);
+        s.setInt("a", 3);
+        tx.commit();
+    }
+    {
+        auto tx = s.transaction();
+        s.setInt("a", 4);  // rolled back: never committed, never seen
+    }
+    s.transaction().commit();  // nothing written
+    s.remove("b");
+    using Keys = std::vector<std::string>;
+    EXPECT_EQ(seen, (std::vector<Keys>{{"a"}, {"a", "b"}, {"b"}}));
+    EXPECT_EQ(values, (std::vector<int32_t>{1, 3, 3}));
+    s.setCommitObserver(nullptr);
+    s.close();
+    fs::remove_all(dir);
+}
+
+TEST(Settings, AKillInsideATransactionLosesItWholeAndKeepsWhatCameBefore) {
+    const fs::path dir = freshDir("killtx");
+    const std::string file = (dir / "s.db").string();
+    // The hook kills at the 2nd step: after the transaction's second write, before its commit.
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        Settings s;
+        s.open(file);
+        s.setInt("coins", 100);
+        auto tx = s.transaction();
+        s.killAfterSteps(2);
+        s.setInt("coins", 0);
+        s.setInt("skin", 1);
+        tx.commit();
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ(WTERMSIG(status), SIGKILL);
+    Settings s;
+    s.open(file);
+    EXPECT_EQ(s.getInt("coins"), 100);
+    EXPECT_FALSE(s.has("skin"));
+    s.close();
+    fs::remove_all(dir);
+}
+
 int filesAside(const fs::path& dir) {
     int aside = 0;
     for (const auto& e : fs::directory_iterator(dir))

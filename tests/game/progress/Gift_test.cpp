@@ -65,12 +65,16 @@ TEST_F(GiftTest, TenWinsFillTheBarInSinglePrecision) {
     ASSERT_TRUE(offered.has_value());
     EXPECT_EQ(offered->id, GiftPool::inst().currentGift);
     EXPECT_EQ(GiftWrap::currentProgress(), 0.f);
+    // Stored full until the gift is taken or left, then empty.
+    EXPECT_EQ(Settings::get().getFloat("GIFT_PROGRESS", -1.f), 1.f);
+    GiftWrap::GetOrGiveUp(false);
     EXPECT_EQ(Settings::get().getFloat("GIFT_PROGRESS", -1.f), 0.f);
 
     GiftManager::inst().SetProgress(0.95f);
     GiftWrap::AddGiftProgress();
     EXPECT_EQ(bar.back(), 1.f);
     EXPECT_EQ(completions, 2);
+    GiftWrap::GetOrGiveUp(true);
     EXPECT_EQ(Settings::get().getFloat("GIFT_PROGRESS", -1.f), 0.f);
 
     // Progress survives a launch exactly.
@@ -79,6 +83,25 @@ TEST_F(GiftTest, TenWinsFillTheBarInSinglePrecision) {
     const float before = GiftWrap::currentProgress();
     launch({1, 2, 3});
     EXPECT_EQ(GiftWrap::currentProgress(), before);
+}
+
+TEST_F(GiftTest, AGiftOnOfferWhenTheGameIsKilledIsOfferedAgainAtTheNextWin) {
+    launch({1, 2, 3});
+    int completions = 0;
+    GiftWrap::OnProgressComplected = [&](const std::optional<GiftTableData>&) { ++completions; };
+    GiftManager::inst().SetProgress(0.95f);
+    GiftWrap::AddGiftProgress();
+    const int32_t offered = GiftPool::inst().GetCurrentGift();
+    // Killed on the gift panel: the next launch finds the bar full, not empty.
+    launch({1, 2, 3});
+    EXPECT_EQ(GiftWrap::currentProgress(), 1.f);
+    GiftWrap::OnProgressComplected = [&](const std::optional<GiftTableData>&) { ++completions; };
+    GiftWrap::AddGiftProgress();
+    EXPECT_EQ(completions, 2);
+    EXPECT_EQ(GiftPool::inst().GetCurrentGift(), offered);
+    GiftWrap::GetOrGiveUp(true);
+    EXPECT_EQ(Settings::get().getFloat("GIFT_PROGRESS", -1.f), 0.f);
+    EXPECT_EQ(storedPool().size(), 2u);
 }
 
 TEST_F(GiftTest, TheFirstLaunchDealsAShuffledPoolAndTheCurrentIsItsFirst) {
