@@ -50,13 +50,12 @@ std::string RunRecorder::finish(int32_t score) {
     RunLog done = log_;
     done.endFrame = Time::frameCount() - startFrame_;
     done.score = score;
-    std::string text = done.toText();
     if (!file.empty()) {
         std::ofstream out(file, std::ios::trunc);
-        out << text;
+        out << done.toText();
         if (!out) Log::error("run log: cannot write {}", file);
     }
-    return text;
+    return done.toCompact();
 }
 
 void RunRecorder::add(RunLog::Event::Kind kind, float x) {
