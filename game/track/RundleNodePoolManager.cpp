@@ -16,6 +16,10 @@ const bool registeredUnit =
 
 namespace Rundle {
 
+void NodePoolUnit::giveBack() {
+    if (backKey) NodePoolManager::inst().ReturnGoPool(&node(), *backKey);
+}
+
 namespace {
 // The registry of every pooled node outlives the managers; the app's teardown clears it.
 void noteRegistryUsed() {
@@ -23,6 +27,7 @@ void noteRegistryUsed() {
     Disposers::add(&NodePoolManager::dics, [] {
         NodePoolManager::dics.clear();
         NodePoolManager::uidCurrent = 0;
+        ++NodePoolManager::dicsEpoch;
     });
 }
 }  // namespace
@@ -46,12 +51,15 @@ NodePoolManager::Pool& NodePoolManager::pool(std::string_view key) {
     return it->second;
 }
 
-Node* NodePoolManager::nodeOf(std::string_view key, int32_t id) {
-    auto d = dics.find(key);
-    if (d == dics.end()) return nullptr;
-    auto u = d->second.find(id);
-    if (u == d->second.end() || !u->second) return nullptr;
-    return &u->second->node();
+NodePoolUnit* NodePoolManager::unitOf(Pool& p, std::string_view key, int32_t id) {
+    if (!p.registry || p.registryEpoch != dicsEpoch) {
+        auto d = dics.find(key);
+        if (d == dics.end()) return nullptr;
+        p.registry = &d->second;
+        p.registryEpoch = dicsEpoch;
+    }
+    auto u = p.registry->find(id);
+    return u == p.registry->end() ? nullptr : u->second.get();
 }
 
 void NodePoolManager::park(Node& n, Pool& p, std::string_view key) {
@@ -69,8 +77,10 @@ Node* NodePoolManager::GetGoFromPool(Node* source, std::string_view key, Node* p
     Pool& p = pool(key);
     while (!p.free.empty()) {
         const int32_t id = p.free.pop();
-        Node* n = nodeOf(key, id);
-        if (!n || n->isDestroying()) continue;  // gone since it was given back
+        NodePoolUnit* u = unitOf(p, key, id);
+        if (!u || u->node().isDestroying()) continue;  // gone since it was given back
+        u->free = false;
+        Node* n = &u->node();
         n->setActive(true);
         p.used.push_back(id);
         n->setParent(parent);
@@ -94,7 +104,10 @@ void NodePoolManager::ReturnGoPool(Node* obj, std::string_view key) {
     }
     Pool& p = pool(key);
     NodePoolUnit* u = getUnit(obj, key);
-    if (!p.free.contains(u->id)) p.free.push(u->id);
+    if (!u->free) {
+        u->free = true;
+        p.free.push(u->id);
+    }
     auto it = std::find(p.used.begin(), p.used.end(), u->id);
     if (it != p.used.end()) p.used.erase(it);
     park(*obj, p, key);
@@ -109,9 +122,13 @@ void NodePoolManager::ReturnAllObjes(std::string_view key) {
     if (it == pools.end()) return;
     Pool& p = it->second;
     for (int32_t id : p.used) {
-        if (p.free.contains(id)) continue;
+        NodePoolUnit* u = unitOf(p, key, id);
+        if (u && u->free) continue;
         p.free.push(id);
-        if (Node* n = nodeOf(key, id)) park(*n, p, key);
+        if (u) {
+            u->free = true;
+            park(u->node(), p, key);
+        }
     }
     p.used.clear();
     // Everything is back: the next run takes the nodes oldest first, whatever order the
