@@ -26,6 +26,7 @@ void noteRegistryUsed() {
     if (!NodePoolManager::dics.empty()) return;
     Disposers::add(&NodePoolManager::dics, [] {
         NodePoolManager::dics.clear();
+        NodePoolManager::byId_.clear();
         NodePoolManager::uidCurrent = 0;
         ++NodePoolManager::dicsEpoch;
     });
@@ -58,8 +59,10 @@ NodePoolUnit* NodePoolManager::unitOf(Pool& p, std::string_view key, int32_t id)
         p.registry = &d->second;
         p.registryEpoch = dicsEpoch;
     }
-    auto u = p.registry->find(id);
-    return u == p.registry->end() ? nullptr : u->second.get();
+    // By id straight away; a unit registered under another key is not this pool's.
+    if (id < 0 || static_cast<size_t>(id) >= byId_.size()) return nullptr;
+    NodePoolUnit* u = byId_[static_cast<size_t>(id)].get();
+    return u && u->registry == p.registry ? u : nullptr;
 }
 
 void NodePoolManager::park(Node& n, Pool& p, std::string_view key) {
@@ -143,7 +146,12 @@ void NodePoolManager::CleanAllObjs(std::string_view key) {
         return;
     }
     if (auto it = pools.find(key); it != pools.end()) pools.erase(it);
-    if (auto it = dics.find(key); it != dics.end()) dics.erase(it);
+    if (auto it = dics.find(key); it != dics.end()) {
+        for (const auto& [id, unit] : it->second) {
+            if (static_cast<size_t>(id) < byId_.size()) byId_[static_cast<size_t>(id)] = nullptr;
+        }
+        dics.erase(it);
+    }
 }
 
 NodePoolUnit* NodePoolManager::Clone(Node* go, bool sameParent, Node* parent,
@@ -161,7 +169,12 @@ NodePoolUnit* NodePoolManager::getUnit(Node* go, std::string_view key) {
     if (!key.empty()) {
         u->id = uidCurrent++;
         noteRegistryUsed();
-        dics[std::string(key)][u->id] = u;
+        auto& registry = dics[std::string(key)];
+        registry[u->id] = u;
+        u->registry = &registry;
+        if (byId_.size() <= static_cast<size_t>(u->id))
+            byId_.resize(static_cast<size_t>(u->id) + 1);
+        byId_[static_cast<size_t>(u->id)] = u;
     }
     return u;
 }

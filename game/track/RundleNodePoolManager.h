@@ -68,6 +68,8 @@ public:
     static inline KeyMap<std::unordered_map<int32_t, Ref<NodePoolUnit>>> dics;
     static inline int32_t uidCurrent = 0;
     static inline uint32_t dicsEpoch = 0;
+    // The same units by id (ids are dense and never reused): the pools' look-up.
+    static inline std::vector<Ref<NodePoolUnit>> byId_;
 
 private:
     struct Pool {

@@ -15,6 +15,8 @@ public:
     int32_t id = -1;
     // In its pool's free queue: given back and not taken since (saves searching the queue).
     bool free = false;
+    // The registry entry of the key it was registered under (NodePoolManager::dics).
+    const void* registry = nullptr;
     // The key giveBack returns the node under (a key that outlives the node).
     const std::string* backKey = nullptr;
 
