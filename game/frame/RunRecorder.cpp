@@ -29,6 +29,8 @@ RunRecorder::~RunRecorder() {
 
 void RunRecorder::begin(int32_t mode, int32_t lvl) {
     log_ = RunLog{};
+    // Room for the inputs of a long run up front, rather than growing it during play.
+    log_.events.reserve(kEventsAhead);
     log_.content = ContentVersion::current();
     log_.mode = mode;
     log_.lvl = lvl;

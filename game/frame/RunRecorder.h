@@ -31,6 +31,8 @@ public:
     static inline std::string file;
 
 private:
+    // Inputs a run's log has room for from its start (a drag is a few a second).
+    static constexpr size_t kEventsAhead = 4096;
     void onSteer(const std::any& x);
     void onPlay(const std::any&);
     void onRevive(const std::any&);
