@@ -58,8 +58,11 @@ struct CameraSetup {
     bool clearColor = true;
     bool clearDepth = true;
     glm::vec4 background{0.6f, 0.8f, 1.0f, 1.0f};
-    // Part of the window covered, in 0..1 of its width and height (x, y from bottom-left, w, h).
+    // Part of the window (or target) covered, in 0..1 of its width and height
+    // (x, y from bottom-left, w, h).
     glm::vec4 viewportRect{0.0f, 0.0f, 1.0f, 1.0f};
+    // Drawn into this render target's texture instead of the window (see RenderTarget).
+    const Texture* target = nullptr;
     FogSettings fog;
     BendSettings bend;
     LightSettings light;
@@ -82,11 +85,15 @@ struct OverlayQuad {
     glm::vec2 uvs[4]{{0, 1}, {1, 1}, {1, 0}, {0, 0}};
     glm::vec4 color{1.0f};
     glm::ivec4 clip{0, 0, -1, -1};  // x, y, w, h in pixels; w < 0 means no clipping
+    // Every pixel it draws is opaque (texture and colour): drawn without
+    // blending, which gives the same pixels for less work.
+    bool opaque = false;
 };
 
 struct OverlayBatch {
     const Texture* texture = nullptr;
     glm::ivec4 clip{0, 0, -1, -1};
+    bool opaque = false;
     uint32_t firstQuad = 0;
     uint32_t quadCount = 0;
 };

@@ -7,6 +7,10 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/render/MeshBuilder.h"
+#include "engine/render/RenderAssets.h"
+#include "engine/render/RenderTarget.h"
+#include "engine/ui/UiAtlas.h"
+#include "engine/ui/UiQuadWriter.h"
 #include "support/GlTestContext.h"
 
 namespace fs = std::filesystem;
@@ -338,6 +342,173 @@ TEST_F(GlRendererTest, OverlayQuadsInWindowUnitsAndClipped) {
     EXPECT_TRUE(near(img.at(65, 25), {0.2f, 0.4f, 0.8f}));
     EXPECT_TRUE(near(img.at(30, 130), {1, 1, 0}));
     EXPECT_TRUE(near(img.at(50, 130), {0.2f, 0.4f, 0.8f}));
+}
+
+// A preview stage drawn into a target: a red block above a green one on a
+// clear background, and the target shown by an overlay quad over the left
+// half of the window (45 x 80 pixels at the top-left corner).
+struct TargetFrame {
+    std::shared_ptr<Mesh> cube = MeshBuilder::box();
+    Material m{"unlit"}, glass{"glass"};
+    RenderTarget target{"stage", {40, 40}};
+    TargetFrame() {
+        m.shader = glass.shader = ShaderKind::Unlit;
+        glass.transparent = true;
+    }
+
+    void fill(DrawList& list, bool drawStage) {
+        if (drawStage) {
+            CameraSetup c = camera();
+            c.projection = glm::perspectiveLH_NO(glm::radians(60.0f), 1.0f, 0.3f, 300.0f);
+            c.background = {0, 0, 0, 0};
+            c.target = target.texture().get();
+            RenderPass& stage = list.addPass(c);
+            stage.items.push_back(
+                {cube.get(), &m, nullptr, placed({0, 1.5f, 8}, glm::vec3(2)), {1, 0, 0, 1}});
+            stage.items.push_back(
+                {cube.get(), &m, nullptr, placed({0, -1.5f, 8}, glm::vec3(2)), {0, 1, 0, 1}});
+            // Half-transparent white at the right, between the two.
+            stage.items.push_back(
+                {cube.get(), &glass, nullptr, placed({2.2f, 0, 8}, glm::vec3(2)), {1, 1, 1, 0.5f}});
+        }
+        list.addPass(camera());
+        OverlayQuad q;
+        q.texture = target.texture().get();
+        q.corners[0] = {0, 0};
+        q.corners[1] = {45, 0};
+        q.corners[2] = {45, 80};
+        q.corners[3] = {0, 80};
+        list.addOverlay(q);
+    }
+    // Red above green, upright, with the window's blue between them and beside the quad; the
+    // half-transparent block lets half the window's blue through, as if drawn on the window.
+    static void expectStage(const Bitmap& img) {
+        EXPECT_TRUE(near(img.at(33, 40), {0.6f, 0.7f, 0.9f}));
+        EXPECT_TRUE(near(img.at(22, 27), {1, 0, 0}));
+        EXPECT_TRUE(near(img.at(22, 53), {0, 1, 0}));
+        EXPECT_TRUE(near(img.at(22, 40), {0.2f, 0.4f, 0.8f}));
+        EXPECT_TRUE(near(img.at(70, 27), {0.2f, 0.4f, 0.8f}));
+    }
+};
+
+TEST_F(GlRendererTest, ACameraDrawsIntoATargetThatTheOverlayShowsUprightOverTheWindow) {
+    TargetFrame t;
+    DrawList list;
+    t.fill(list, false);  // shown before anything drew into it: clear
+    Bitmap img = draw(list);
+    EXPECT_TRUE(near(img.at(22, 27), {0.2f, 0.4f, 0.8f}));
+    list.clear();
+    t.fill(list, true);
+    img = draw(list);
+    TargetFrame::expectStage(img);
+    // The window's own pass is untouched by the stage's clear and viewport.
+    EXPECT_TRUE(near(img.at(W - 1, H - 1), {0.2f, 0.4f, 0.8f}));
+}
+
+TEST_F(GlRendererTest, TargetBuffersFollowTheSizeComeBackWithANewRendererAndGoWhenUnused) {
+    TargetFrame t;
+    const auto frame = [&](bool stage) {
+        DrawList list;
+        t.fill(list, stage);
+        return draw(list);
+    };
+    TargetFrame::expectStage(frame(true));
+    EXPECT_EQ(r->targets().count(), 1u);
+    EXPECT_EQ(r->targets().builtSize(*t.target.texture()), glm::ivec2(40, 40));
+    EXPECT_NE(r->targets().framebuffer(*t.target.texture()), 0u);
+    EXPECT_GE(r->gpuMemory().textureBytes, size_t(40 * 40 * 8));
+    // A new size (the window turned): built again, the picture still whole and upright.
+    t.target.setSize({64, 20});
+    TargetFrame::expectStage(frame(true));
+    EXPECT_EQ(r->targets().builtSize(*t.target.texture()), glm::ivec2(64, 20));
+    // The context went and came back: a new renderer builds the target again when it is drawn.
+    r.reset();
+    r = GlRenderer::create(false);
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->targets().count(), 0u);
+    TargetFrame::expectStage(frame(true));
+    EXPECT_EQ(r->targets().builtSize(*t.target.texture()), glm::ivec2(64, 20));
+    // Neither drawn nor shown for a while (its screen closed): its buffers go.
+    for (int i = 0; i < 800; ++i) {
+        DrawList list;
+        list.addPass(camera());
+        r->render(list, {W, H}, {W, H});
+    }
+    EXPECT_EQ(r->targets().count(), 0u);
+}
+
+TEST_F(GlRendererTest, OpaqueOverlayQuadsLeaveTheTranslucentOnesAfterThemBlended) {
+    DrawList list;
+    list.addPass(camera());
+    OverlayQuad q;
+    const auto band = [&](float top, float bottom) {
+        q.corners[0] = {0, top};
+        q.corners[1] = {W, top};
+        q.corners[2] = {W, bottom};
+        q.corners[3] = {0, bottom};
+    };
+    band(0, 40);
+    q.color = {1, 0, 0, 1};
+    q.opaque = true;
+    list.addOverlay(q);
+    band(0, 80);
+    q.color = {0, 1, 0, 0.5f};
+    q.opaque = false;
+    list.addOverlay(q);
+    band(100, 120);
+    q.color = {1, 1, 1, 1};
+    q.opaque = true;
+    list.addOverlay(q);
+    const Bitmap img = draw(list);
+    EXPECT_TRUE(near(img.at(45, 20), {0.5f, 0.5f, 0}, 2));     // green over the opaque red
+    EXPECT_TRUE(near(img.at(45, 60), {0.1f, 0.7f, 0.4f}, 2));  // over the background
+    EXPECT_TRUE(near(img.at(45, 110), {1, 1, 1}, 0));
+    EXPECT_TRUE(near(img.at(45, 140), {0.2f, 0.4f, 0.8f}, 2));
+}
+
+// UI quads are cut to where their picture shows; the pixels must not change,
+// for a packed picture as for a big mipmapped one drawn smaller than its size.
+TEST_F(GlRendererTest, UiQuadsCutToTheirPictureDrawTheSamePixels) {
+    UiAtlas& atlas = UiAtlas::get();
+    atlas.clear();
+    RenderAssets::instance().clear();
+    for (const char* name : {"ui/logo", "ui/icon_play", "@check"}) {
+        SCOPED_TRACE(name);
+        const UiAtlas::Region& r = atlas.sprite(name);
+        ASSERT_TRUE(r.valid());
+        const glm::vec4 xy{3.3f, 20.f, 86.1f, 51.7f};  // the logo at about a tenth
+        DrawList cut;
+        cut.addPass(camera());
+        UiQuadWriter(&cut, glm::mat4(1.f), {0.f, 0.f, -1.f, -1.f}, 1.f, 1.f)
+            .rect(xy, r, {0.f, 0.f, 1.f, 1.f}, glm::vec4(1.f));
+        ASSERT_EQ(cut.overlay().size(), 1u);
+        const glm::vec2 c0 = cut.overlay()[0].corners[0], c2 = cut.overlay()[0].corners[2];
+        // (The logo this small keeps a wide margin for its smaller levels.)
+        const float kept =
+            std::abs((c2.x - c0.x) * (c2.y - c0.y)) / ((xy.z - xy.x) * (xy.w - xy.y));
+        EXPECT_LT(kept, r.texture->mipmaps ? 1.f : 0.95f);
+        DrawList whole;
+        whole.addPass(camera());
+        OverlayQuad q;
+        q.texture = r.texture;
+        // The writer's first corner is (x0, y1) with the picture's top-left.
+        q.corners[0] = {xy.x, xy.w};
+        q.corners[1] = {xy.z, xy.w};
+        q.corners[2] = {xy.z, xy.y};
+        q.corners[3] = {xy.x, xy.y};
+        q.uvs[0] = {r.uv.x, r.uv.y};
+        q.uvs[1] = {r.uv.z, r.uv.y};
+        q.uvs[2] = {r.uv.z, r.uv.w};
+        q.uvs[3] = {r.uv.x, r.uv.w};
+        whole.addOverlay(q);
+        const Bitmap a = draw(cut), b = draw(whole);
+        int worst = 0;
+        for (size_t i = 0; i < a.pixels.size(); ++i)
+            worst = std::max(worst, std::abs(int(a.pixels[i]) - int(b.pixels[i])));
+        EXPECT_LE(worst, 1);
+    }
+    atlas.clear();
+    RenderAssets::instance().clear();
 }
 
 TEST(GlesShaders, CompileInAGles3Context) {
