@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 #include <btBulletCollisionCommon.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -56,6 +57,7 @@ void BM_MoverStepAndContacts_BusiestModule(benchmark::State& state) {
     root->setPosition({0.f, 0.f, from});
     Physics::get().step();
     int64_t steps = 0;
+    const uint64_t workedOut = Physics::get().placesWorkedOut();
     for (auto _ : state) {
         ball->protectedTime = 1e9f;  // hits are dispatched but cost nothing
         mover.isInHole = false;
@@ -70,6 +72,10 @@ void BM_MoverStepAndContacts_BusiestModule(benchmark::State& state) {
     state.counters["colliders_active"] = static_cast<double>(colliders);
     state.counters["ball_alive"] = ball->actorGo() && ball->actorGo()->activeInHierarchy();
     state.counters["module_colliders"] = static_cast<double>(pieces);
+    // Kept places worked out again per step (pieces that move under the world, modules placed).
+    state.counters["places_worked_out_per_step"] =
+        static_cast<double>(Physics::get().placesWorkedOut() - workedOut) /
+        static_cast<double>(std::max<int64_t>(steps, 1));
     GlomerEntry::gameMgr.reset();
     shipped_track::freshWorld();
 }

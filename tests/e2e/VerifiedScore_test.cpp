@@ -12,6 +12,8 @@
 #include <sstream>
 #include <thread>
 
+#include "engine/core/Settings.h"
+#include "engine/net/Http.h"
 #include "protocol/RunLogCodec.h"
 #include "support/FakeHttpServer.h"
 #include "support/Run.h"
@@ -29,15 +31,21 @@ constexpr int kSeed = 8;
 constexpr int kEndlessFrames = 2400;
 const char* const kEndless = "50 tap ui/uis/screens/GameUI/home/modes/btnEndless\n";
 // No bot: one drag starts the roll and the ball goes straight on to its death, within 500
-// frames, so that the replay is short (the game waits 10 s for a reply, and a replay under
-// the sanitizers on a busy machine can take most of that for a longer run).
+// frames, so that the replay is short.
 const char* const kStraightEndless =
     "50 tap ui/uis/screens/GameUI/home/modes/btnEndless\n"
     "120 down 270 700\n122 move 280 700\n124 up\n";
 
 RunResult play(const fs::path& work, const std::string& server, bool endless,
                int frames = kEndlessFrames, bool autoplay = true) {
-    fs::create_directories(work);
+    fs::create_directories(work / "data");
+    {
+        // The score's reply comes after its replay, which under the sanitizers on a busy
+        // machine can take longer than the game's usual 10 s wait.
+        Settings settings;
+        settings.open((work / "data" / "settings.db").string());
+        settings.setInt(Http::kTimeoutSetting, 120000);
+    }
     std::ofstream(work / "script.txt") << (!endless ? "" : autoplay ? kEndless : kStraightEndless);
     return runGame(work, std::string(autoplay ? "--autoplay " : "") + "--seed " +
                              std::to_string(kSeed) + " --frames " + std::to_string(frames) +

@@ -77,6 +77,15 @@ private:
     bool held_ = false;
 };
 
+// The ranking rebuilds itself when it is made; on a loaded machine that
+// first rebuild can time out, and the keeper then brings it up a little later.
+bool comesUp(const RedisRanking& ranking, std::chrono::seconds limit = 60s) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (!ranking.available() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(10ms);
+    return ranking.available();
+}
+
 TEST(RedisRanking, AScoreStoredDuringTheRebuildIsNotLostToIt) {
     if (const std::string why = RedisServer::missing(); !why.empty()) GTEST_SKIP() << why;
     signal(SIGPIPE, SIG_IGN);  // as the server has it: a dead Redis fails a call, not the process
@@ -84,7 +93,7 @@ TEST(RedisRanking, AScoreStoredDuringTheRebuildIsNotLostToIt) {
     RedisServer redis(dir.path());
     HeldStore store({{1, 10, 1}, {2, 20, 2}});
     RedisRanking ranking(redis.url(), store);
-    ASSERT_TRUE(ranking.available());
+    ASSERT_TRUE(comesUp(ranking));
     ASSERT_EQ(ranking.rankOf(1), 2);
 
     redis.kill9();
@@ -98,10 +107,7 @@ TEST(RedisRanking, AScoreStoredDuringTheRebuildIsNotLostToIt) {
     ASSERT_TRUE(store.waitUntilHeld(60s));
     ranking.record({1, 50, 3});
     store.release();
-    const auto deadline = std::chrono::steady_clock::now() + 60s;
-    while (!ranking.available() && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(10ms);
-    ASSERT_TRUE(ranking.available());
+    ASSERT_TRUE(comesUp(ranking));
 
     EXPECT_EQ(ranking.rankOf(1), 1);
     const auto page = ranking.page(1, 10);
@@ -116,7 +122,7 @@ TEST(RedisRanking, AnUpdateRedisCannotRunForLackOfItsScriptHasTheRankingRebuilt)
     RedisServer redis(dir.path());
     HeldStore store({{1, 10, 1}, {2, 20, 2}});
     RedisRanking ranking(redis.url(), store);
-    ASSERT_TRUE(ranking.available());
+    ASSERT_TRUE(comesUp(ranking));
 
     // Redis forgets the scripts; player 1's new best is stored, and its
     // update, which nobody waits for, fails.
@@ -145,7 +151,7 @@ TEST(RedisRanking, ConcurrentCallsEachGetTheirOwnReplyAndAllAnAnswerWhenRedisDie
     for (int i = 1; i <= kPlayers; ++i) bests.push_back({i, 10 * i, i});
     HeldStore store(bests);
     RedisRanking ranking(redis.url(), store);
-    ASSERT_TRUE(ranking.available());
+    ASSERT_TRUE(comesUp(ranking));
 
     // Ranks, pages and the request limit mixed, so that replies of every
     // shape interleave on the connection.
@@ -200,10 +206,7 @@ TEST(RedisRanking, ConcurrentCallsEachGetTheirOwnReplyAndAllAnAnswerWhenRedisDie
 
     // Back: the first call after the rebuild is answered on a fresh connection.
     redis.start();
-    const auto deadline = std::chrono::steady_clock::now() + 60s;
-    while (!ranking.available() && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(10ms);
-    ASSERT_TRUE(ranking.available());
+    ASSERT_TRUE(comesUp(ranking));
     EXPECT_EQ(ranking.rankOf(kPlayers), 1);
 }
 
