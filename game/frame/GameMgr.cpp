@@ -1,4 +1,5 @@
 #include "game/frame/GameMgr.h"
+#include "game/frame/SimTrace.h"
 
 #include <algorithm>
 
@@ -30,6 +31,7 @@ GameMgr::~GameMgr() {
 
 void GameMgr::reset() {
     if (recorder) recorder->begin(static_cast<int32_t>(mode), user.lvl);
+    if (mode == ModeType::Endless) SimTrace::beginRun();
     if (mode == ModeType::Lvl) targetScore = getTargetScore(user.lvl);
     score = 0;
     scoreOwn = 0;

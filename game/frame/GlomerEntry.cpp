@@ -1,4 +1,5 @@
 #include "game/frame/GlomerEntry.h"
+#include "game/frame/SimTrace.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -174,6 +175,7 @@ void GlomerEntry::InitManagers() {
     gameMgr->GetLvlTargetScore = [this](int32_t lvl) { return LvlTargetScore(lvl); };
     // Every run is logged, so that an endless score goes to the server with its run.
     if (!gameMgr->recorder) gameMgr->recorder = std::make_unique<RunRecorder>();
+    SimTrace::install();
     RunRecorder::file = Engine::get().options().runLogFile;
     // 11. the world-bend controller
     curveCtrl = Scene::get().findComponent<WorldBend>();

@@ -1,4 +1,5 @@
 #include "game/frame/RunReplay.h"
+#include "game/frame/SimTrace.h"
 
 #include <algorithm>
 #include <nlohmann/json.hpp>
@@ -133,6 +134,7 @@ RunReplay::Result RunReplay::play(const RunLog& log, std::chrono::milliseconds b
         return r;
     }
     if (!buildWorld(r.error)) return r;
+    SimTrace::install();
     GameMgr& game = *GlomerEntry::gameMgr;
     LvlMgr::DeckSet decks = log.decks;
     if (!decks.empty() && !decksFit(decks)) {
