@@ -1,11 +1,11 @@
 #include "game/frame/GameMgr.h"
-#include "game/frame/SimTrace.h"
 
 #include <algorithm>
 
 #include "engine/core/Log.h"
 #include "game/frame/EventBroader.h"
 #include "game/frame/IScoreServer.h"
+#include "game/frame/SimTrace.h"
 #include "game/track/IGameScene.h"
 #include "game/track/objects/MoveStarterComponent.h"
 #include "game/ui/widgets/ZelRotationExcuter.h"

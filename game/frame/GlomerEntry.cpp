@@ -1,5 +1,4 @@
 #include "game/frame/GlomerEntry.h"
-#include "game/frame/SimTrace.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -29,6 +28,7 @@
 #include "game/frame/EventBroader.h"
 #include "game/frame/GameMgr.h"
 #include "game/frame/IScoreServer.h"
+#include "game/frame/SimTrace.h"
 #include "game/net/HttpTool.h"
 #include "game/net/LoginManager.h"
 #include "game/net/ServerMsg.h"

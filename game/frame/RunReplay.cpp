@@ -1,5 +1,4 @@
 #include "game/frame/RunReplay.h"
-#include "game/frame/SimTrace.h"
 
 #include <algorithm>
 #include <nlohmann/json.hpp>
@@ -23,6 +22,7 @@
 #include "game/frame/EventBroader.h"
 #include "game/frame/GameMgr.h"
 #include "game/frame/GlomerEntry.h"
+#include "game/frame/SimTrace.h"
 #include "game/frame/UpdateComponent.h"
 #include "game/progress/ItemManager.h"
 #include "game/progress/MoneyMananger.h"

@@ -79,7 +79,8 @@ void addRotations(nlohmann::ordered_json& j, const Node& n) {
     j["localRotation"] = {q.w, q.x, q.y, q.z};
     auto it = j.find("children");
     if (it == j.end()) return;
-    for (size_t i = 0; i < it->size() && i < n.childCount(); ++i) addRotations((*it)[i], *n.child(i));
+    for (size_t i = 0; i < it->size() && i < n.childCount(); ++i)
+        addRotations((*it)[i], *n.child(i));
 }
 
 void frame() {

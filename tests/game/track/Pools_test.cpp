@@ -83,7 +83,8 @@ TEST_F(PoolTest, ATakenNodeHasItsTemplatesPoseWhateverItsLastUseLeft) {
     stuck->setLocalPosition({0.f, 0.f, 7.f});
     pools.ReturnGoPool(a, "tool1");
     ASSERT_EQ(pools.GetGoFromPool(tmpl, "tool1", parent), a);
-    for (const auto& [n, t] : {std::pair{a, tmpl}, {a->findChild("side"), tmpl->findChild("side")}}) {
+    for (const auto& [n, t] :
+         {std::pair{a, tmpl}, {a->findChild("side"), tmpl->findChild("side")}}) {
         EXPECT_EQ(n->localPosition(), t->localPosition()) << n->name();
         EXPECT_EQ(n->localRotation(), t->localRotation()) << n->name();
         EXPECT_EQ(n->localScale(), t->localScale()) << n->name();
