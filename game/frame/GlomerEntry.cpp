@@ -383,7 +383,27 @@ void GlomerEntry::onDestroy() {
     }
 }
 
+void GlomerEntry::InEntryUpdate(std::function<void()> fn) {
+    if (!fn) return;
+    if (!inst || inst->updating_) {
+        fn();
+        return;
+    }
+    inst->inUpdate_.push_back(std::move(fn));
+}
+
 void GlomerEntry::DoUpdate() {
+    struct Updating {
+        bool& on;
+        explicit Updating(bool& b) : on(b) { on = true; }
+        ~Updating() { on = false; }
+    } updating(updating_);
+    // What was asked for since the last update, before anything else of this frame.
+    if (!inUpdate_.empty()) {
+        std::vector<std::function<void()>> due;
+        due.swap(inUpdate_);
+        for (auto& fn : due) fn();
+    }
     BaseProjectEntry::DoUpdate();
     // Events named by the input script are broadcast, with their text (if any) as a string.
     for (const Input::ScriptEvent& e : Input::scriptEvents()) {
