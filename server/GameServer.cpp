@@ -98,9 +98,22 @@ void GameServer::handle(const std::string& body, const std::string& authorizatio
         }
         const auto token = bearer(authorization);
         if (!token) return done(fault(Fault::UnknownToken, 401, "missing login token"));
+        const bool signedRight =
+            Checksum::checksum(*token, msg->content, keyDigest_, modulus_) == msg->cc;
+        // A score ranked as sent, signed right and readable: the player is
+        // found by its token and its best raised in one trip to the store.
+        // Anything else takes the path below, which tells the faults apart.
+        if (msg->cmd == SubmitScore && signedRight && !replays_) {
+            const auto req = readScoreRun(msg->content);
+            if (req && req->content >= 0) {
+                const auto best = store_.submitByToken(PlayerStore::hashOf(*token), req->content);
+                if (!best) return done(fault(Fault::UnknownToken, 401, "unknown login token"));
+                return done(recorded(*best));
+            }
+        }
         const auto player = store_.findByToken(PlayerStore::hashOf(*token));
         if (!player) return done(fault(Fault::UnknownToken, 401, "unknown login token"));
-        if (Checksum::checksum(*token, msg->content, keyDigest_, modulus_) != msg->cc) {
+        if (!signedRight) {
             ServerLog::info("wrong checksum from player " + std::to_string(player->id));
             return done(fault(Fault::WrongChecksum, 403, "wrong checksum"));
         }
@@ -190,9 +203,12 @@ void GameServer::submitScore(const MsgData& msg, const PlayerStore::Player& play
 }
 
 std::string GameServer::ranked(int32_t playerId, int32_t score) {
-    SVCommonInt ret;
-    const PlayerStore::Best best = store_.submit(playerId, score);
+    return recorded(store_.submit(playerId, score));
+}
+
+std::string GameServer::recorded(const PlayerStore::Best& best) {
     if (ranking_) ranking_->record(best);
+    SVCommonInt ret;
     ret.content = best.best;
     return envelope(SubmitScoreRet, toText(ret));
 }

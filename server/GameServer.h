@@ -56,6 +56,8 @@ private:
     std::string rank(const Protocol::MsgData& msg, const PlayerStore::Player& player);
     void submitScore(const Protocol::MsgData& msg, const PlayerStore::Player& player, Reply done);
     std::string ranked(int32_t playerId, int32_t score);
+    // The reply to a submission the store has taken, the ranking raised.
+    std::string recorded(const PlayerStore::Best& best);
     static std::string refusal(const ReplayPool::Verdict& v, int32_t claimed);
     bool allow(const std::string& client);
     std::vector<PlayerStore::Entry> leaderboard(int32_t page);

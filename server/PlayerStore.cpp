@@ -27,6 +27,13 @@ std::string PlayerStore::hashOf(std::string_view secret) {
     return std::string(reinterpret_cast<const char*>(digest), size);
 }
 
+std::optional<PlayerStore::Best> PlayerStore::submitByToken(const std::string& tokenHash,
+                                                            int32_t score) {
+    const auto player = findByToken(tokenHash);
+    if (!player) return std::nullopt;
+    return submit(player->id, score);
+}
+
 std::unique_ptr<PlayerStore> PlayerStore::open(const std::string& url, const std::string& dataDir,
                                                int connections) {
     if (url.empty()) return std::make_unique<SqlitePlayerStore>(dataDir);

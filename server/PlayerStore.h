@@ -69,6 +69,10 @@ public:
     // stored with its order.
     virtual Best submit(int32_t playerId, int32_t score) = 0;
 
+    // submit() for the player holding `tokenHash`; nothing when none holds it.
+    // A store that can find the player and raise its best in one trip does so.
+    virtual std::optional<Best> submitByToken(const std::string& tokenHash, int32_t score);
+
     // Entries of 1-based `page`, `pageSize` per page, best first; ties go to
     // whoever reached the score first.
     virtual std::vector<Entry> page(int32_t page, int32_t pageSize) = 0;

@@ -45,12 +45,24 @@ const Statement kStatements[] = {
      " SET name = EXCLUDED.name, head = EXCLUDED.head, token_hash = EXCLUDED.token_hash"
      " RETURNING id"},
     {"find_token", "SELECT id, name, head, best FROM players WHERE token_hash = $1"},
-    // The one conditional update that keeps the maximum: a racing submission
-    // for the same player waits for the row and is checked again against the
-    // value that won.
+    // The one conditional update that keeps the maximum, with the player's
+    // best as the statement found it, in one trip: a racing submission for
+    // the same player waits for the row and is checked again against the value
+    // that won. Columns: id, best and order before, best and order raised
+    // (null when not raised).
     {"raise",
-     "UPDATE players SET best = $2, best_seq = nextval('players_best_seq')"
-     " WHERE id = $1 AND (best IS NULL OR best < $2) RETURNING best, best_seq"},
+     "WITH p AS (SELECT id, best, best_seq FROM players WHERE id = $1),"
+     " u AS (UPDATE players SET best = $2, best_seq = nextval('players_best_seq') FROM p"
+     "  WHERE players.id = p.id AND (players.best IS NULL OR players.best < $2)"
+     "  RETURNING players.best, players.best_seq)"
+     " SELECT p.id, p.best, p.best_seq, u.best, u.best_seq FROM p LEFT JOIN u ON true"},
+    // The same for the player holding a token.
+    {"raise_token",
+     "WITH p AS (SELECT id, best, best_seq FROM players WHERE token_hash = $1),"
+     " u AS (UPDATE players SET best = $2, best_seq = nextval('players_best_seq') FROM p"
+     "  WHERE players.id = p.id AND (players.best IS NULL OR players.best < $2)"
+     "  RETURNING players.best, players.best_seq)"
+     " SELECT p.id, p.best, p.best_seq, u.best, u.best_seq FROM p LEFT JOIN u ON true"},
     {"best_of", "SELECT best, best_seq FROM players WHERE id = $1"},
     {"page",
      "SELECT id, name, head, best FROM players WHERE best IS NOT NULL"
@@ -317,22 +329,49 @@ std::optional<PlayerStore::Player> PostgresPlayerStore::findByToken(const std::s
     });
 }
 
+namespace {
+
+// The best after one of the raise statements for `score`; nothing when it
+// found no player.
+std::optional<PlayerStore::Best> raised(pg_conn* c, const Result& r, int32_t score) {
+    if (r.rows() == 0) return std::nullopt;
+    PlayerStore::Best b;
+    b.id = static_cast<int32_t>(r.integer(0, 0));
+    if (!r.isNull(0, 3)) {
+        b.best = static_cast<int32_t>(r.integer(0, 3));
+        b.seq = r.integer(0, 4);
+        return b;
+    }
+    // Not raised, and the best the statement found is at least the score:
+    // that best stood when the statement began.
+    if (!r.isNull(0, 1) && r.integer(0, 1) >= score) {
+        b.best = static_cast<int32_t>(r.integer(0, 1));
+        b.seq = r.integer(0, 2);
+        return b;
+    }
+    // Another submission raised it above the score meanwhile: read what won.
+    const Result now = call(c, "best_of", {number(b.id)});
+    if (now.rows() != 1 || now.isNull(0, 0))
+        throw PlayerStore::Error("read best score: no such player");
+    b.best = static_cast<int32_t>(now.integer(0, 0));
+    b.seq = now.integer(0, 1);
+    return b;
+}
+
+}  // namespace
+
 PlayerStore::Best PostgresPlayerStore::submit(int32_t playerId, int32_t score) {
     return withConnection([&](pg_conn* c) {
-        Best b;
-        b.id = playerId;
-        Result raised = call(c, "raise", {number(playerId), number(score)});
-        if (raised.rows() == 1) {
-            b.best = static_cast<int32_t>(raised.integer(0, 0));
-            b.seq = raised.integer(0, 1);
-            return b;
-        }
-        // Not higher: the best that stands now (a later snapshot than the update's).
-        const Result now = call(c, "best_of", {number(playerId)});
-        if (now.rows() != 1 || now.isNull(0, 0)) throw Error("read best score: no such player");
-        b.best = static_cast<int32_t>(now.integer(0, 0));
-        b.seq = now.integer(0, 1);
-        return b;
+        const auto b = raised(c, call(c, "raise", {number(playerId), number(score)}), score);
+        if (!b) throw Error("submit score: no such player");
+        return *b;
+    });
+}
+
+std::optional<PlayerStore::Best> PostgresPlayerStore::submitByToken(const std::string& tokenHash,
+                                                                    int32_t score) {
+    return withConnection([&](pg_conn* c) {
+        return raised(c, call(c, "raise_token", {bytes(tokenHash), number(score)}), score);
     });
 }
 

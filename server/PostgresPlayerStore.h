@@ -24,6 +24,7 @@ public:
                   const std::string& tokenHash) override;
     std::optional<Player> findByToken(const std::string& tokenHash) override;
     Best submit(int32_t playerId, int32_t score) override;
+    std::optional<Best> submitByToken(const std::string& tokenHash, int32_t score) override;
     std::vector<Entry> page(int32_t page, int32_t pageSize) override;
     int32_t rankOf(int32_t playerId) override;
     std::vector<Player> players(const std::vector<int32_t>& ids) override;

@@ -2,10 +2,14 @@
 
 #include <hiredis/hiredis.h>
 #include <openssl/evp.h>
+#include <sys/socket.h>
 
+#include <cerrno>
 #include <charconv>
 #include <chrono>
 #include <cmath>
+#include <cstring>
+#include <new>
 
 #include "server/ServerLog.h"
 
@@ -146,6 +150,38 @@ void* commandArgv(redisContext* c, const std::vector<std::string>& args) {
     return redisCommandArgv(c, static_cast<int>(args.size()), argv.data(), lengths.data());
 }
 
+// The command as Redis reads it.
+std::string commandText(const std::vector<std::string>& args) {
+    std::vector<const char*> argv;
+    std::vector<size_t> lengths;
+    for (const auto& a : args) {
+        argv.push_back(a.data());
+        lengths.push_back(a.size());
+    }
+    char* raw = nullptr;
+    const int n =
+        redisFormatCommandArgv(&raw, static_cast<int>(args.size()), argv.data(), lengths.data());
+    if (n < 0) throw std::bad_alloc();
+    std::string out(raw, static_cast<size_t>(n));
+    redisFreeCommand(raw);
+    return out;
+}
+
+// Writes all of `data` to the blocking socket `fd` (its send timeout set);
+// 0, or the error.
+int sendAll(int fd, const std::string& data) {
+    size_t at = 0;
+    while (at < data.size()) {
+        const ssize_t n = ::send(fd, data.data() + at, data.size() - at, MSG_NOSIGNAL);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return errno;
+        }
+        at += static_cast<size_t>(n);
+    }
+    return 0;
+}
+
 void appendArgv(redisContext* c, const std::vector<std::string>& args) {
     std::vector<const char*> argv;
     std::vector<size_t> lengths;
@@ -226,7 +262,7 @@ RedisRanking::~RedisRanking() {
     }
     wake_.notify_all();
     keeper_.join();
-    for (redisContext* c : idle_) redisFree(c);
+    if (link_) redisFree(link_);
 }
 
 redisContext* RedisRanking::connect(int timeoutMs) {
@@ -250,90 +286,143 @@ redisContext* RedisRanking::connect(int timeoutMs) {
     return c;
 }
 
-redisContext* RedisRanking::take() {
-    if (!up_) return nullptr;
-    {
-        std::lock_guard lock(mutex_);
-        if (!idle_.empty()) {
-            redisContext* c = idle_.back();
-            idle_.pop_back();
-            return c;
-        }
-    }
-    redisContext* c = connect(kCallTimeoutMs);
-    if (!c) lost("cannot connect");
-    return c;
-}
-
-void RedisRanking::give(redisContext* c, bool broken) {
-    if (broken || c->err) {
-        const std::string why = c->err ? c->errstr : "bad reply";
-        redisFree(c);
-        lost(why);
-        return;
-    }
-    std::lock_guard lock(mutex_);
-    idle_.push_back(c);
-}
-
 void RedisRanking::lost(const std::string& why) {
     if (up_.exchange(false)) {
         ServerLog::error("Redis at " + describe_ + " unavailable (" + why +
                          "): ranks come from the database until it is back");
-    }
-    {
-        std::lock_guard lock(mutex_);
-        for (redisContext* c : idle_) redisFree(c);
-        idle_.clear();
+        std::lock_guard lock(linkMutex_);
+        breakLink();
     }
     wake_.notify_all();
 }
 
-// Calls from every worker share one connection: whoever finds no batch on
-// its way sends all that are waiting in one write and hands out the
-// replies, so that Redis, which serves every process on one thread, reads
-// and answers many calls per wake-up instead of one.
-void* RedisRanking::exchange(std::vector<std::string> args) {
+// Every worker's calls share one connection. A call is written at once, or,
+// while another caller's write is under way, together with the others that
+// came meanwhile; so Redis, which serves every process on one thread, reads
+// many calls per wake-up when they come together, and a lone call waits for
+// nothing but its own reply. The replies come back in the order the calls
+// were written: one waiting caller at a time reads them and hands them out.
+void* RedisRanking::exchange(const std::vector<std::string>& args) {
+    if (!up_) return nullptr;
     Call call;
-    call.args = std::move(args);
-    std::unique_lock lock(callMutex_);
-    waiting_.push_back(&call);
-    while (!call.done) {
-        if (sending_) {
-            call.woken.wait(lock);
-            continue;
+    call.command = commandText(args);
+    std::unique_lock lock(linkMutex_);
+    if (!link_) {
+        // Opened under the lock: the calls that come meanwhile wait for it.
+        link_ = connect(kCallTimeoutMs);
+        if (!link_) {
+            lock.unlock();
+            lost("cannot connect");
+            return nullptr;
         }
-        sending_ = true;
-        std::vector<Call*> batch;
-        batch.swap(waiting_);
-        lock.unlock();
-        send(batch);
-        lock.lock();
-        sending_ = false;
-        // Only those answered, and the first of those waiting, who sends next.
-        for (Call* c : batch) {
-            c->done = true;
-            if (c != &call) c->woken.notify_one();
-        }
-        if (!waiting_.empty()) waiting_.front()->woken.notify_one();
     }
+    if (linkBroken_) return nullptr;
+    inFlight_.push_back(&call);
+    unsent_ += call.command;
+    std::string failure;
+    if (!writing_) failure = writeOut(lock);
+    while (!call.done) {
+        if (reading_) {
+            call.woken.wait(lock);
+        } else if (std::string f = readReplies(lock); !f.empty()) {
+            failure = std::move(f);
+        }
+    }
+    // Whoever is first in line now reads next.
+    if (!reading_ && !inFlight_.empty()) inFlight_.front()->woken.notify_one();
+    lock.unlock();
+    if (!failure.empty()) lost(failure);
     return call.reply;
 }
 
-// One round trip for the whole batch; every reply is null when Redis is
-// down or fails meanwhile.
-void RedisRanking::send(const std::vector<Call*>& batch) {
-    redisContext* c = take();
-    if (!c) return;
-    for (const Call* call : batch) appendArgv(c, call->args);
-    bool broken = false;
-    for (Call* call : batch) {
-        if (broken || redisGetReply(c, &call->reply) != REDIS_OK) {
-            call->reply = nullptr;
-            broken = true;
+// Writes what is unsent, including what other calls add while a write is
+// under way. The failure, if this write found one.
+std::string RedisRanking::writeOut(std::unique_lock<std::mutex>& lock) {
+    writing_ = true;
+    std::string failure;
+    while (!unsent_.empty() && !linkBroken_) {
+        std::string chunk;
+        chunk.swap(unsent_);
+        const int fd = link_->fd;
+        lock.unlock();
+        const int error = sendAll(fd, chunk);
+        lock.lock();
+        if (error != 0 && !linkBroken_) {
+            failure = std::string("write failed: ") + std::strerror(error);
+            breakLink();
         }
     }
-    give(c, broken);
+    writing_ = false;
+    closeLinkWhenIdle();
+    return failure;
+}
+
+// Reads the replies that have come (waiting up to the call timeout for the
+// first) and hands them to their calls. The failure, if this read found one.
+std::string RedisRanking::readReplies(std::unique_lock<std::mutex>& lock) {
+    reading_ = true;
+    redisContext* c = link_;
+    lock.unlock();
+    std::string failure;
+    std::vector<void*> replies;
+    if (redisBufferRead(c) != REDIS_OK) {
+        failure = c->errstr[0] ? c->errstr : "connection closed";
+    } else {
+        for (;;) {
+            void* r = nullptr;
+            if (redisReaderGetReply(c->reader, &r) != REDIS_OK) {
+                failure = "unreadable reply";
+                break;
+            }
+            if (!r) break;
+            replies.push_back(r);
+        }
+    }
+    lock.lock();
+    reading_ = false;
+    for (void* r : replies) {
+        if (inFlight_.empty()) {
+            // Its call was failed already, or Redis answered what nobody asked.
+            freeReplyObject(r);
+            if (!linkBroken_ && failure.empty()) failure = "a reply without a call";
+            continue;
+        }
+        Call* call = inFlight_.front();
+        inFlight_.pop_front();
+        call->reply = r;
+        call->done = true;
+        call->woken.notify_one();
+    }
+    if (linkBroken_) {
+        failure.clear();  // someone else's failure, or the ranking went down
+    } else if (!failure.empty()) {
+        breakLink();
+    }
+    closeLinkWhenIdle();
+    return failure;
+}
+
+// Fails the calls waiting on the shared connection and wakes whoever is
+// blocked on it; it is closed once nobody writes or reads on it.
+void RedisRanking::breakLink() {
+    if (!link_ || linkBroken_) return;
+    linkBroken_ = true;
+    ::shutdown(link_->fd, SHUT_RDWR);
+    for (Call* call : inFlight_) {
+        call->reply = nullptr;
+        call->done = true;
+        call->woken.notify_one();
+    }
+    inFlight_.clear();
+    unsent_.clear();
+    closeLinkWhenIdle();
+}
+
+void RedisRanking::closeLinkWhenIdle() {
+    if (!linkBroken_ || reading_ || writing_) return;
+    redisFree(link_);
+    link_ = nullptr;
+    linkBroken_ = false;
 }
 
 // Runs a script by its hash, sending its text only when Redis does not have it.

@@ -16,6 +16,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -62,21 +63,23 @@ private:
         std::string password;
     };
 
+    // A call on the shared connection: its command as sent, and its reply.
     struct Call {
-        std::vector<std::string> args;
+        std::string command;
         void* reply = nullptr;
         bool done = false;
         std::condition_variable woken;
     };
 
     redisContext* connect(int timeoutMs);
-    void* exchange(std::vector<std::string> args);
-    void send(const std::vector<Call*>& batch);
+    void* exchange(const std::vector<std::string>& args);
+    std::string writeOut(std::unique_lock<std::mutex>& lock);
+    std::string readReplies(std::unique_lock<std::mutex>& lock);
+    void breakLink();
+    void closeLinkWhenIdle();
     // Runs one of the scripts (by its text) with `keys` and `args`.
     void* run(const char* script, const std::vector<std::string>& keys,
               const std::vector<std::string>& args);
-    redisContext* take();
-    void give(redisContext* c, bool broken);
     void lost(const std::string& why);
     bool rebuild();
     bool raiseAll(redisContext* c, const std::vector<PlayerStore::Best>& rows);
@@ -86,13 +89,19 @@ private:
     Target target_;
     std::string describe_;
     PlayerStore& store_;
-    std::mutex mutex_;
-    std::vector<redisContext*> idle_;
     std::atomic<bool> up_{false};
-    // Calls waiting for the next batch, and whether a batch is on its way.
-    std::mutex callMutex_;
-    std::vector<Call*> waiting_;
-    bool sending_ = false;
+    // The connection every worker's calls share. Calls are written as they
+    // come, several in one write when they come together, and their replies
+    // read in the same order by one of the callers at a time, who hands out
+    // the others'. It is dropped when the ranking goes down, since Redis may
+    // have restarted behind it. All of it under linkMutex_.
+    std::mutex linkMutex_;
+    redisContext* link_ = nullptr;
+    bool linkBroken_ = false;     // failed; closed once nobody writes or reads on it
+    std::deque<Call*> inFlight_;  // written or about to be, in the order of their replies
+    std::string unsent_;          // commands not yet written
+    bool writing_ = false;
+    bool reading_ = false;
     // Scores raised while the ranking was not up, since the last rebuild began.
     std::mutex missedMutex_;
     std::vector<PlayerStore::Best> missed_;

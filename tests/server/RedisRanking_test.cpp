@@ -1,13 +1,17 @@
 // The Redis ranking on its own, over a store whose reads the test can hold:
 // a score stored while the ranking is rebuilt reaches Redis even when the
-// rebuild has already read that player.
+// rebuild has already read that player, and calls from many threads at once
+// on the one shared connection each get their own reply, and all of them an
+// answer when Redis dies under them.
 #include "server/RedisRanking.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <mutex>
 #include <thread>
 
@@ -95,6 +99,79 @@ TEST(RedisRanking, AScoreStoredDuringTheRebuildIsNotLostToIt) {
     ASSERT_TRUE(page);
     const std::vector<std::pair<int32_t, int64_t>> expected = {{1, 50}, {2, 20}};
     EXPECT_EQ(*page, expected);
+}
+
+TEST(RedisRanking, ConcurrentCallsEachGetTheirOwnReplyAndAllAnAnswerWhenRedisDies) {
+    if (const std::string why = RedisServer::missing(); !why.empty()) GTEST_SKIP() << why;
+    signal(SIGPIPE, SIG_IGN);
+    TempDir dir;
+    RedisServer redis(dir.path());
+    // Player i has 10 * i, so of 200 players player i ranks 201 - i.
+    constexpr int kPlayers = 200;
+    std::vector<PlayerStore::Best> bests;
+    for (int i = 1; i <= kPlayers; ++i) bests.push_back({i, 10 * i, i});
+    HeldStore store(bests);
+    RedisRanking ranking(redis.url(), store);
+    ASSERT_TRUE(ranking.available());
+
+    // Ranks, pages and the request limit mixed, so that replies of every
+    // shape interleave on the connection.
+    std::atomic<int> wrong{0}, unanswered{0};
+    std::atomic<bool> stop{false};
+    const auto work = [&](int t, int calls) {
+        for (int i = 0; i < calls && !stop; ++i) {
+            const int32_t id = 1 + (t * 37 + i * 11) % kPlayers;
+            if (i % 7 == 0) {
+                const auto p = ranking.page(1 + id % 4, 10);
+                const int64_t top = 10 * (kPlayers - (id % 4) * 10);
+                if (!p) {
+                    ++unanswered;
+                } else if (p->size() != 10 || p->front().second != top) {
+                    ++wrong;
+                }
+            } else if (i % 5 == 0) {
+                const auto a = ranking.allow("client-" + std::to_string(t), 1e9, 1e9);
+                if (!a) {
+                    ++unanswered;
+                } else if (!*a) {
+                    ++wrong;
+                }
+            } else if (const auto r = ranking.rankOf(id); !r) {
+                ++unanswered;
+            } else if (*r != kPlayers + 1 - id) {
+                ++wrong;
+            }
+        }
+    };
+    const auto runThreads = [&](int calls) {
+        std::vector<std::thread> threads;
+        for (int t = 0; t < 16; ++t) threads.emplace_back(work, t, calls);
+        return threads;
+    };
+    for (auto& t : runThreads(400)) t.join();
+    EXPECT_EQ(wrong.load(), 0);
+    EXPECT_EQ(unanswered.load(), 0);
+
+    // Killed under load: the calls on the broken connection notice, and every
+    // call returns (nothing hangs on it), none with a wrong answer.
+    auto threads = runThreads(INT32_MAX);
+    std::this_thread::sleep_for(20ms);
+    redis.kill9();
+    const auto noticed = std::chrono::steady_clock::now() + 60s;
+    while (ranking.available() && std::chrono::steady_clock::now() < noticed)
+        std::this_thread::sleep_for(1ms);
+    EXPECT_FALSE(ranking.available());
+    stop = true;
+    for (auto& t : threads) t.join();
+    EXPECT_EQ(wrong.load(), 0);
+
+    // Back: the first call after the rebuild is answered on a fresh connection.
+    redis.start();
+    const auto deadline = std::chrono::steady_clock::now() + 60s;
+    while (!ranking.available() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(10ms);
+    ASSERT_TRUE(ranking.available());
+    EXPECT_EQ(ranking.rankOf(kPlayers), 1);
 }
 
 }  // namespace
