@@ -2,7 +2,9 @@
 // on stdin, replays it on the simulation alone (RunReplay) and writes the
 // verdict as one JSON line on stdout:
 //   {"confirmed": true, "error": "", "code": "", "deathFrame": 1400, "score": 380,
-//    "frames": 1401, "seconds": 0.21}
+//    "frames": 1401, "seconds": 0.21, "state": "5f0c8a1e93b2d467"}
+// "state" is a digest of the world where the replay stopped (SimTrace::digest): builds for two
+// machines that replay a log alike print the same (scripts/cross-arm64.sh compares them).
 // "code" names the kind of refusal: "content", "unreadable", "too-long", "budget" or
 // "mismatch". The server runs one process per replay and kills it when it overstays, so a
 // replay never holds the server's threads or memory, and the simulation's singletons
@@ -41,6 +43,9 @@ int verdict(bool confirmed, const std::string& code, const std::string& error,
     j["score"] = r ? r->score : 0;
     j["frames"] = r ? r->framesRun : 0;
     j["seconds"] = r ? r->seconds : 0.0;
+    char state[17] = "";
+    if (r) std::snprintf(state, sizeof state, "%016llx", static_cast<unsigned long long>(r->state));
+    j["state"] = state;
     std::cout << j.dump() << std::endl;
     return 0;
 }

@@ -225,6 +225,7 @@ RunReplay::Result RunReplay::play(const RunLog& log, std::chrono::milliseconds b
         }
     }
     r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+    r.state = SimTrace::digest();
     if (!r.error.empty()) return r;
     if (!fault.empty()) {
         r.error = fault;

@@ -20,6 +20,7 @@ public:
         int64_t deathFrame = -1;  // the replay's last death
         int32_t score = 0;        // the score at that death
         double seconds = 0;       // wall time of the frames
+        uint64_t state = 0;       // the world at the end (SimTrace::digest)
     };
 
     // Frames run past `budget` end the replay unconfirmed.

@@ -150,6 +150,15 @@ void frame() {
 
 }  // namespace
 
+uint64_t SimTrace::digest() {
+    Fnv f;
+    auto rng = Random::engine();
+    f.put(rng());
+    for (const auto& r : Scene::get().roots())
+        if (simRoot(*r)) hashNode(f, *r);
+    return f.h;
+}
+
 void SimTrace::install() {
     const char* p = std::getenv("GLOMER_SIM_TRACE");
     if (!p || !*p || out) return;

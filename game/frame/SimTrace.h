@@ -12,4 +12,8 @@ namespace SimTrace {
 void install();
 // A run's reset: frames count from here.
 void beginRun();
+// The world's state now as one number: the random generator's next draw and every active node
+// of the simulation (names, flags, positions, rotations, scales, in tree order). Two machines
+// that replayed a run alike end with the same digest.
+uint64_t digest();
 }  // namespace SimTrace
