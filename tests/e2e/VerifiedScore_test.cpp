@@ -12,6 +12,8 @@
 #include <sstream>
 #include <thread>
 
+#include "engine/core/Settings.h"
+#include "engine/net/Http.h"
 #include "protocol/RunLogCodec.h"
 #include "support/FakeHttpServer.h"
 #include "support/Run.h"
@@ -228,7 +230,14 @@ TEST(VerifiedScore, AScoreThatWaitsKeepsItsRunThroughAFailedLoginAndARestart) {
     ASSERT_GT(score, 0);
     EXPECT_EQ(offline.report["net"]["unUpdateScore"], score);
     EXPECT_EQ(offline.report["net"]["isLogin"], false);
-    // The next start logs in and sends the waiting score with that run: confirmed.
+    // The next start logs in and sends the waiting score with that run: confirmed. The reply
+    // comes after the replay, which the sanitizers and a busy machine can stretch past the
+    // game's usual ten seconds of patience.
+    {
+        Settings s;
+        s.open((work / "data" / "settings.db").string());
+        s.setInt(Http::kTimeoutSetting, 120000);
+    }
     const RunResult online = runGame(
         work, "--frames 30 --data-dir " + (work / "data").string() + " --server " + server.url());
     ASSERT_EQ(online.exitCode, 0) << online.log;
