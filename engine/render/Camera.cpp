@@ -22,6 +22,22 @@ void Camera::describe(Fields& f) {
     f.field("cullingMask", cullingMask);
     f.field("depth", depth);
     f.field("viewport", viewport);
+    // What it draws into: a target of that name ("" for the window) and its size in pixels
+    // (a RawImage showing it keeps the size to its own).
+    f.accessor(
+        "targetTexture", [this] { return target ? target->name() : std::string(); },
+        [this](const std::string& name) {
+            if (name.empty())
+                target.reset();
+            else if (!target || target->name() != name)
+                target = std::make_shared<RenderTarget>(
+                    name, target ? target->size() : glm::ivec2(64, 64));
+        });
+    f.accessor(
+        "targetSize", [this] { return target ? glm::vec2(target->size()) : glm::vec2(0.0f); },
+        [this](const glm::vec2& size) {
+            if (target) target->setSize(glm::ivec2(glm::round(size)));
+        });
 }
 
 void Camera::onEnable() {
@@ -64,6 +80,7 @@ CameraSetup Camera::setup(float aspect) const {
     s.clearDepth = clearMode != ClearNothing;
     s.background = background;
     s.viewportRect = viewport;
+    s.target = target ? target->texture().get() : nullptr;
     return s;
 }
 

@@ -2,7 +2,15 @@
 // A perspective camera on a node; it looks along the node's +z with +x to the
 // right and +y up. Cameras draw in order of `depth` (lowest first); each draws
 // the renderers whose node layer is in its `cullingMask`.
+//
+// A camera with a render target draws into it rather than into the window,
+// at the target's aspect, before the window's cameras; it is a small stage of
+// its own (a preview): the scene's fog and world bend leave it alone, and it
+// is never the main camera.
+#include <memory>
+
 #include "engine/render/DrawList.h"
+#include "engine/render/RenderTarget.h"
 #include "engine/scene/Component.h"
 
 class Camera : public Component {
@@ -18,6 +26,8 @@ public:
     int32_t cullingMask = -1;  // bit n = layer n; -1 sees every layer
     float depth = 0.0f;
     glm::vec4 viewport{0.0f, 0.0f, 1.0f, 1.0f};  // x, y (from bottom-left), w, h in 0..1
+    // Null: the window.
+    std::shared_ptr<RenderTarget> target;
 
     ~Camera() override;
     void describe(Fields& f) override;

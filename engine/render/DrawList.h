@@ -58,8 +58,11 @@ struct CameraSetup {
     bool clearColor = true;
     bool clearDepth = true;
     glm::vec4 background{0.6f, 0.8f, 1.0f, 1.0f};
-    // Part of the window covered, in 0..1 of its width and height (x, y from bottom-left, w, h).
+    // Part of the window (or target) covered, in 0..1 of its width and height
+    // (x, y from bottom-left, w, h).
     glm::vec4 viewportRect{0.0f, 0.0f, 1.0f, 1.0f};
+    // Drawn into this render target's texture instead of the window (see RenderTarget).
+    const Texture* target = nullptr;
     FogSettings fog;
     BendSettings bend;
     LightSettings light;

@@ -280,6 +280,7 @@ GlRenderer::MeshBuffers& GlRenderer::meshBuffers(const Mesh& mesh) {
 }
 
 GLuint GlRenderer::texture(const Texture& tex) {
+    if (tex.isRenderTarget()) return targets_.bindColour(tex, frames_);
     auto [it, fresh] = textures_.try_emplace(tex.id());
     TextureObject& t = it->second;
     t.lastUsed = frames_;
@@ -379,7 +380,11 @@ void GlRenderer::render(DrawList& list, glm::ivec2 drawable, glm::vec2 logical) 
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glFrontFace(GL_CW);  // counter-clockwise meshes seen through a left-handed view
-    if (list.passes().empty()) {
+    // Passes into render targets leave the window as it was: clear it when
+    // no camera draws on it.
+    const auto passes = list.passes();
+    if (std::none_of(passes.begin(), passes.end(),
+                     [](const RenderPass& p) { return p.camera.target == nullptr; })) {
         glViewport(0, 0, drawable.x, drawable.y);
         glClearColor(0, 0, 0, 1);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -410,6 +415,18 @@ void GlRenderer::waitForFrameBeforeLast() {
 }
 
 void GlRenderer::drawPass(const RenderPass& pass, glm::ivec2 drawable) {
+    const CameraSetup& cam = pass.camera;
+    if (cam.target) {
+        // Drawn into the target's own framebuffer, its viewport in the target's pixels.
+        const glm::ivec2 size = targets_.bindForDrawing(*cam.target, frames_);
+        if (size.x > 0) drawPassInto(pass, size);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        return;
+    }
+    drawPassInto(pass, drawable);
+}
+
+void GlRenderer::drawPassInto(const RenderPass& pass, glm::ivec2 drawable) {
     const CameraSetup& cam = pass.camera;
     const glm::vec4 r = cam.viewportRect;
     const GLint vx = GLint(r.x * float(drawable.x)), vy = GLint(r.y * float(drawable.y));
@@ -506,7 +523,8 @@ void GlRenderer::drawPass(const RenderPass& pass, glm::ivec2 drawable) {
         const glm::vec3 fogColor = m.additive ? glm::vec3(0.0f) : cam.fog.color;
         glUniform4f(prog->fogColor, fogColor.r, fogColor.g, fogColor.b,
                     cam.fog.enabled && m.fog ? 1.0f : 0.0f);
-        if (textured) texture(*b.texture);  // leaves it bound
+        // A target is never sampled while it is drawn into.
+        if (textured) texture(b.texture == cam.target ? *white : *b.texture);  // leaves it bound
 
         MeshBuffers& mb = meshBuffers(*b.mesh);
         glBindVertexArray(mb.vao);
@@ -531,10 +549,14 @@ void GlRenderer::drawOverlay(const DrawList& list, glm::ivec2 drawable, glm::vec
     overlayVerts_.clear();
     overlayVerts_.reserve(quads.size() * 32);
     for (const OverlayQuad& q : quads) {
+        // A render target holds colour already weighed by its coverage (what
+        // was drawn over its clear background): its tint is weighed likewise,
+        // and it is blended premultiplied below.
+        const float w = q.texture && q.texture->isRenderTarget() ? q.color.a : 1.0f;
         for (int k = 0; k < 4; ++k) {
             overlayVerts_.insert(overlayVerts_.end(),
-                                 {q.corners[k].x, q.corners[k].y, q.uvs[k].x, q.uvs[k].y, q.color.r,
-                                  q.color.g, q.color.b, q.color.a});
+                                 {q.corners[k].x, q.corners[k].y, q.uvs[k].x, q.uvs[k].y,
+                                  q.color.r * w, q.color.g * w, q.color.b * w, q.color.a});
         }
     }
     glBindVertexArray(overlayVao_);
@@ -562,7 +584,14 @@ void GlRenderer::drawOverlay(const DrawList& list, glm::ivec2 drawable, glm::vec
     glUseProgram(overlay_.id);
     glUniform2f(overlay_.screen, logical.x, logical.y);
     const glm::vec2 toPixels = glm::vec2(drawable) / logical;
+    bool premultiplied = false;
     for (const OverlayBatch& b : list.overlayBatches()) {
+        const bool target = b.texture && b.texture->isRenderTarget();
+        if (target != premultiplied) {
+            glBlendFuncSeparate(target ? GL_ONE : GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE,
+                                GL_ONE_MINUS_SRC_ALPHA);
+            premultiplied = target;
+        }
         if (b.clip.z >= 0) {
             glEnable(GL_SCISSOR_TEST);
             const int x = int(float(b.clip.x) * toPixels.x);
@@ -610,10 +639,13 @@ GpuMemory GlRenderer::gpuMemory() const {
     for (const auto& [id, b] : meshes_) m.bufferBytes += b.bytes;
     m.meshes = meshes_.size();
     m.bufferBytes += instanceBytes_ + overlayBytes_;
+    m.textures += targets_.count();
+    m.textureBytes += targets_.bytes();
     return m;
 }
 
 void GlRenderer::collectUnused() {
+    targets_.collectUnused(frames_, kUnusedFrames);
     for (auto it = meshes_.begin(); it != meshes_.end();) {
         if (frames_ - it->second.lastUsed > kUnusedFrames) {
             glDeleteVertexArrays(1, &it->second.vao);

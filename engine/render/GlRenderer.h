@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/render/GlRenderTargets.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Shaders.h"
 
@@ -30,6 +31,8 @@ public:
     // Programs read from the cache folder and built from source since creation.
     int programsFromCache() const { return programsFromCache_; }
     int programsCompiled() const { return programsCompiled_; }
+    // The framebuffers of the render targets drawn into or shown.
+    const GlRenderTargets& targets() const { return targets_; }
 
 private:
     GlRenderer() = default;
@@ -67,6 +70,8 @@ private:
     // A block of it (x, y from the picture's top-left corner) into level 0.
     void uploadRows(const Bitmap& img, int x, int y, int w, int h);
     void drawPass(const RenderPass& pass, glm::ivec2 drawable);
+    // The pass into the bound framebuffer, of that size in pixels.
+    void drawPassInto(const RenderPass& pass, glm::ivec2 size);
     void drawOverlay(const DrawList& list, glm::ivec2 drawable, glm::vec2 logical);
     void collectUnused();
     void waitForFrameBeforeLast();
@@ -90,6 +95,7 @@ private:
     std::unordered_map<uint32_t, TextureObject> textures_;
     std::vector<float> overlayVerts_;
     std::vector<uint8_t> upload_, mip_;
+    GlRenderTargets targets_;
     // One fence per frame, waited on two frames later: the CPU never runs more
     // than two frames ahead of the rasteriser, so a slow one slows the game
     // instead of queueing frames in memory.

@@ -86,6 +86,7 @@ void RenderSystem::remove(FogMesh& f) {
 Camera* RenderSystem::mainCamera() const {
     Camera* best = nullptr;
     for (Camera* c : cameras_) {
+        if (c->target) continue;  // a preview's stage
         if (!best || c->depth < best->depth) best = c;
     }
     return best;
@@ -93,18 +94,24 @@ Camera* RenderSystem::mainCamera() const {
 
 void RenderSystem::collect(DrawList& list, float aspect) const {
     sorted_ = cameras_;
-    stableSortInPlace(sorted_.begin(), sorted_.end(),
-                      [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+    // Targets first (what the window shows of them is drawn this frame), then by depth.
+    stableSortInPlace(sorted_.begin(), sorted_.end(), [](const Camera* a, const Camera* b) {
+        if (bool(a->target) != bool(b->target)) return bool(a->target);
+        return a->depth < b->depth;
+    });
     const FogSettings fog = fogs_.empty() ? FogSettings{} : fogs_.front()->settings();
     const BendSettings bend = bends_.empty() ? BendSettings{} : bends_.front()->settings();
     const LightSettings light = lights_.empty() ? LightSettings{} : lights_.front()->settings();
     const Material* missing = RenderAssets::instance().missingMaterial().get();
     for (const Camera* cam : sorted_) {
         const glm::vec4 vp = cam->viewport;
-        const float camAspect = vp.w > 0.0f ? aspect * vp.z / vp.w : aspect;
+        const float whole = cam->target ? cam->target->aspect() : aspect;
+        const float camAspect = vp.w > 0.0f ? whole * vp.z / vp.w : whole;
         CameraSetup setup = cam->setup(camAspect);
-        setup.fog = fog;
-        setup.bend = bend;
+        if (!cam->target) {
+            setup.fog = fog;
+            setup.bend = bend;
+        }
         setup.light = light;
         RenderPass& pass = list.addPass(setup);
         pass.items.reserve(renderers_.size());

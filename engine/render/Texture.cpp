@@ -35,7 +35,38 @@ const std::shared_ptr<Texture>& Texture::white() {
     return w;
 }
 
+std::shared_ptr<Texture> Texture::forTarget(const std::string& name, int width, int height) {
+    std::shared_ptr<Texture> t(new Texture(name, ""));
+    t->target_ = true;
+    t->loaded_ = true;
+    t->mipmaps = false;
+    t->clamp = true;
+    t->setTargetSize(width, height);
+    t->version_ = 1;
+    return t;
+}
+
+void Texture::setTargetSize(int width, int height) {
+    if (!target_) return;
+    width = std::max(width, 1);
+    height = std::max(height, 1);
+    if (width == width_ && height == height_) return;
+    width_ = width;
+    height_ = height;
+    // Whoever reads the pixels on the CPU (nobody should) sees a clear picture of that size.
+    image_ = Bitmap{};
+    ++version_;
+}
+
 const Bitmap& Texture::image() const {
+    if (target_) {
+        if (image_.width != width_ || image_.height != height_) {
+            image_.width = width_;
+            image_.height = height_;
+            image_.pixels.assign(size_t(width_) * size_t(height_) * 4, 0);
+        }
+        return image_;
+    }
     if (!loaded_) {
         loaded_ = true;
         const bool again = width_ > 0;
@@ -50,10 +81,12 @@ const Bitmap& Texture::image() const {
 }
 
 int Texture::width() const {
+    if (target_) return width_;
     return loaded_ || width_ == 0 ? image().width : width_;
 }
 
 int Texture::height() const {
+    if (target_) return height_;
     return loaded_ || height_ == 0 ? image().height : height_;
 }
 

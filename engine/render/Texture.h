@@ -16,6 +16,13 @@ public:
     static std::shared_ptr<Texture> fromImage(Bitmap image, const std::string& name);
     // 1 x 1 opaque white: the texture of materials without one.
     static const std::shared_ptr<Texture>& white();
+    // The colour buffer of a render target (RenderTarget makes these): it has
+    // a size but no pixels of its own; a camera draws them on the GPU.
+    static std::shared_ptr<Texture> forTarget(const std::string& name, int width, int height);
+    bool isRenderTarget() const { return target_; }
+    // A render target's new size; bumps the version, so the backend builds
+    // its buffers again.
+    void setTargetSize(int width, int height);
 
     const std::string& name() const { return name_; }
     uint32_t id() const { return id_; }
@@ -62,6 +69,7 @@ private:
     uint32_t version_ = 1;
     mutable bool loaded_ = false;
     bool edited_ = false;                 // changed in memory: the pixels are not the file's
+    bool target_ = false;                 // drawn into by a camera, never uploaded
     mutable int width_ = 0, height_ = 0;  // known once decoded
     mutable Bitmap image_;
     mutable Block changed_;

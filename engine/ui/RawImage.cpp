@@ -1,9 +1,13 @@
 #include "engine/ui/RawImage.h"
 
+#include <cmath>
+
 #include "engine/render/RenderAssets.h"
 #include "engine/scene/ComponentRegistry.h"
+#include "engine/scene/Node.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiQuadWriter.h"
+#include "engine/ui/UiSystem.h"
 
 GLOMER_REGISTER_COMPONENT(RawImage)
 
@@ -11,6 +15,31 @@ void RawImage::describe(Fields& f) {
     Graphic::describe(f);
     f.field("texture", texture);
     f.field("uvRect", uvRect);
+    f.field("camera", camera);
+}
+
+void RawImage::lateUpdate() {
+    followCamera();
+}
+
+void RawImage::prepare() {
+    // After the layout: a new window size reaches the target in the frame it shows.
+    followCamera();
+}
+
+void RawImage::followCamera() {
+    Camera* cam = camera.get();
+    if (!cam || !rt_) return;
+    // The rectangle as laid out, in drawable pixels (a tween's scale does not count:
+    // a screen growing into place must not rebuild the target every frame).
+    const RectTransform::Rect r = rt_->rect();
+    const float px = UiSystem::get().pixelScale(*rt_);
+    const glm::ivec2 size{int(std::lround(std::max(r.width * px, 1.f))),
+                          int(std::lround(std::max(r.height * px, 1.f)))};
+    if (!cam->target) cam->target = std::make_shared<RenderTarget>(node().name(), size);
+    target_ = cam->target;
+    target_->setSize(size);
+    if (tex_ != target_->texture()) setTexture(target_->texture());
 }
 
 void RawImage::setTexture(std::shared_ptr<Texture> t) {

@@ -9,6 +9,7 @@
 
 #include "engine/core/Settings.h"
 #include "support/Run.h"
+#include "tests/e2e/SceneDump.h"
 
 namespace fs = std::filesystem;
 
@@ -179,6 +180,51 @@ TEST_F(ScreensRun, ALookBoughtOnTheSkinScreenIsStoredSelectedAndWornOnTheNextLau
     EXPECT_EQ(next.report["economy"]["curSkins"], nlohmann::json::array({1, 0}));
     EXPECT_NE(ballLook(next.scene).find("mat/10001"), std::string::npos)
         << "the ball wears " << ballLook(next.scene);
+}
+
+constexpr const char* kStage = "ui/uis/screens/SkinUI/stage";
+
+// The skin screen's preview is its own little scene: a ball that wears the previewed look and
+// the previewed effect around it, drawn by a camera into the picture in the preview frame.
+TEST_F(ScreensRun, TheSkinPreviewShowsTheLookAndTheEffectTappedAndStopsWithTheScreen) {
+    std::string s = tapAt(120, "ui/uis/screens/GameUI/home/menu/btnSkin");
+    s += "200 down 210 612\n202 up\n";  // the second look, 10001, locked
+    RunResult look = run("look", s, 240, "fill=0");
+    ASSERT_EQ(look.exitCode, 0) << look.log;
+    const nlohmann::json* ball = dumpNode(look.scene, std::string(kStage) + "/pivot/ball");
+    EXPECT_NE(dumpField(ball, "mainTexture").get<std::string>().find("mat/10001"),
+              std::string::npos)
+        << dumpField(ball, "mainTexture");
+    // The camera draws into the picture of the preview frame, at its size in pixels: 560
+    // canvas units in a 540 x 960 window, which shows the 1080 x 1920 canvas at half size.
+    const nlohmann::json* camera = dumpNode(look.scene, std::string(kStage) + "/camera");
+    ASSERT_TRUE(camera);
+    EXPECT_EQ((*camera)["activeInHierarchy"], true);
+    EXPECT_EQ(dumpField(camera, "targetSize"), nlohmann::json::array({280.0, 280.0}));
+    const nlohmann::json* picture = dumpNode(look.scene, "ui/uis/screens/SkinUI/body/preview/ball");
+    EXPECT_EQ(dumpField(picture, "texture"), dumpField(camera, "targetTexture"));
+    EXPECT_EQ(dumpNode(look.scene, std::string(kStage) + "/effPar")
+                  ->value("children", nlohmann::json::array())
+                  .size(),
+              0u);
+
+    // The effects tab: the third effect, 11002, plays around the ball in the current look;
+    // closed, the stage draws nothing.
+    s = tapAt(120, "ui/uis/screens/GameUI/home/menu/btnSkin");
+    s += "200 down 347 474\n202 up\n";  // the effects tab
+    s += "240 down 332 612\n242 up\n";
+    s += tapAt(300, "ui/uis/screens/SkinUI/topBar/btnClose");
+    RunResult eff = run("effect", s, 320, "fill=0");
+    ASSERT_EQ(eff.exitCode, 0) << eff.log;
+    const nlohmann::json* par = dumpNode(eff.scene, std::string(kStage) + "/effPar");
+    ASSERT_TRUE(par && par->contains("children")) << eff.log;
+    ASSERT_EQ((*par)["children"].size(), 1u);
+    EXPECT_EQ((*par)["children"][0]["name"], "11002");
+    EXPECT_EQ((*par)["children"][0]["components"], nlohmann::json::array({"ParticleSystem"}));
+    ball = dumpNode(eff.scene, std::string(kStage) + "/pivot/ball");
+    EXPECT_NE(dumpField(ball, "mainTexture").get<std::string>().find("mat/10000"),
+              std::string::npos);
+    EXPECT_EQ((*dumpNode(eff.scene, std::string(kStage) + "/camera"))["activeInHierarchy"], false);
 }
 
 }  // namespace

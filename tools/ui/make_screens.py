@@ -339,6 +339,33 @@ def over_ui():
                 children=[node("dim", stretch(), image("", DIM, raycast=True)), content])
 
 
+# The display layer of screen previews: only their own cameras see it.
+UI_LAYER = 5
+
+
+def stage_node(name, pos=(0, 0, 0), rot=(0, 0, 0), comps=(), children=()):
+    n = {"name": name, "position": list(pos), "rotation": list(rot), "layer": UI_LAYER,
+         "components": list(comps)}
+    if children:
+        n["children"] = list(children)
+    return n
+
+
+def preview_stage():
+    """The skin screen's 3D preview: the ball, lit by the world's light and slowly
+    turning, its effect around it, and the camera that draws them into the
+    preview's picture (with a clear background, so the panel shows around it)."""
+    camera = stage_node("camera", (0, 0, -1.05), comps=[comp(
+        "Camera", fieldOfView=30, nearClip=0.05, farClip=10, background=[0, 0, 0, 0],
+        cullingMask=1 << UI_LAYER, depth=-10)])
+    ball = stage_node("ball", comps=[
+        comp("MeshRenderer", mesh="meshes/world/ball", material="materials/world/ball", mainTexture="mat/10000"),
+        comp("ZelRotationExcuter", rotate=[0, -0.6, 0])])
+    # Tipped towards the camera, so the turning shows on the top of the ball too.
+    pivot = stage_node("pivot", rot=(-18, 0, 0), children=[ball])
+    return stage_node("stage", children=[camera, pivot, stage_node("effPar")])
+
+
 def skin_ui():
     P = "screens/SkinUI/"
     B = P + "body/"
@@ -373,8 +400,11 @@ def skin_ui():
                    image("ui/panel", raycast=True), children=[
         node("glow", rt((0.5, 1), pos=(0, -230), size=(520, 520)), image("ui/glow"),
              comp("ZelRotationExcuter", rotate=[0, 0, 0.4])),
-        node("ball", rt((0.5, 1), pos=(0, -230), size=(330, 330)), image("skin/10000")),
+        # What the preview stage's camera sees, drawn into a texture the size of this rectangle.
+        node("ball", rt((0.5, 1), pos=(0, -240), size=(560, 560)),
+             comp("RawImage", raycastTarget=False, camera=P + "stage/camera")),
         status])
+    stage = preview_stage()
     # The tab bar: looks and effects.
     tab_src = node("tabSrc", rt((0.5, 0.5), size=(300, 110)), image("ui/btn_grey", raycast=True),
                    comp("Toggle", graphic="./on"),
@@ -416,7 +446,7 @@ def skin_ui():
                  image("ui/panel", [1, 1, 1, 0.96]), children=[lists])
     fields = {
         "tab": B + "tabs", "state": B + "preview/state", "list": B + "sheet/lists/looks", "listEffs": B + "sheet/lists/effects",
-        "preview": B + "preview/ball", "colorList": P + "grades", "btnClose": P + "topBar/btnClose",
+        "render": P + "stage/pivot/ball", "effPar": P + "stage/effPar", "colorList": P + "grades", "btnClose": P + "topBar/btnClose",
         "txtMoney": P + "topBar/money/txtMoney", "twT": P + "topBar/money/txtMoney",
         "btnAddMoeny": P + "topBar/btnAddMoeny", "skinTitle": ["皮肤", "特效"],
     }
@@ -424,7 +454,7 @@ def skin_ui():
         [0.85, 0.92, 1, 1], [0.78, 0.95, 0.86, 1], [0.8, 0.9, 1, 1], [0.9, 0.84, 1, 1],
         [1, 0.88, 0.7, 1], [1, 0.8, 0.86, 1], [1, 0.93, 0.6, 1]]))
     return node("SkinUI", stretch(), comp("SkinUI", **fields), children=[
-        node("bg", stretch(), image("ui/bg_sky", raycast=True)), grades, top,
+        node("bg", stretch(), image("ui/bg_sky", raycast=True)), grades, stage, top,
         node("body", stretch(), comp("UIPosAdapter", isOnlyIos=False, normalTop=0, adpateTop=80),
              children=[preview, tabs, sheet])])
 

@@ -841,8 +841,9 @@ CAMERA_PITCH = 28.0
 
 
 def cam_parent():
+    # Every layer but "UI" (5): the screens' preview stages are not part of the world.
     cam = node("camera", comps=[comp("Camera", fieldOfView=54, nearClip=0.1, farClip=140,
-                                     background=colour(FOGS["fog0"]["color"]))])
+                                     background=colour(FOGS["fog0"]["color"]), cullingMask=~(1 << 5))])
     # The backdrop stands at the far end of the fog and fills the view behind the track.
     dist = 78.0
     fog = node("fog", (0, 6.0, dist), (-CAMERA_PITCH, 0, 0), (260, 90, 1),
@@ -959,6 +960,21 @@ def ball_effect(item_id, index, on_still):
         speedMin=0.05 if trail else 0.2, speedMax=0.2 if trail else 0.5, sizeMin=0.05, sizeMax=0.1,
         endSize=0.1, startColor=colour(hexa), endColor=colour(hexb, 0.0), gravity=-0.01 if trail else 0.0,
         spread=180, radius=0.16, worldSpace=trail, playOnAwake=True)])
+
+
+def preview_effect(item_id, index):
+    """The effect on the skin screen's still ball: the same colours, denser and
+    deeper so that they show on the light panel (blended, not added: light on
+    light would vanish), and close enough to the ball to stay in the picture."""
+    hue = (index * 0.21) % 1.0
+    a, b = hsv(hue, 0.8, 0.95), hsv((hue + 0.15) % 1.0, 0.85, 0.9)
+    hexa = "#%02x%02x%02x" % tuple(int(c) for c in a)
+    hexb = "#%02x%02x%02x" % tuple(int(c) for c in b)
+    return node(str(item_id), comps=[particles(
+        loop=True, burst=0, rate=40, duration=1.0, lifetimeMin=0.5, lifetimeMax=1.0,
+        speedMin=0.04, speedMax=0.1, sizeMin=0.035, sizeMax=0.06, endSize=0.02,
+        startColor=colour(hexa), endColor=colour(hexb, 0.0), gravity=0.0, spread=180, radius=0.17,
+        worldSpace=False, playOnAwake=True, material="materials/world/puff")])
 
 
 # ---------------------------------------------------------------- animations
@@ -1082,6 +1098,8 @@ def main():
         write_png(os.path.join(ASSETS, "mat", f"{row['id']}.png"), 128, 64, look_pixel(idx))
     for row in effs:
         write_json(f"effs/{row['id']}.json", strip_unregistered(ball_effect(row["id"], row["id"] - 11000, row.get("extends", 0) == 1)))
+        # The skin screen's preview: the ball stands still there, so every effect sparkles around it.
+        write_json(f"skinEffs/{row['id']}.json", strip_unregistered(preview_effect(row["id"], row["id"] - 11000)))
 
     res = strip_unregistered(resources())
     write_json("prefabs/resources.json", res)

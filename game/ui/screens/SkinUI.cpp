@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/scene/ComponentRegistry.h"
+#include "engine/scene/Layers.h"
 #include "engine/scene/Node.h"
 #include "game/ads/AdsManager.h"
 #include "game/device/AssetManager.h"
@@ -42,7 +43,6 @@ void SkinUI::describe(Fields& f) {
     f.field("list", list);
     f.field("listEffs", listEffs);
     f.field("render", render);
-    f.field("preview", preview);
     f.field("colorList", colorList);
     f.field("btnClose", btnClose);
     f.field("txtMoney", txtMoney);
@@ -151,10 +151,10 @@ void SkinUI::fresh(int32_t itemId, int32_t itemEffId) {
     SkinManager& sm = SkinManager::inst();
     // The look.
     previewed_ = itemId == -1 ? sm.GetCurSkinId(SkinType::None) + kLookBase : itemId;
+    // The preview ball wears it as its own texture: the material is shared with the ball in play.
     if (MeshRenderer* r = render.get()) {
         if (GameSceneMgr::exists()) {
-            if (auto tex = GameSceneMgr::inst().GetMateria(previewed_); tex && r->material())
-                r->material()->mainTexture = tex;
+            if (auto tex = GameSceneMgr::inst().GetMateria(previewed_)) r->setMainTexture(tex);
         }
     }
     // The effect: the old ones go, last first.
@@ -163,12 +163,13 @@ void SkinUI::fresh(int32_t itemId, int32_t itemEffId) {
         const auto& kids = par->children();
         for (auto it = kids.rbegin(); it != kids.rend(); ++it) (*it)->destroy();
         if (previewedEff_ > kEffBase) {
-            AssetManager::inst().Load<Node>("skinEffs/" + std::to_string(previewedEff_), true, par);
+            // Seen by the preview's camera alone, not by the world's.
+            if (Node* e = AssetManager::inst().Load<Node>(
+                    "skinEffs/" + std::to_string(previewedEff_), true, par))
+                Layers::setRecursively(*e, Layers::kUI);
         }
     }
     const bool eff = effectsTab();
-    if (Image* p = preview.get())
-        p->setSprite("skin/" + std::to_string(eff ? previewedEff_ : previewed_));
     if (SkinStatusComponent* s = state.get()) {
         if (const Item* row = ItemManager::inst().GetItem(eff ? previewedEff_ : previewed_))
             s->SetData(*row);

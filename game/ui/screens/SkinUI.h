@@ -33,8 +33,7 @@ public:
     Ref<ZelTab> tab;
     Ref<SkinStatusComponent> state;
     Ref<ZelListView> list, listEffs;
-    Ref<MeshRenderer> render;  // a 3D preview ball, when the scene has one
-    Ref<Image> preview;        // the previewed skin's picture
+    Ref<MeshRenderer> render;  // the preview ball, drawn by its own camera into the preview
     Ref<ColorList> colorList;
     Ref<ZelClickComponent> btnClose;
     Ref<Text> txtMoney;

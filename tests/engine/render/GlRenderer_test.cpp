@@ -7,6 +7,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/render/MeshBuilder.h"
+#include "engine/render/RenderTarget.h"
 #include "support/GlTestContext.h"
 
 namespace fs = std::filesystem;
@@ -338,6 +339,99 @@ TEST_F(GlRendererTest, OverlayQuadsInWindowUnitsAndClipped) {
     EXPECT_TRUE(near(img.at(65, 25), {0.2f, 0.4f, 0.8f}));
     EXPECT_TRUE(near(img.at(30, 130), {1, 1, 0}));
     EXPECT_TRUE(near(img.at(50, 130), {0.2f, 0.4f, 0.8f}));
+}
+
+// A preview stage drawn into a target: a red block above a green one on a
+// clear background, and the target shown by an overlay quad over the left
+// half of the window (45 x 80 pixels at the top-left corner).
+struct TargetFrame {
+    std::shared_ptr<Mesh> cube = MeshBuilder::box();
+    Material m{"unlit"}, glass{"glass"};
+    RenderTarget target{"stage", {40, 40}};
+    TargetFrame() {
+        m.shader = glass.shader = ShaderKind::Unlit;
+        glass.transparent = true;
+    }
+
+    void fill(DrawList& list, bool drawStage) {
+        if (drawStage) {
+            CameraSetup c = camera();
+            c.projection = glm::perspectiveLH_NO(glm::radians(60.0f), 1.0f, 0.3f, 300.0f);
+            c.background = {0, 0, 0, 0};
+            c.target = target.texture().get();
+            RenderPass& stage = list.addPass(c);
+            stage.items.push_back(
+                {cube.get(), &m, nullptr, placed({0, 1.5f, 8}, glm::vec3(2)), {1, 0, 0, 1}});
+            stage.items.push_back(
+                {cube.get(), &m, nullptr, placed({0, -1.5f, 8}, glm::vec3(2)), {0, 1, 0, 1}});
+            // Half-transparent white at the right, between the two.
+            stage.items.push_back(
+                {cube.get(), &glass, nullptr, placed({2.2f, 0, 8}, glm::vec3(2)), {1, 1, 1, 0.5f}});
+        }
+        list.addPass(camera());
+        OverlayQuad q;
+        q.texture = target.texture().get();
+        q.corners[0] = {0, 0};
+        q.corners[1] = {45, 0};
+        q.corners[2] = {45, 80};
+        q.corners[3] = {0, 80};
+        list.addOverlay(q);
+    }
+    // Red above green, upright, with the window's blue between them and beside the quad; the
+    // half-transparent block lets half the window's blue through, as if drawn on the window.
+    static void expectStage(const Bitmap& img) {
+        EXPECT_TRUE(near(img.at(33, 40), {0.6f, 0.7f, 0.9f}));
+        EXPECT_TRUE(near(img.at(22, 27), {1, 0, 0}));
+        EXPECT_TRUE(near(img.at(22, 53), {0, 1, 0}));
+        EXPECT_TRUE(near(img.at(22, 40), {0.2f, 0.4f, 0.8f}));
+        EXPECT_TRUE(near(img.at(70, 27), {0.2f, 0.4f, 0.8f}));
+    }
+};
+
+TEST_F(GlRendererTest, ACameraDrawsIntoATargetThatTheOverlayShowsUprightOverTheWindow) {
+    TargetFrame t;
+    DrawList list;
+    t.fill(list, false);  // shown before anything drew into it: clear
+    Bitmap img = draw(list);
+    EXPECT_TRUE(near(img.at(22, 27), {0.2f, 0.4f, 0.8f}));
+    list.clear();
+    t.fill(list, true);
+    img = draw(list);
+    TargetFrame::expectStage(img);
+    // The window's own pass is untouched by the stage's clear and viewport.
+    EXPECT_TRUE(near(img.at(W - 1, H - 1), {0.2f, 0.4f, 0.8f}));
+}
+
+TEST_F(GlRendererTest, TargetBuffersFollowTheSizeComeBackWithANewRendererAndGoWhenUnused) {
+    TargetFrame t;
+    const auto frame = [&](bool stage) {
+        DrawList list;
+        t.fill(list, stage);
+        return draw(list);
+    };
+    TargetFrame::expectStage(frame(true));
+    EXPECT_EQ(r->targets().count(), 1u);
+    EXPECT_EQ(r->targets().builtSize(*t.target.texture()), glm::ivec2(40, 40));
+    EXPECT_NE(r->targets().framebuffer(*t.target.texture()), 0u);
+    EXPECT_GE(r->gpuMemory().textureBytes, size_t(40 * 40 * 8));
+    // A new size (the window turned): built again, the picture still whole and upright.
+    t.target.setSize({64, 20});
+    TargetFrame::expectStage(frame(true));
+    EXPECT_EQ(r->targets().builtSize(*t.target.texture()), glm::ivec2(64, 20));
+    // The context went and came back: a new renderer builds the target again when it is drawn.
+    r.reset();
+    r = GlRenderer::create(false);
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->targets().count(), 0u);
+    TargetFrame::expectStage(frame(true));
+    EXPECT_EQ(r->targets().builtSize(*t.target.texture()), glm::ivec2(64, 20));
+    // Neither drawn nor shown for a while (its screen closed): its buffers go.
+    for (int i = 0; i < 800; ++i) {
+        DrawList list;
+        list.addPass(camera());
+        r->render(list, {W, H}, {W, H});
+    }
+    EXPECT_EQ(r->targets().count(), 0u);
 }
 
 TEST(GlesShaders, CompileInAGles3Context) {

@@ -11,6 +11,7 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/RenderAssets.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/render/RenderTarget.h"
 #include "engine/render/WorldBend.h"
 #include "support/Fixture.h"
 
@@ -281,4 +282,52 @@ TEST_F(RenderScene, AnimationFromAnAssetPlaysItsDefaultStateOnAwake) {
     EXPECT_TRUE(anim->isPlaying());
     step(30);
     EXPECT_NEAR(anim->normalizedTime(), 0.25f, 1e-3f);
+}
+
+TEST_F(RenderScene, ACameraWithATargetDrawsItFirstAsAStageOfItsOwn) {
+    // The world: fog and a bend, seen by the main camera.
+    auto* bend = scene.createNode("bend")->addComponent<WorldBend>();
+    bend->setVertical(1.5f);
+    Node* fogNode = scene.createNode("fog");
+    fogNode->addComponent<MeshRenderer>()->setMesh("quad");
+    fogNode->addComponent<FogMesh>();
+    Camera* main = addCamera("main");
+    main->cullingMask = ~(1 << 5);
+    // A preview: a wide target, drawn by a camera whose depth would make it the main one.
+    Camera* preview = addCamera("preview", {0, 0, -1});
+    preview->depth = -10;
+    preview->cullingMask = 1 << 5;
+    preview->target = std::make_shared<RenderTarget>("preview", glm::ivec2{200, 100});
+    addBlock("world", {0, 0, 3});
+    addBlock("ball", {0, 0, 0})->node().setLayer(5);
+    DrawList list = frame();
+    ASSERT_EQ(list.passes().size(), 2u);
+    const CameraSetup& first = list.passes()[0].camera;
+    EXPECT_EQ(first.target, preview->target->texture().get());
+    EXPECT_EQ(list.passes()[0].items.size(), 1u);
+    EXPECT_FALSE(first.fog.enabled);
+    EXPECT_EQ(first.bend.y, 0.0f);
+    // Its picture has the target's aspect (2:1), not the window's.
+    EXPECT_NEAR(first.projection[1][1] / first.projection[0][0], 2.0f, 1e-4f);
+    const CameraSetup& second = list.passes()[1].camera;
+    EXPECT_EQ(second.target, nullptr);
+    EXPECT_TRUE(second.fog.enabled);
+    EXPECT_EQ(second.bend.y, 1.5f);
+    EXPECT_EQ(Camera::main(), main);
+    // Disabled (its screen closed): no pass at all.
+    preview->setEnabled(false);
+    EXPECT_EQ(frame().passes().size(), 1u);
+}
+
+TEST(RenderTargetSize, IsKeptWithinItsLimitsAndAResizeBumpsTheVersion) {
+    RenderTarget t("t", {0, 5000});
+    EXPECT_EQ(t.size(), glm::ivec2(1, RenderTarget::kMaxSide));
+    EXPECT_TRUE(t.texture()->isRenderTarget());
+    const uint32_t v = t.texture()->version();
+    t.setSize({1, RenderTarget::kMaxSide});
+    EXPECT_EQ(t.texture()->version(), v);  // the same size builds nothing again
+    t.setSize({64, 32});
+    EXPECT_EQ(t.size(), glm::ivec2(64, 32));
+    EXPECT_GT(t.texture()->version(), v);
+    EXPECT_EQ(t.texture()->image().width, 64);  // a clear picture for whoever asks
 }

@@ -1,7 +1,9 @@
 // Toggles and their groups, sliders, scroll views and drop-down lists driven by the pointer.
 #include <gtest/gtest.h>
 
+#include "engine/render/Camera.h"
 #include "engine/ui/Dropdown.h"
+#include "engine/ui/RawImage.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Toggle.h"
@@ -193,3 +195,30 @@ TEST_F(UiControls, ADropdownNearTheBottomOpensUpwardsWithEveryItemOnScreen) {
 }
 
 }  // namespace
+
+TEST_F(UiControls, ARawImageWithACameraShowsItsTargetAtThePixelSizeOfItsRectangle) {
+    Camera* cam = Scene::get().createNode("stageCamera")->addComponent<Camera>();
+    RectTransform* rt = element(canvas, "view", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {400, 300});
+    auto* img = rt->node().addComponent<RawImage>();
+    img->camera = cam;
+    // 540 x 960 shows the 1080 x 1920 canvas at half size; twice as many drawable pixels on a
+    // high-density screen.
+    UiSystem::get().setScreen({540, 960}, {1080, 1920});
+    UiSystem::get().layout();
+    ASSERT_TRUE(cam->target);
+    EXPECT_EQ(cam->target->size(), glm::ivec2(400, 300));
+    EXPECT_EQ(img->target(), cam->target);
+    DrawList list;
+    UiSystem::get().draw(list);
+    ASSERT_EQ(list.overlay().size(), 1u);
+    EXPECT_EQ(list.overlay()[0].texture, cam->target->texture().get());
+    // The window grows: the same target, resized.
+    const std::shared_ptr<RenderTarget> target = cam->target;
+    UiSystem::get().setScreen({1080, 1920}, {1080, 1920});
+    UiSystem::get().layout();
+    EXPECT_EQ(cam->target, target);
+    EXPECT_EQ(cam->target->size(), glm::ivec2(400, 300));
+    UiSystem::get().setScreen({270, 480}, {270, 480});
+    UiSystem::get().layout();
+    EXPECT_EQ(cam->target->size(), glm::ivec2(100, 75));
+}
