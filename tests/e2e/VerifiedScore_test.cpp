@@ -214,7 +214,9 @@ TEST(VerifiedScore, AnAutoplayedEndlessRunIsRankedAndItsLogTamperedWithRanksNoth
     EXPECT_EQ(after->rankInfos[0].pid, player.playerId);
     EXPECT_LE(after->selfInfo.rank, 0);
     // The untouched log is ranked for anyone who played it: the check is the run, not the sender.
-    EXPECT_EQ(submit(client, forger.token, score, log)->cmd, Protocol::SubmitScoreRet);
+    const auto untouched = submit(client, forger.token, score, log);
+    ASSERT_TRUE(untouched) << "no reply within the client's wait\n" << server.log();
+    EXPECT_EQ(untouched->cmd, Protocol::SubmitScoreRet);
     fs::remove_all(work);
 }
 
