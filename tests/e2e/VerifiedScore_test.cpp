@@ -327,9 +327,17 @@ TEST(VerifiedScore, ARunWithARevivePerDeathReplaysToItsDeathAndScore) {
 // notes the revive where the game made it, and the server's replay reaches the second death.
 TEST(VerifiedScore, AReviveForAVideoWatchedInAWindowIsConfirmedByTheServer) {
     TempDir serverData;
+    // The sanitizers, a window and a busy machine slow the run and the replays down many times
+    // over; neither the budget nor the game's patience is what is tested here.
     ServerProcess server(serverData.path(),
-                         {"--rate-limit", "0", "--replay", "on", "--replay-budget", "120"});
+                         {"--rate-limit", "0", "--replay", "on", "--replay-budget", "600"});
     const fs::path work = freshDir("video-revive");
+    fs::create_directories(work / "data");
+    {
+        Settings s;
+        s.open((work / "data" / "settings.db").string());
+        s.setInt(Http::kTimeoutSetting, 120000);
+    }
     // Seed 1: the ball rolls straight into a hole at about frame 430 with 132 points; revived
     // by a one-second video, it rolls straight again and takes more (449) before it falls, so
     // the second score is the best one the game sends.
@@ -364,7 +372,7 @@ TEST(VerifiedScore, AReviveForAVideoWatchedInAWindowIsConfirmedByTheServer) {
     const auto player = client.login(device, "player");
     // Both deaths' scores went, the first with the log of its own run; the board keeps the
     // best once its replay is done.
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(600);
     std::optional<Protocol::SVRankRet> board;
     do {
         board = client.rank(player.token);
@@ -372,7 +380,7 @@ TEST(VerifiedScore, AReviveForAVideoWatchedInAWindowIsConfirmedByTheServer) {
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
     } while (std::chrono::steady_clock::now() < until);
     ASSERT_TRUE(board);
-    ASSERT_EQ(board->rankInfos.size(), 1u) << server.log();
-    EXPECT_EQ(board->rankInfos[0].value, score) << server.log();
+    ASSERT_EQ(board->rankInfos.size(), 1u) << server.log() << readAll(out);
+    EXPECT_EQ(board->rankInfos[0].value, score) << server.log() << readAll(out);
     fs::remove_all(work);
 }
