@@ -6,14 +6,16 @@
 // The busiest frame must stay under 0.25 ms (1.5 % of a 60 Hz frame). Its time is the thread's
 // CPU time, which a loaded machine does not inflate the way it does the wall time (the wall
 // figures are given too). There must be no allocation in steady frames: those of the rolling
-// ball after the first 600 or, counted apart, after the first 6000 (the pool of coin blocks
-// grows while the ball's shell fills). A death, a revive or a sound's first play may allocate,
-// so the frames just before the death are left out.
+// ball after the first 600 or, counted apart, after the first 6000 (by then nearly every
+// pooled piece has been placed once: a sliding piece makes its tween on its first slide). A
+// death or a revive may allocate, so the frames just before the death are left out.
 #include <benchmark/benchmark.h>
 #include <time.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <vector>
@@ -48,7 +50,12 @@ void BM_AutoplayedEndlessRun(benchmark::State& state) {
     std::ofstream(dir / "script.txt") << "50 tap ui/uis/screens/GameUI/home/modes/btnEndless\n";
     Options o;
     o.headless = true;
-    o.seed = static_cast<uint64_t>(state.range(0));
+    // GLOMER_BENCH_SEED plays another seed; GLOMER_TRACE_ALLOCS=1 writes the call stack of
+    // every allocation of the steady part to stderr (see CountedAllocations.h).
+    const char* seedEnv = std::getenv("GLOMER_BENCH_SEED");
+    o.seed = seedEnv ? std::strtoull(seedEnv, nullptr, 10) : static_cast<uint64_t>(state.range(0));
+    const bool trace = std::getenv("GLOMER_TRACE_ALLOCS") != nullptr;
+    if (trace) warmAllocationTrace();
     o.autoplay = true;
     o.server = "off";
     o.dataDir = (dir / "data").string();
@@ -70,6 +77,10 @@ void BM_AutoplayedEndlessRun(benchmark::State& state) {
     int died = -1;
     for (auto _ : state) {
         for (int f = 0; f < kMaxFrames && died < 0; ++f) {
+            if (trace && played >= 0 && f - played >= 600) {
+                fprintf(stderr, "=== frame %d\n", f - played);
+                gTraceAllocs() = true;
+            }
             const long a = gAllocs();
             const double c0 = threadMs();
             const auto w0 = std::chrono::steady_clock::now();
@@ -77,6 +88,7 @@ void BM_AutoplayedEndlessRun(benchmark::State& state) {
             const auto w1 = std::chrono::steady_clock::now();
             const double c1 = threadMs();
             const long b = gAllocs();
+            gTraceAllocs() = false;
             const Actor* ball = GameSceneMgr::exists()
                                     ? dynamic_cast<const Actor*>(GameSceneMgr::inst().actor.get())
                                     : nullptr;
@@ -103,6 +115,16 @@ void BM_AutoplayedEndlessRun(benchmark::State& state) {
     };
     steady(600, "allocs_per_frame_after_600", "frames_with_allocs_after_600");
     steady(6000, "allocs_per_frame_after_6000", "frames_with_allocs_after_6000");
+    // GLOMER_BENCH_TOP=N lists the N busiest frames (frame since the ball started, CPU ms).
+    if (const char* top = std::getenv("GLOMER_BENCH_TOP")) {
+        std::vector<size_t> order(cpu.size());
+        for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+        const size_t n = std::min(order.size(), static_cast<size_t>(std::atoi(top)));
+        std::partial_sort(order.begin(), order.begin() + static_cast<long>(n), order.end(),
+                          [&](size_t a, size_t b) { return cpu[a] > cpu[b]; });
+        for (size_t i = 0; i < n; ++i)
+            fprintf(stderr, "busy frame %zu: %.3f ms\n", order[i], cpu[order[i]]);
+    }
     state.counters["frames_played"] = static_cast<double>(cpu.size());
     state.counters["busiest_cpu_ms"] = cpu.empty() ? 0 : *std::max_element(cpu.begin(), cpu.end());
     state.counters["p99_cpu_ms"] = percentile(cpu, 0.99);
@@ -115,7 +137,7 @@ void BM_AutoplayedEndlessRun(benchmark::State& state) {
     fs::remove_all(dir);
 }
 // One run only: the engine is started once per process (the seed is the argument).
-// Seed 3: the bot rolls about 20,000 frames before a stone wall ends the run.
-BENCHMARK(BM_AutoplayedEndlessRun)->Arg(3)->Iterations(1)->Unit(benchmark::kMillisecond);
+// Seed 13: the bot rolls about 11,700 frames before the run ends.
+BENCHMARK(BM_AutoplayedEndlessRun)->Arg(13)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

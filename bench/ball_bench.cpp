@@ -108,12 +108,12 @@ public:
         for (int i = 0; i < kBoxes; ++i) {
             Node* b = world.createNode("ob", root_);
             b->setLocalPosition(boxPos(i));
-            b->addComponent<BoxCollider>()->size = kBoxSize;
+            b->addComponent<BoxCollider>()->setSize(kBoxSize);
         }
         Node* ball = world.createNode("ball");
         auto* s = ball->addComponent<SphereCollider>();
-        s->radius = kBallRadius;
-        s->center = {0.f, kBallRadius, 0.f};
+        s->setRadius(kBallRadius);
+        s->setCenter({0.f, kBallRadius, 0.f});
         ball->addComponent<Body>();
         counter_ = ball->addComponent<CountEnters>();
         Physics::get().step();

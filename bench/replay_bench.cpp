@@ -1,7 +1,8 @@
 // Replayed endless scores: the replay of a ten-minute endless run (36,000 frames), a
 // submission answered with its replay end to end, and the latency of requests that carry no
 // replay (logins, rank pages) while replays run. The runs are played first by the real game
-// (autoplay, a revive after every death), so that the figures are those of real logs.
+// (the bot with a revive after every death, and a finger that steers on every frame), so that
+// the figures are those of real logs; a submission carries the compact form the game sends.
 //
 // Pin it to one core for the replay figure, e.g.
 //   taskset -c 3 build/bench/bench/replay_bench --benchmark_filter=Replay36k
@@ -11,13 +12,17 @@
 
 #include <atomic>
 #include <chrono>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <thread>
 
 #include "bench/ServerLoad.h"
+#include "game/frame/RunLog.h"
 #include "protocol/RunLogCodec.h"
 #include "server/ReplayPool.h"
 #include "support/ServerProcess.h"
@@ -29,56 +34,95 @@ namespace {
 const fs::path kBuild = fs::path(GLOMER_SERVER_BINARY).parent_path();
 
 struct Played {
-    std::string packed;
+    std::string packed;     // as the game submits it (the compact form)
+    size_t textPacked = 0;  // the text form, packed, for comparison
     int32_t score = 0;
     int64_t frames = 0;
+    size_t steers = 0;
 };
 
-// The real game plays an endless run by itself: `frames` long, with a revive `revives`
-// after every death (the score of the last death is what it submits).
-Played play(const std::string& name, int frames, bool revives) {
+// The real game plays an endless run, `frames` long, by itself (autoplay) or from `script`
+// alone (the score of the last death is what it submits).
+Played play(const std::string& name, int seed, int frames, bool autoplay,
+            const std::string& script) {
     const fs::path dir = fs::temp_directory_path() / ("glomer-replay-bench-" + name);
     fs::remove_all(dir);
     fs::create_directories(dir);
-    std::ostringstream script;
-    script << "50 tap ui/uis/screens/GameUI/home/modes/btnEndless\n";
-    for (int f = 200; revives && f < frames; f += 200) {
-        script << f << " event TEST_REVIVE\n"
-               << f + 60 << " down 270 620\n"
-               << f + 62 << " move 270 680\n"
-               << f + 64 << " move " << ((f / 200) % 2 ? 420 : 120) << " 680\n"
-               << f + 66 << " up\n";
-    }
-    std::ofstream(dir / "script.txt") << script.str();
-    const std::string cmd = std::string(GLOMER_BINARY) + " --headless --server off --autoplay" +
-                            " --seed 5 --frames " + std::to_string(frames) + " --script " +
-                            (dir / "script.txt").string() + " --data-dir " +
-                            (dir / "data").string() + " --run-log " + (dir / "run.log").string() +
-                            " > " + (dir / "out.txt").string() + " 2>&1";
+    std::ofstream(dir / "script.txt") << script;
+    const std::string cmd =
+        std::string(GLOMER_BINARY) + " --headless --server off" + (autoplay ? " --autoplay" : "") +
+        " --seed " + std::to_string(seed) + " --frames " + std::to_string(frames) + " --script " +
+        (dir / "script.txt").string() + " --data-dir " + (dir / "data").string() + " --run-log " +
+        (dir / "run.log").string() + " > " + (dir / "out.txt").string() + " 2>&1";
     Played p;
     if (std::system(cmd.c_str()) != 0) return p;
     std::ifstream in(dir / "run.log");
     std::stringstream ss;
     ss << in.rdbuf();
-    const std::string log = ss.str();
-    const auto end = log.rfind(" end ");
-    const auto lineStart = log.rfind('\n', end) + 1;
-    if (end == std::string::npos) return p;
-    p.frames = std::stoll(log.substr(lineStart, end - lineStart));
-    p.score = std::stoi(log.substr(end + 5));
-    p.packed = RunLogCodec::pack(log);
+    std::string error;
+    const auto log = RunLog::parse(ss.str(), frames, error);
+    if (!log) return p;
+    p.frames = log->endFrame;
+    p.score = log->score;
+    p.packed = RunLogCodec::pack(log->toCompact());
+    p.textPacked = RunLogCodec::pack(ss.str()).size();
+    for (const auto& e : log->events) p.steers += e.kind == RunLog::Event::Kind::Steer;
     fs::remove_all(dir);
     return p;
 }
 
+const char* const kEndless = "50 tap ui/uis/screens/GameUI/home/modes/btnEndless\n";
+
+// The bot plays; a revive after every death, with a drag now and then.
 const Played& longRun() {
-    static const Played p = play("long", 36100, true);
+    static const Played p = [] {
+        std::ostringstream script;
+        script << kEndless;
+        for (int f = 200; f < 36100; f += 200) {
+            script << f << " event TEST_REVIVE\n"
+                   << f + 60 << " down 270 620\n"
+                   << f + 62 << " move 270 680\n"
+                   << f + 64 << " move " << ((f / 200) % 2 ? 420 : 120) << " 680\n"
+                   << f + 66 << " up\n";
+        }
+        return play("long", 5, 36100, true, script.str());
+    }();
+    return p;
+}
+
+// The densest log a finger makes: held down all the run, weaving with a tremor, moving on
+// every frame at positions between pixels, put down again after each revive.
+const Played& denseRun() {
+    static const Played p = [] {
+        std::ostringstream script;
+        script << kEndless << "120 down 270 700\n";
+        std::mt19937 random(7);
+        std::normal_distribution<double> tremor(0.0, 0.7);
+        char line[64];
+        for (int f = 122; f < 36100; ++f) {
+            const double x =
+                270 + 110 * std::sin(f / 37.0) + 40 * std::sin(f / 11.0) + tremor(random);
+            if (f % 100 == 0) {
+                std::snprintf(line, sizeof line, "%d event TEST_REVIVE\n%d up\n", f, f);
+            } else if (f % 100 == 2) {
+                std::snprintf(line, sizeof line, "%d down %.3f 700\n", f, x);
+            } else {
+                std::snprintf(line, sizeof line, "%d move %.3f 700\n", f, x);
+            }
+            script << line;
+        }
+        return play("dense", 11, 36100, false, script.str());
+    }();
     return p;
 }
 
 const Played& shortRun() {
-    static const Played p = play("short", 3600, false);
+    static const Played p = play("short", 8, 2400, true, kEndless);  // dies at about frame 2,000
     return p;
+}
+
+const Played& runOf(int64_t which) {
+    return which == 2 ? denseRun() : which == 1 ? longRun() : shortRun();
 }
 
 ReplayPool::Options replayer() {
@@ -94,7 +138,7 @@ ReplayPool::Options replayer() {
 // the time per iteration is the whole replay (start, world, frames); us_per_frame is the
 // frames alone, as the replayer measures them.
 void BM_Replay36kFrameEndlessRun(benchmark::State& state) {
-    const Played& run = longRun();
+    const Played& run = runOf(state.range(0));
     if (run.packed.empty()) return state.SkipWithError("the game did not record its run");
     ReplayPool pool(replayer());
     ReplayPool::Verdict v;
@@ -104,8 +148,15 @@ void BM_Replay36kFrameEndlessRun(benchmark::State& state) {
     state.counters["us_per_frame"] = v.frames > 0 ? v.seconds * 1e6 / double(v.frames) : 0;
     state.counters["confirmed"] = v.kind == ReplayPool::Verdict::Kind::Confirmed ? 1 : 0;
     state.counters["log_bytes"] = static_cast<double>(run.packed.size());
+    state.counters["text_log_bytes"] = static_cast<double>(run.textPacked);
+    state.counters["steers"] = static_cast<double>(run.steers);
 }
-BENCHMARK(BM_Replay36kFrameEndlessRun)->Unit(benchmark::kMillisecond)->Iterations(3);
+// 1: the bot's run, 2: the finger's.
+BENCHMARK(BM_Replay36kFrameEndlessRun)
+    ->Arg(1)
+    ->Arg(2)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 std::string scoreBody(const std::string& token, const Played& run, const std::string& digest) {
     Protocol::SVScoreRun s;
@@ -128,7 +179,7 @@ std::string loginToken(httplib::Client& http, const std::string& uuid) {
 // A submission with its replay, end to end: sent, replayed, ranked, answered.
 void BM_SubmissionWithReplay(benchmark::State& state) {
     signal(SIGPIPE, SIG_IGN);
-    const Played& run = state.range(0) ? longRun() : shortRun();
+    const Played& run = runOf(state.range(0));
     if (run.packed.empty()) return state.SkipWithError("the game did not record its run");
     TempDir dir;
     ServerProcess server(dir.path(), {"--rate-limit", "0", "--replay", "on", "--replay-budget",
@@ -147,8 +198,15 @@ void BM_SubmissionWithReplay(benchmark::State& state) {
     }
     state.counters["frames"] = static_cast<double>(run.frames);
     state.counters["confirmed"] = confirmed ? 1 : 0;
+    state.counters["body_bytes"] = static_cast<double>(scoreBody(token, run, digest).size());
 }
-BENCHMARK(BM_SubmissionWithReplay)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
+// 0: a short run, 1: the bot's long run, 2: the finger's.
+BENCHMARK(BM_SubmissionWithReplay)
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 // Logins and rank pages from this process while another client keeps the replay threads
 // busy with submissions: their p99 must not feel the replays.

@@ -57,7 +57,26 @@ need() {
   fi
 }
 
-alive() { [ -f "$1" ] && kill -0 "$(cat "$1")" 2>/dev/null; }
+# Whether the process a pid file names runs (one that has ended but is not yet
+# reaped by its new parent does not).
+alive() {
+  [ -f "$1" ] || return 1
+  local pid state
+  pid=$(cat "$1")
+  kill -0 "$pid" 2>/dev/null || return 1
+  state=$(sed 's/^.*) //' "/proc/$pid/stat" 2>/dev/null | cut -c1)
+  [ "$state" != Z ]
+}
+
+# Asks the process of a pid file to stop, waits up to 10 s, then kills it and
+# waits for it to be gone.
+stop_pid() {
+  alive "$1" || return 0
+  kill "$(cat "$1")" 2>/dev/null || true
+  for _ in $(seq 200); do alive "$1" || return 0; sleep 0.05; done
+  kill -9 "$(cat "$1")" 2>/dev/null || true
+  for _ in $(seq 200); do alive "$1" || return 0; sleep 0.05; done
+}
 
 start_postgres() {
   mkdir -p "$pg_dir/sock"
@@ -129,17 +148,10 @@ start_servers() {
 stop_all() {
   for pidfile in "$dir"/server-*/server.pid; do
     [ -f "$pidfile" ] || continue
-    if alive "$pidfile"; then
-      kill "$(cat "$pidfile")"
-      for _ in $(seq 100); do alive "$pidfile" || break; sleep 0.05; done
-      alive "$pidfile" && kill -9 "$(cat "$pidfile")"
-    fi
+    stop_pid "$pidfile"
     rm -f "$pidfile"
   done
-  if alive "$redis_dir/redis.pid"; then
-    kill "$(cat "$redis_dir/redis.pid")"
-    for _ in $(seq 100); do alive "$redis_dir/redis.pid" || break; sleep 0.05; done
-  fi
+  stop_pid "$redis_dir/redis.pid"
   if [ -f "$pg_dir/data/PG_VERSION" ] &&
     "${as_owner[@]}" "$pg_bin/pg_ctl" -D "$pg_dir/data" status >/dev/null 2>&1; then
     "${as_owner[@]}" "$pg_bin/pg_ctl" -D "$pg_dir/data" -m fast -w -s stop

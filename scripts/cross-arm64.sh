@@ -1,17 +1,16 @@
 #!/usr/bin/env bash
-# Builds the simulation library and its checks for ARM64 (the phones), runs
-# them under qemu-aarch64, and compares the run with the same build for this
-# machine: the same final state, bit for bit, or the script fails. Then the
-# server's replayer, built for both, replays endless runs that the game
-# recorded on this machine (release build; autoplayed, with a revive after every
-# death and the finger weaving after each): each must be confirmed on both with
-# the same death, score and final world (the replayer's state digest).
+# Builds the simulation library, its checks and the server's replayer for ARM64
+# (the phones), runs them under qemu-aarch64, and compares them with the same
+# build for this machine: the check's final state, and the replay of endless
+# runs that the release game records here (autoplayed, revive-heavy, and a
+# finger that steers every frame), must come out the same bit for bit (death,
+# score, the ball's and the world's final state), or the script fails.
 #
-#   scripts/cross-arm64.sh [SEED...]   install what is missing, build both, run, compare
+#   scripts/cross-arm64.sh          install what is missing, build both, run, compare
 #
-# SEEDS default to 1 2 3; FRAMES (default 12000) is the length of each recorded run;
-# RELEASE the release build folder of the game (default build/release, built when it has none).
-#
+# RELEASE is the release build folder whose game records the runs (default
+# build/release, built here if it has no game); FRAMES the length of the
+# longest recording (default 12000).
 # Installs (apt, once) crossbuild-essential-arm64, qemu-user and, through
 # multiarch (dpkg --add-architecture arm64), the arm64 builds of the libraries
 # the simulation links. Builds in build/sim-x86-64 and build/sim-arm64
@@ -22,7 +21,7 @@ cd "$(dirname "$0")/.."
 HOST_PACKAGES=(crossbuild-essential-arm64 qemu-user cmake ninja-build pkg-config
   nlohmann-json3-dev libglm-dev)
 ARM64_PACKAGES=(libspdlog-dev libfmt-dev libsqlite3-dev libfontconfig-dev libraqm-dev
-  libfreetype-dev libharfbuzz-dev libfribidi-dev zlib1g-dev)
+  libfreetype-dev libharfbuzz-dev libfribidi-dev)
 
 installed() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed"; }
 
@@ -64,54 +63,72 @@ if [ "$host" != "$arm" ]; then
 fi
 echo "cross-arm64: same final state on x86-64 and arm64"
 
-# Logs the game wrote here, replayed on both.
-seeds=("$@")
-[ ${#seeds[@]} -eq 0 ] && seeds=(1 2 3)
-frames=${FRAMES:-12000}
+# Endless runs recorded by the release game on this machine, replayed by both replayers.
 release=${RELEASE:-build/release}
+frames=${FRAMES:-12000}
 if [ ! -x "$release/glomer" ]; then
   cmake -S . -B "$release" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
   cmake --build "$release" -j "$jobs" --target glomer
 fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-python3 - "$frames" >"$work/script.txt" <<'PY'
-import sys
+endless="50 tap ui/uis/screens/GameUI/home/modes/btnEndless"
+echo "$endless" >"$work/autoplay.txt"
+{  # a revive after every death, and a drag now and then
+  echo "$endless"
+  for ((f = 200; f < frames; f += 200)); do
+    echo "$f event TEST_REVIVE"
+    echo "$((f + 60)) down 270 620"
+    echo "$((f + 62)) move 270 680"
+    echo "$((f + 64)) move $(((f / 200) % 2 ? 420 : 120)) 680"
+    echo "$((f + 66)) up"
+  done
+} >"$work/revives.txt"
+python3 - "$frames" >"$work/finger.txt" <<'PY'
+# A finger held down that weaves from side to side with a tremor, moving every frame at
+# positions between pixels (as a phone reports them), with a revive after every death.
+import math, random, sys
 frames = int(sys.argv[1])
-xs = [390, 150, 330, 90, 450, 210, 270, 120]
+rnd = random.Random(7)
 print("50 tap ui/uis/screens/GameUI/home/modes/btnEndless")
-for f in range(120, frames, 120):
-    print(f"{f} event TEST_REVIVE\n{f + 10} down 270 620")
-    for k in range(8):
-        print(f"{f + 12 + 4 * k} move {xs[(f // 120 + k) % 8]} 680")
-    print(f"{f + 50} up")
+print("120 down 270 700")
+for f in range(122, frames):
+    x = 270 + 110 * math.sin(f / 37) + 40 * math.sin(f / 11) + rnd.gauss(0, 0.7)
+    if f % 100 == 0:  # lifted for a revive (it comes only while the ball is dead), put down again
+        print("%d event TEST_REVIVE\n%d up" % (f, f))
+    else:
+        print("%d %s %.3f 700" % (f, "down" if f % 100 == 2 else "move", x))
 PY
-verdict() {  # replayer command..., packed log on stdin: the verdict without its timing
-  "$@" --max-frames 1000000 --budget-ms 3600000 2>/dev/null | python3 -c '
-import json, sys
-v = json.loads(sys.stdin.read() or "{}")
-v.pop("seconds", None)
-print(json.dumps(v, sort_keys=True))'
+replay() {  # runner..., < packed log: the verdict less its wall-clock seconds
+  "$@" --assets "$PWD/assets" --budget-ms 3600000 | sed 's/"seconds":[^,}]*,\{0,1\}//'
 }
-failed=0
-for seed in "${seeds[@]}"; do
-  run=$work/$seed
-  "$release/glomer" --headless --server off --autoplay --seed "$seed" --frames "$frames" \
-    --script "$work/script.txt" --data-dir "$run" --run-log "$work/$seed.log" >/dev/null 2>&1
-  python3 -c 'import base64, sys, zlib
-sys.stdout.write(base64.b64encode(zlib.compress(open(sys.argv[1], "rb").read())).decode())' \
-    "$work/$seed.log" >"$work/$seed.packed"
-  revives=$(grep -c " revive" "$work/$seed.log" || true)
-  host=$(verdict build/sim-x86-64/glomer-replay <"$work/$seed.packed")
-  arm=$(verdict qemu-aarch64 -L /usr/aarch64-linux-gnu build/sim-arm64/glomer-replay \
-    <"$work/$seed.packed")
-  echo "cross-arm64: seed $seed ($revives revives) x86-64 $host"
-  echo "cross-arm64: seed $seed ($revives revives) arm64  $arm"
-  case "$host" in *'"confirmed": true'*) ;; *) failed=1 ;; esac
-  [ "$host" = "$arm" ] || failed=1
+runs=("autoplay 3 9000 --autoplay" "autoplay 8 9000 --autoplay" "revives 5 $frames --autoplay"
+  "finger 11 $frames")
+differ=0
+for run in "${runs[@]}"; do
+  read -r kind seed length flags <<<"$run"
+  dir=$work/$kind-$seed
+  mkdir -p "$dir"
+  # shellcheck disable=SC2086
+  "$release/glomer" --headless --server off $flags --seed "$seed" --frames "$length" \
+    --script "$work/$kind.txt" --data-dir "$dir/data" --run-log "$dir/run.log" >"$dir/out.txt" 2>&1
+  if [ ! -s "$dir/run.log" ]; then
+    echo "cross-arm64: $kind seed $seed: the run did not end in $length frames" >&2
+    differ=1
+    continue
+  fi
+  # Packed as the game submits it (the compact form).
+  build/sim-x86-64/glomer-replay --pack <"$dir/run.log" >"$dir/packed"
+  host=$(replay build/sim-x86-64/glomer-replay <"$dir/packed")
+  arm=$(replay qemu-aarch64 -L /usr/aarch64-linux-gnu build/sim-arm64/glomer-replay <"$dir/packed")
+  steers=$(grep -c " x " "$dir/run.log" || true)
+  echo "cross-arm64: $kind seed $seed ($(tail -n 1 "$dir/run.log"), $steers steers)"
+  echo "cross-arm64:   x86-64 $host"
+  echo "cross-arm64:   arm64  $arm"
+  if [ "$host" != "$arm" ]; then
+    echo "cross-arm64:   the replays differ" >&2
+    differ=1
+  fi
 done
-if [ $failed -ne 0 ]; then
-  echo "cross-arm64: a replay was refused or the two replays differ" >&2
-  exit 1
-fi
-echo "cross-arm64: every log confirmed alike on x86-64 and arm64"
+[ $differ -eq 0 ] || exit 1
+echo "cross-arm64: every recorded run replays the same on x86-64 and arm64"

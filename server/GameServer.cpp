@@ -2,6 +2,7 @@
 
 #include <openssl/rand.h>
 
+#include <algorithm>
 #include <climits>
 #include <ctime>
 #include <future>
@@ -64,7 +65,13 @@ GameServer::GameServer(PlayerStore& store, const Options& options, RedisRanking*
       modulus_(options.modulus),
       limiter_(options.ratePerSecond),
       ranking_(ranking),
-      replays_(options.replays) {}
+      replays_(options.replays),
+      maxScoreBody_(std::max(options.maxScoreBody, kMaxBody)) {}
+
+bool GameServer::knowsToken(const std::string& authorization) {
+    const auto token = bearer(authorization);
+    return token && store_.findByToken(PlayerStore::hashOf(*token)).has_value();
+}
 
 std::string GameServer::fault(Fault code, int32_t hpCode, const std::string& message) {
     SVErrorCode e;
@@ -85,10 +92,14 @@ std::string GameServer::handle(const std::string& body, const std::string& autho
 void GameServer::handle(const std::string& body, const std::string& authorization,
                         const std::string& client, Reply done) {
     if (!allow(client)) return done(fault(Fault::TooManyRequests, 429, "too many requests"));
-    if (body.size() > kMaxBody)
+    if (body.size() > maxScoreBody_) return done(fault(Fault::BodyTooLarge, 413, overScoreBody()));
+    if (body.size() > kMaxBody && commandAhead(body) != SubmitScore)
         return done(fault(Fault::BodyTooLarge, 413, "request body over 64 KiB"));
     const std::optional<MsgData> msg = readMsgData(body);
     if (!msg) return done(fault(Fault::UnreadableEnvelope, 400, "unreadable message envelope"));
+    // An envelope that names cmd twice is read by its last one.
+    if (body.size() > kMaxBody && msg->cmd != SubmitScore)
+        return done(fault(Fault::BodyTooLarge, 413, "request body over 64 KiB"));
     std::string reply;
     try {
         if (msg->cmd == Login) return done(login(*msg));

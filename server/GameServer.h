@@ -25,14 +25,23 @@
 
 class GameServer {
 public:
+    // The largest request body of every command but a score submission, whose run log may
+    // be longer: up to scoreBodyFor(the longest run replayed).
     static constexpr size_t kMaxBody = 64 * 1024;
     static constexpr int32_t kPageSize = 50;
+    // A finger that moves on every frame, twice a frame on a fast touch screen, at positions
+    // between pixels, packs to about 6.5 bytes a frame; this leaves room above that.
+    static constexpr size_t kScoreBytesPerFrame = 10;
+    static size_t scoreBodyFor(int64_t maxFrames) {
+        return kMaxBody + static_cast<size_t>(maxFrames > 0 ? maxFrames : 0) * kScoreBytesPerFrame;
+    }
 
     struct Options {
         std::string key;
         int32_t modulus = 1;
         double ratePerSecond = 0;             // per client address; 0 = no limit
         std::shared_ptr<ReplayPool> replays;  // null: scores are ranked as sent
+        size_t maxScoreBody = kMaxBody;       // the body of a score submission at most
     };
     using Reply = std::function<void(std::string)>;
 
@@ -47,6 +56,14 @@ public:
     // The same, answered through `done`: at once, or later from a replay thread.
     void handle(const std::string& body, const std::string& authorization,
                 const std::string& client, Reply done);
+
+    size_t maxScoreBody() const { return maxScoreBody_; }
+    std::string overScoreBody() const {
+        return "request body over " + std::to_string(maxScoreBody_ / 1024) + " KiB";
+    }
+    // Whether the Authorization header names a player's token (a long submission is read
+    // on only for one).
+    bool knowsToken(const std::string& authorization);
 
     // An ErrorCode envelope; `hpCode` is the HTTP status the fault stands for.
     static std::string fault(Protocol::Fault code, int32_t hpCode, const std::string& message);
@@ -69,4 +86,5 @@ private:
     RateLimiter limiter_;
     RedisRanking* ranking_;
     std::shared_ptr<ReplayPool> replays_;
+    size_t maxScoreBody_;
 };

@@ -164,7 +164,9 @@ private:
     void readHead(std::chrono::milliseconds deadline) {
         parser_.emplace();
         parser_->header_limit(kMaxHeader);
-        parser_->body_limit(GameServer::kMaxBody);
+        // The largest body of any command; past 64 KiB only a score submission reads on.
+        parser_->body_limit(server_.game_.maxScoreBody());
+        long_ = false;
         stream_.expires_after(deadline);
         http::async_read_header(
             stream_, buffer_, *parser_,
@@ -178,7 +180,7 @@ private:
         }
         // A length over the limit fails the head already.
         if (ec == http::error::body_limit) {
-            return refuse(Fault::BodyTooLarge, 413, "request body over 64 KiB");
+            return refuse(Fault::BodyTooLarge, 413, server_.game_.overScoreBody());
         }
         if (ec) return refuse(Fault::UnreadableEnvelope, 400, "unreadable request", 400);
         const auto& req = parser_->get();
@@ -200,16 +202,57 @@ private:
         readBody();
     }
 
+    // One deadline for the whole body, however it comes.
     void readBody() {
         stream_.expires_after(server_.options_.bodyTimeout);
-        http::async_read(
+        const auto length = parser_->content_length();
+        if (length && *length <= GameServer::kMaxBody) {
+            return http::async_read(
+                stream_, buffer_, *parser_,
+                [self = shared_from_this()](beast::error_code ec, size_t) { self->onBody(ec); });
+        }
+        readBodyPart();
+    }
+
+    // A body that may pass 64 KiB is read in parts: at 64 KiB it must be a score submission
+    // (its envelope names the command first) from a known player, or it is refused with
+    // the rest unread.
+    void readBodyPart() {
+        http::async_read_some(
             stream_, buffer_, *parser_,
-            [self = shared_from_this()](beast::error_code ec, size_t) { self->onBody(ec); });
+            [self = shared_from_this()](beast::error_code ec, size_t) { self->onBodyPart(ec); });
+    }
+
+    void onBodyPart(beast::error_code ec) {
+        if (ec) return onBody(ec);
+        if (!long_ && parser_->get().body().size() > GameServer::kMaxBody) {
+            if (Protocol::commandAhead(parser_->get().body()) != Protocol::SubmitScore)
+                return refuse(Fault::BodyTooLarge, 413, "request body over 64 KiB");
+            long_ = true;
+            // The token is looked up in the store, on a worker.
+            return asio::post(
+                server_.workers_, [self = shared_from_this(),
+                                   auth = std::string(parser_->get()[http::field::authorization])] {
+                    bool known = false;
+                    try {
+                        known = self->server_.game_.knowsToken(auth);
+                    } catch (const std::exception& e) {
+                        ServerLog::error(std::string("token lookup failed: ") + e.what());
+                    }
+                    asio::post(self->stream_.get_executor(), [self, known] {
+                        if (!known)
+                            return self->refuse(Fault::UnknownToken, 401, "unknown login token");
+                        self->onBodyPart({});
+                    });
+                });
+        }
+        if (parser_->is_done()) return onBody({});
+        readBodyPart();
     }
 
     void onBody(beast::error_code ec) {
         if (ec == http::error::body_limit) {
-            return refuse(Fault::BodyTooLarge, 413, "request body over 64 KiB");
+            return refuse(Fault::BodyTooLarge, 413, server_.game_.overScoreBody());
         }
         if (ec == beast::error::timeout || ec == asio::error::eof ||
             ec == asio::error::connection_reset || ec == http::error::partial_message) {
@@ -318,6 +361,7 @@ private:
     beast::flat_buffer buffer_;
     std::optional<http::request_parser<http::string_body>> parser_;
     bool keepAlive_ = false;
+    bool long_ = false;  // the body is past 64 KiB and may go on
     unsigned version_ = 11;
     std::chrono::steady_clock::time_point drainStart_{};
     size_t drained_ = 0;

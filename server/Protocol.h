@@ -68,6 +68,9 @@ std::optional<SVLogin> readLogin(const std::string& text);
 std::optional<SVRank> readRank(const std::string& text);
 std::optional<SVCommonInt> readCommonInt(const std::string& text);
 std::optional<SVScoreRun> readScoreRun(const std::string& text);
+// The command of an envelope read only in part: its top-level cmd when the text
+// names it before it is cut off, or nothing. (The game writes cmd first.)
+std::optional<int32_t> commandAhead(const std::string& start);
 // Test and benchmark clients read replies with these too.
 std::optional<SVErrorCode> readErrorCode(const std::string& text);
 std::optional<SVLoginRet> readLoginRet(const std::string& text);

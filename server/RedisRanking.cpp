@@ -15,8 +15,10 @@
 
 namespace {
 
-constexpr int kCallTimeoutMs = 500;       // a request never waits longer on Redis
-constexpr int kRebuildTimeoutMs = 10000;  // one pipelined batch of a rebuild
+constexpr int kCallTimeoutMs = 500;  // a request never waits longer on Redis
+constexpr int kRebuildTimeoutMs = 10000;
+constexpr size_t kMaxDetached =
+    64;  // replies nobody waits for, unread at most  // one pipelined batch of a rebuild
 constexpr size_t kRebuildBatch = 1000;
 // Scores kept aside during one rebuild; beyond that the ranking is rebuilt again.
 constexpr size_t kMaxMissed = 100000;
@@ -262,6 +264,9 @@ RedisRanking::~RedisRanking() {
     }
     wake_.notify_all();
     keeper_.join();
+    for (Call* call : inFlight_) {
+        if (call->detached) delete call;
+    }
     if (link_) redisFree(link_);
 }
 
@@ -302,10 +307,10 @@ void RedisRanking::lost(const std::string& why) {
 // many calls per wake-up when they come together, and a lone call waits for
 // nothing but its own reply. The replies come back in the order the calls
 // were written: one waiting caller at a time reads them and hands them out.
-void* RedisRanking::exchange(const std::vector<std::string>& args) {
+void* RedisRanking::exchange(const std::vector<std::string>& args, bool detach) {
     if (!up_) return nullptr;
-    Call call;
-    call.command = commandText(args);
+    const std::string command = commandText(args);
+    Call waited;
     std::unique_lock lock(linkMutex_);
     if (!link_) {
         // Opened under the lock: the calls that come meanwhile wait for it.
@@ -317,22 +322,44 @@ void* RedisRanking::exchange(const std::vector<std::string>& args) {
         }
     }
     if (linkBroken_) return nullptr;
-    inFlight_.push_back(&call);
-    unsent_ += call.command;
+    // Replies nobody waits for are read by those who wait; should too many
+    // pile up unread, this call waits too, and so reads them.
+    detach = detach && detached_ < kMaxDetached;
+    Call* call = &waited;
+    if (detach) {
+        call = new Call;
+        call->detached = true;
+        ++detached_;
+    }
+    inFlight_.push_back(call);
+    unsent_ += command;
+    // A detached call may be answered and gone once the write lets go of the lock.
     std::string failure;
     if (!writing_) failure = writeOut(lock);
-    while (!call.done) {
-        if (reading_) {
-            call.woken.wait(lock);
-        } else if (std::string f = readReplies(lock); !f.empty()) {
-            failure = std::move(f);
+    if (!detach) {
+        while (!waited.done) {
+            if (reading_) {
+                waited.woken.wait(lock);
+            } else if (std::string f = readReplies(lock); !f.empty()) {
+                failure = std::move(f);
+            }
         }
+        // Whoever waits first in line now reads next.
+        if (!reading_) wakeNextReader();
     }
-    // Whoever is first in line now reads next.
-    if (!reading_ && !inFlight_.empty()) inFlight_.front()->woken.notify_one();
+    if (failure.empty()) failure.swap(loss_);
     lock.unlock();
     if (!failure.empty()) lost(failure);
-    return call.reply;
+    return detach ? nullptr : waited.reply;
+}
+
+void RedisRanking::wakeNextReader() {
+    for (Call* call : inFlight_) {
+        if (!call->detached) {
+            call->woken.notify_one();
+            return;
+        }
+    }
 }
 
 // Writes what is unsent, including what other calls add while a write is
@@ -389,6 +416,12 @@ std::string RedisRanking::readReplies(std::unique_lock<std::mutex>& lock) {
         }
         Call* call = inFlight_.front();
         inFlight_.pop_front();
+        if (call->detached) {
+            settle(r);
+            delete call;
+            --detached_;
+            continue;
+        }
         call->reply = r;
         call->done = true;
         call->woken.notify_one();
@@ -409,13 +442,31 @@ void RedisRanking::breakLink() {
     linkBroken_ = true;
     ::shutdown(link_->fd, SHUT_RDWR);
     for (Call* call : inFlight_) {
+        if (call->detached) {
+            delete call;
+            continue;
+        }
         call->reply = nullptr;
         call->done = true;
         call->woken.notify_one();
     }
     inFlight_.clear();
+    detached_ = 0;
     unsent_.clear();
     closeLinkWhenIdle();
+}
+
+// The reply of a detached call (a ranking update): an error is logged, and
+// scripts Redis no longer has take the ranking down to be rebuilt, which
+// loads them again and reads every score from the store.
+void RedisRanking::settle(void* reply) {
+    const Reply r(reply);
+    if (!r.r || r.r->type != REDIS_REPLY_ERROR) return;
+    if (r.text().substr(0, 8) == "NOSCRIPT") {
+        loss_ = "the ranking's scripts are missing";
+    } else {
+        ServerLog::error("Redis ranking update failed: " + r.text());
+    }
 }
 
 void RedisRanking::closeLinkWhenIdle() {
@@ -453,11 +504,12 @@ void RedisRanking::record(const PlayerStore::Best& best) {
             return;
         }
     }
-    // Should Redis fail now, the rebuild that follows reads this score from the store.
-    const Reply r(
-        run(kRecord, {}, {recordArg(best.id), recordArg(best.best), recordArg(best.seq)}));
-    if (r.r && r.r->type == REDIS_REPLY_ERROR)
-        ServerLog::error("Redis ranking update failed: " + r.text());
+    // Sent without waiting for the reply: the store has the score, and the
+    // calls that follow on this connection are answered after it. Should
+    // Redis fail now, the rebuild that follows reads this score from the store.
+    exchange(evalArgs(script(kRecord), true, {},
+                      {recordArg(best.id), recordArg(best.best), recordArg(best.seq)}),
+             true);
 }
 
 std::optional<std::vector<std::pair<int32_t, int64_t>>> RedisRanking::page(int32_t page,

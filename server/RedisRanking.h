@@ -3,7 +3,8 @@
 // limit that holds across them.
 //
 // The store stays the truth: a best score is written there first and then
-// raised in Redis. The ranking is one sorted set of best scores (raised with
+// raised in Redis, without waiting for Redis's answer (later calls of this
+// process are answered after it). The ranking is one sorted set of best scores (raised with
 // ZADD GT) and, per score, a sorted set of the players holding it by when
 // they reached it, so that equal scores rank as the store ranks them. A
 // Redis that has no ranking (new, restarted, or the key missing) gets it
@@ -38,7 +39,8 @@ public:
     RedisRanking(const RedisRanking&) = delete;
     RedisRanking& operator=(const RedisRanking&) = delete;
 
-    // Raises the player's score in the ranking (the store has it already).
+    // Raises the player's score in the ranking (the store has it already);
+    // returns once the update is sent.
     void record(const PlayerStore::Best& best);
 
     // (player id, score) of 1-based `page`, best first; nothing when Redis
@@ -63,19 +65,22 @@ private:
         std::string password;
     };
 
-    // A call on the shared connection: its command as sent, and its reply.
+    // A call on the shared connection and its reply. Nobody waits for a
+    // detached call: its reply is checked and dropped by whoever reads it.
     struct Call {
-        std::string command;
         void* reply = nullptr;
         bool done = false;
+        bool detached = false;
         std::condition_variable woken;
     };
 
     redisContext* connect(int timeoutMs);
-    void* exchange(const std::vector<std::string>& args);
+    void* exchange(const std::vector<std::string>& args, bool detach = false);
+    void wakeNextReader();
     std::string writeOut(std::unique_lock<std::mutex>& lock);
     std::string readReplies(std::unique_lock<std::mutex>& lock);
     void breakLink();
+    void settle(void* reply);
     void closeLinkWhenIdle();
     // Runs one of the scripts (by its text) with `keys` and `args`.
     void* run(const char* script, const std::vector<std::string>& keys,
@@ -102,6 +107,8 @@ private:
     std::string unsent_;          // commands not yet written
     bool writing_ = false;
     bool reading_ = false;
+    size_t detached_ = 0;  // detached calls in flight
+    std::string loss_;     // why the ranking is down, as a detached call's reply showed
     // Scores raised while the ranking was not up, since the last rebuild began.
     std::mutex missedMutex_;
     std::vector<PlayerStore::Best> missed_;

@@ -2,9 +2,7 @@
 // on stdin, replays it on the simulation alone (RunReplay) and writes the
 // verdict as one JSON line on stdout:
 //   {"confirmed": true, "error": "", "code": "", "deathFrame": 1400, "score": 380,
-//    "frames": 1401, "seconds": 0.21, "state": "5f0c8a1e93b2d467"}
-// "state" is a digest of the world where the replay stopped (SimTrace::digest): builds for two
-// machines that replay a log alike print the same (scripts/cross-arm64.sh compares them).
+//    "frames": 1401, "seconds": 0.21, "state": "ball 0x1.4p-3 ..."}
 // "code" names the kind of refusal: "content", "unreadable", "too-long", "budget" or
 // "mismatch". The server runs one process per replay and kills it when it overstays, so a
 // replay never holds the server's threads or memory, and the simulation's singletons
@@ -12,6 +10,8 @@
 //
 //   glomer-replay [--assets DIR] [--max-frames N] [--budget-ms MS]
 //   glomer-replay --content-version [--assets DIR]
+//   glomer-replay --pack [--max-frames N]   a run log (text or compact) on stdin, packed
+//                                           as the game submits it on stdout (for scripts)
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -43,9 +43,7 @@ int verdict(bool confirmed, const std::string& code, const std::string& error,
     j["score"] = r ? r->score : 0;
     j["frames"] = r ? r->framesRun : 0;
     j["seconds"] = r ? r->seconds : 0.0;
-    char state[17] = "";
-    if (r) std::snprintf(state, sizeof state, "%016llx", static_cast<unsigned long long>(r->state));
-    j["state"] = state;
+    j["state"] = r ? r->state : "";
     std::cout << j.dump() << std::endl;
     return 0;
 }
@@ -55,7 +53,7 @@ int verdict(bool confirmed, const std::string& code, const std::string& error,
 int main(int argc, char** argv) {
     int64_t maxFrames = 108000;
     int64_t budgetMs = 2500;
-    bool versionOnly = false;
+    bool versionOnly = false, packOnly = false;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         const bool hasValue = i + 1 < argc;
@@ -67,10 +65,12 @@ int main(int argc, char** argv) {
             budgetMs = std::atoll(argv[++i]);
         } else if (a == "--content-version") {
             versionOnly = true;
+        } else if (a == "--pack") {
+            packOnly = true;
         } else {
             std::fprintf(stderr,
                          "usage: glomer-replay [--assets DIR] [--max-frames N] [--budget-ms MS] "
-                         "[--content-version]\n");
+                         "[--content-version] [--pack]\n");
             return 2;
         }
     }
@@ -82,6 +82,15 @@ int main(int argc, char** argv) {
     const std::string packed((std::istreambuf_iterator<char>(std::cin)),
                              std::istreambuf_iterator<char>());
     std::string error;
+    if (packOnly) {
+        const auto log = RunLog::parse(packed, maxFrames, error);
+        if (!log) {
+            std::fprintf(stderr, "glomer-replay: %s\n", error.c_str());
+            return 1;
+        }
+        std::cout << RunLogCodec::pack(log->toCompact());
+        return 0;
+    }
     const size_t maxBytes =
         static_cast<size_t>(maxFrames > 0 ? maxFrames : 0) * kBytesPerFrame + 4096;
     const auto text = RunLogCodec::unpack(packed, maxBytes, error);

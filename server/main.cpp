@@ -96,7 +96,11 @@ int main(int argc, char** argv) {
     } else {
         ServerLog::info("--replay off: endless scores are ranked as sent, without a replay");
     }
-    GameServer game(*store, {config->key, config->modulus, config->rateLimit, replays},
+    // A submission carries its run's log: the longest run replayed sets how long its body
+    // may be (with --replay off too, so that the same game's scores are taken).
+    GameServer game(*store,
+                    {config->key, config->modulus, config->rateLimit, replays,
+                     GameServer::scoreBodyFor(config->replayMaxFrames)},
                     ranking.get());
 
     const PromoFiles promo(config->promoDir);

@@ -26,15 +26,15 @@ public:
     Callback(std::nullptr_t) {}
 
     // A method bound to an object: identity is (object, method).
+    // It is called through the identity itself (no std::function), so that making and copying
+    // one never allocates.
     template <class T>
-    Callback(T* obj, R (T::*method)(A...))
-        : target_(obj), fn_([obj, method](A... a) -> R { return (obj->*method)(a...); }) {
+    Callback(T* obj, R (T::*method)(A...)) : target_(obj), thunk_(&callMethod<T>) {
         static_assert(sizeof(method) <= sizeof(Key));
         std::memcpy(key_.data(), &method, sizeof(method));
     }
     template <class T>
-    Callback(const T* obj, R (T::*method)(A...) const)
-        : target_(obj), fn_([obj, method](A... a) -> R { return (obj->*method)(a...); }) {
+    Callback(const T* obj, R (T::*method)(A...) const) : target_(obj), thunk_(&callConst<T>) {
         static_assert(sizeof(method) <= sizeof(Key));
         std::memcpy(key_.data(), &method, sizeof(method));
     }
@@ -54,18 +54,36 @@ public:
         key_[sizeof(Key) - 1] = 0xff;  // never equal to a method pointer's bytes
     }
 
-    R operator()(A... a) const { return fn_(std::forward<A>(a)...); }
-    explicit operator bool() const { return static_cast<bool>(fn_); }
+    R operator()(A... a) const {
+        if (thunk_) return thunk_(target_, key_, std::forward<A>(a)...);
+        return fn_(std::forward<A>(a)...);
+    }
+    explicit operator bool() const { return thunk_ || static_cast<bool>(fn_); }
     bool operator==(const Callback& o) const {
-        return static_cast<bool>(fn_) == static_cast<bool>(o.fn_) && target_ == o.target_ &&
+        return static_cast<bool>(*this) == static_cast<bool>(o) && target_ == o.target_ &&
                key_ == o.key_;
     }
-    bool operator==(std::nullptr_t) const { return !fn_; }
+    bool operator==(std::nullptr_t) const { return !*this; }
     const void* target() const { return target_; }
 
 private:
     using Key = std::array<unsigned char, 24>;
+    using Thunk = R (*)(const void* target, const Key& key, A... a);
+    template <class T>
+    static R callMethod(const void* target, const Key& key, A... a) {
+        R (T::*method)(A...);
+        std::memcpy(&method, key.data(), sizeof(method));
+        return (static_cast<T*>(const_cast<void*>(target))->*method)(std::forward<A>(a)...);
+    }
+    template <class T>
+    static R callConst(const void* target, const Key& key, A... a) {
+        R (T::*method)(A...) const;
+        std::memcpy(&method, key.data(), sizeof(method));
+        return (static_cast<const T*>(target)->*method)(std::forward<A>(a)...);
+    }
+
     const void* target_ = nullptr;
     Key key_{};
+    Thunk thunk_ = nullptr;  // a bound method; otherwise fn_
     std::function<R(A...)> fn_;
 };

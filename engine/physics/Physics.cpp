@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <glm/common.hpp>
 #include <glm/geometric.hpp>
 #include <glm/gtc/matrix_inverse.hpp>
 
@@ -12,6 +13,8 @@
 #include "engine/scene/Scene.h"
 
 namespace {
+
+bool physicsAlive = false;
 
 // Distance from `p` to the segment a..b.
 float segmentDistance(const glm::vec3& p, const glm::vec3& a, const glm::vec3& b) {
@@ -29,6 +32,10 @@ float radiusOf(const Collider& c) {
     return r;
 }
 
+float maxAbs(const glm::vec3& v) {
+    return std::max({std::abs(v.x), std::abs(v.y), std::abs(v.z)});
+}
+
 template <class T>
 void removeFrom(std::vector<Ref<T>>& list, const T* item) {
     list.erase(std::remove_if(list.begin(), list.end(),
@@ -43,22 +50,181 @@ Physics& Physics::get() {
     return p;
 }
 
+bool Physics::alive() {
+    return physicsAlive;
+}
+
+Physics::Physics() {
+    physicsAlive = true;
+    Node::framesHook_ = &Physics::placesChangedHook;
+}
+
+Physics::~Physics() {
+    physicsAlive = false;
+    Node::framesHook_ = nullptr;
+}
+
 void Physics::clear() {
-    colliders_.clear();
+    for (const Entry& e : entries_) {
+        if (!e.collider) continue;
+        e.collider->listed_ = false;
+        e.collider->nearBody_ = e.near;
+    }
+    entries_.clear();
     bodies_.clear();
     pairs_.clear();
+    views_.clear();
+    roughRejection_ = true;
+}
+
+size_t Physics::colliderCount() const {
+    return static_cast<size_t>(
+        std::count_if(entries_.begin(), entries_.end(), [](const Entry& e) { return e.collider; }));
+}
+
+size_t Physics::find(const Collider& c) const {
+    if (!c.listed_) return SIZE_MAX;
+    if (c.listHint_ < entries_.size() && entries_[c.listHint_].collider == &c) return c.listHint_;
+    for (size_t i = 0; i < entries_.size(); ++i) {
+        if (entries_[i].collider == &c) {
+            c.listHint_ = i;
+            return i;
+        }
+    }
+    return SIZE_MAX;
+}
+
+void Physics::countBelow(Collider& c, bool up) {
+    for (Node* n = &c.node(); n; n = n->parent_) {
+        if (up)
+            ++n->collidersBelow_;
+        else if (n->collidersBelow_ > 0)
+            --n->collidersBelow_;
+    }
 }
 
 void Physics::add(Collider& c) {
     c.hasPrev_ = false;
-    if (std::find(colliders_.begin(), colliders_.end(), &c) == colliders_.end())
-        colliders_.push_back(&c);
+    if (const size_t i = find(c); i != SIZE_MAX) {
+        entries_[i].hadPrev = false;
+        return;
+    }
+    Entry e;
+    e.collider = &c;
+    e.near = c.nearBody_;
+    c.listHint_ = entries_.size();
+    entries_.push_back(e);
+    c.listed_ = true;
+    countBelow(c, true);
 }
 
 void Physics::remove(Collider& c) {
-    if (stepping_) goneInStep_.push_back(&c);
-    removeFrom(colliders_, &c);
+    if (const size_t i = find(c); i != SIZE_MAX) {
+        c.nearBody_ = entries_[i].near;
+        // A step walks the list by index: a collider taken out meanwhile leaves a hole there
+        // until the step ends.
+        if (stepping_) {
+            entries_[i].collider = nullptr;
+            holes_ = true;
+        } else {
+            entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(i));
+        }
+        c.listed_ = false;
+        countBelow(c, false);
+    }
     forget(c);
+}
+
+void Physics::drop(Collider& c) {
+    // The node may be going too: it is not walked.
+    if (const size_t i = find(c); i != SIZE_MAX) {
+        if (stepping_) {
+            entries_[i].collider = nullptr;
+            holes_ = true;
+        } else {
+            entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(i));
+        }
+    }
+    c.listed_ = false;
+    forget(c);
+}
+
+void Physics::shapeChanged(Collider& c) {
+    if (const size_t i = find(c); i != SIZE_MAX) entries_[i].stale = true;
+}
+
+void Physics::placesChangedHook(Node& n) {
+    if (physicsAlive) get().placesChanged(n);
+}
+
+void Physics::placesChanged(Node& n) {
+    walk_.clear();
+    walk_.push_back(&n);
+    while (!walk_.empty()) {
+        Node* cur = walk_.back();
+        walk_.pop_back();
+        for (const auto& comp : cur->components()) {
+            auto* c = dynamic_cast<Collider*>(comp.get());
+            if (!c || !c->listed_) continue;
+            if (const size_t i = find(*c); i != SIZE_MAX) entries_[i].stale = true;
+        }
+        for (const auto& ch : cur->children()) {
+            if (ch->collidersBelow_) walk_.push_back(ch.get());
+        }
+    }
+}
+
+void Physics::workOut(Entry& e) {
+    const Collider& c = *e.collider;
+    // The centre placed by every node up to the root, not by the root itself.
+    glm::vec3 p = c.center_;
+    glm::vec3 scale(1.0f);
+    const Node* n = &c.node();
+    for (; n->parent_; n = n->parent_) {
+        p = n->pos_ + n->rot_ * (n->scale_ * p);
+        scale *= n->scale_;
+    }
+    e.local = p;
+    e.reach = c.reachAtScale(scale);
+    e.root = n;
+    e.stale = false;
+    ++placesWorkedOut_;
+}
+
+const Physics::RootView& Physics::view(const Node* root, const glm::vec3& now, float r) {
+    if (lastView_ < views_.size() && views_[lastView_].root == root) return views_[lastView_];
+    for (size_t i = 0; i < views_.size(); ++i) {
+        if (views_[i].root == root) {
+            lastView_ = i;
+            return views_[i];
+        }
+    }
+    RootView v;
+    v.root = root;
+    // A root's world matrix is its own position, rotation and scale, so it stretches a
+    // distance by no less than its smallest scale and a reach by no more than its largest.
+    const glm::vec3 s = glm::abs(root->scale_);
+    const float smallest = std::min({s.x, s.y, s.z});
+    v.maxScale = std::max({s.x, s.y, s.z});
+    v.minScale2 = smallest * smallest;
+    v.bodyLocal = (glm::conjugate(root->rot_) * (now - root->pos_)) / root->scale_;
+    v.base = r + 2.0f * kMaxSweep + 0.01f;
+    const float size =
+        std::max({maxAbs(root->pos_), maxAbs(now), v.maxScale * maxAbs(v.bodyLocal)});
+    v.slack = 0.01f + 1e-4f * size;
+    // Strongly uneven scales stretch rounding too far: those roots take the full test.
+    v.usable = smallest > 0.0f && v.maxScale <= 16.0f * smallest && std::isfinite(size) &&
+               std::isfinite(v.base);
+    views_.push_back(v);
+    lastView_ = views_.size() - 1;
+    return views_.back();
+}
+
+void Physics::setNear(Collider& c) {
+    if (const size_t i = find(c); i != SIZE_MAX)
+        entries_[i].near = true;
+    else
+        c.nearBody_ = true;
 }
 
 void Physics::add(Body& b) {
@@ -86,7 +252,15 @@ bool Physics::paired(const Collider& own, const Collider& other) const {
     return false;
 }
 
-bool Physics::overlaps(Collider& own, const glm::vec3& now, float r, Collider& other) const {
+bool Physics::pairedPlain(const Collider* own, const Collider* other) const {
+    for (const Pair& p : pairs_) {
+        if (p.ownPlain == own && p.otherPlain == other) return true;
+    }
+    return false;
+}
+
+bool Physics::overlaps(Collider& own, const glm::vec3& now, float r, Collider& other,
+                       bool& near) const {
     glm::vec3 centre;
     float reach;
     // The sweep never reaches further back than kMaxSweep: far pieces are out at once,
@@ -94,17 +268,17 @@ bool Physics::overlaps(Collider& own, const glm::vec3& now, float r, Collider& o
     other.roughBounds(centre, reach);
     const glm::vec3 d = centre - now;
     const float far = r + reach + kMaxSweep + 0.01f;
-    const float near = far + kMaxSweep;
+    const float nearBy = far + kMaxSweep;
     const float d2 = glm::dot(d, d);
-    if (d2 > near * near) return false;
-    other.nearBody_ = true;
+    if (d2 > nearBy * nearBy) return false;
+    near = true;
     if (d2 > far * far) return false;
     other.worldBounds(centre, reach);
     // Where the body was last step, seen from the other collider as it is now.
     glm::vec3 before = now;
     if (own.hasPrev_ && other.hasPrev_) {
         const glm::vec3 rel = glm::vec3(glm::inverse(other.prevWorld_) *
-                                        (own.prevWorld_ * glm::vec4(own.center, 1.0f)));
+                                        (own.prevWorld_ * glm::vec4(own.center(), 1.0f)));
         before = other.node().transformPoint(rel);
         if (glm::length(before - now) > kMaxSweep) before = now;
     }
@@ -120,7 +294,7 @@ bool Physics::overlaps(Collider& own, const glm::vec3& now, float r, Collider& o
 }
 
 void Physics::enter(Collider& own, Collider& other) {
-    pairs_.push_back({&own, &other});
+    pairs_.push_back({&own, &other, &own, &other});
     // Handlers may deactivate or destroy either side: walk token snapshots
     // (kept lists: a contact allocates nothing once they have grown).
     std::vector<Ref<Component>>& first = enterFirst_;
@@ -153,22 +327,22 @@ void Physics::step() {
         ~Stepping() {
             p.stepping_ = false;
             p.stepBodies_.clear();  // capacity kept; no handles held between steps
-            p.stepColliders_.clear();
-            p.goneInStep_.clear();
             p.ownColliders_.clear();
+            p.views_.clear();
+            if (p.holes_) {
+                p.entries_.erase(std::remove_if(p.entries_.begin(), p.entries_.end(),
+                                                [](const Entry& e) { return !e.collider; }),
+                                 p.entries_.end());
+                p.holes_ = false;
+            }
         }
     } stepping{*this};
-    // Handlers may add and remove bodies and colliders: walk copies, kept
-    // between steps so that a step allocates nothing once they have grown.
+    // Handlers may add and remove bodies and colliders: the bodies are walked on a copy,
+    // kept between steps so that a step allocates nothing once it has grown; the colliders
+    // in the list as the step began are walked by index (one added meanwhile comes after
+    // them and waits for the next step; one taken out leaves a hole).
     stepBodies_ = bodies_;
-    stepColliders_.clear();
-    for (const Ref<Collider>& c : colliders_) {
-        if (Collider* col = c.get()) stepColliders_.push_back(col);
-    }
-    const auto gone = [this](const Collider* c) {
-        return !goneInStep_.empty() &&
-               std::find(goneInStep_.begin(), goneInStep_.end(), c) != goneInStep_.end();
-    };
+    const size_t count = entries_.size();
     for (const Ref<Body>& body : stepBodies_) {
         if (!body || !body->isActiveAndEnabled()) continue;
         ownColliders_.clear();
@@ -177,19 +351,41 @@ void Physics::step() {
         }
         for (const Ref<Collider>& own : ownColliders_) {
             if (!own) continue;
-            own->nearBody_ = true;
+            setNear(*own);
             glm::vec3 now = own->worldCenter();
             float r = radiusOf(*own);
-            for (Collider* other : stepColliders_) {
+            views_.clear();
+            const Node* seenRoot = nullptr;
+            RootView seen;
+            for (size_t i = 0; i < count; ++i) {
+                Entry& e = entries_[i];
+                Collider* other = e.collider;
+                if (!other) continue;
+                // Far from the body on the kept place: the full test below would find it
+                // neither touching nor near, so there is nothing to do unless it has a pair.
+                if (e.stale) workOut(e);
+                if (roughRejection_ && e.root != seenRoot) {
+                    seen = view(e.root, now, r);
+                    seenRoot = e.root;
+                }
+                if (roughRejection_ && seen.usable) {
+                    const glm::vec3 d = e.local - seen.bodyLocal;
+                    const float reach =
+                        (seen.base + e.reach * seen.maxScale) * 1.0001f + seen.slack;
+                    if (seen.minScale2 * glm::dot(d, d) > reach * reach &&
+                        (pairs_.empty() || !pairedPlain(own.get(), other)))
+                        continue;
+                }
                 if (!own || !own->isActiveAndEnabled()) break;
-                if (gone(other) || !other->isActiveAndEnabled() || &other->node() == &body->node())
-                    continue;
+                if (!other->isActiveAndEnabled() || &other->node() == &body->node()) continue;
                 if (!own->isTrigger && !other->isTrigger) continue;
-                const bool touching = overlaps(*own, now, r, *other);
+                const bool touching = overlaps(*own, now, r, *other, e.near);
                 const bool was = paired(*own, *other);
                 if (touching && !was) {
-                    enter(*own, *other);
-                    // A handler may have moved the body.
+                    enter(*own, *other);  // may add to the list: `e` is not used after it
+                    // A handler may have moved the body or a root.
+                    views_.clear();
+                    seenRoot = nullptr;
                     if (own) {
                         now = own->worldCenter();
                         r = radiusOf(*own);
@@ -205,12 +401,17 @@ void Physics::step() {
             }
         }
     }
-    // The colliders of this step, on plain pointers (one taken out meanwhile is listed as
-    // gone; one added meanwhile has no frame yet and is near nothing).
-    for (Collider* c : stepColliders_) {
-        if (gone(c)) continue;
-        c->hasPrev_ = c->nearBody_;
-        if (c->nearBody_) c->prevWorld_ = c->node().worldMatrix();
-        c->nearBody_ = false;
+    // Only colliders near a body this step, or the last, keep or lose a frame: the others
+    // are not touched.
+    for (size_t i = 0; i < count; ++i) {
+        Entry& e = entries_[i];
+        Collider* c = e.collider;
+        if (!c) continue;
+        if (e.near || e.hadPrev) {
+            c->hasPrev_ = e.near;
+            if (e.near) c->prevWorld_ = c->node().worldMatrix();
+        }
+        e.hadPrev = e.near;
+        e.near = false;
     }
 }

@@ -10,8 +10,12 @@
 GLOMER_REGISTER_COMPONENT(SphereCollider)
 
 float SphereCollider::worldRadius() const {
-    const glm::vec3 s = glm::abs(node().lossyScale());
-    return std::abs(radius) * std::max({s.x, s.y, s.z});
+    return reachAtScale(node().lossyScale());
+}
+
+float SphereCollider::reachAtScale(const glm::vec3& scale) const {
+    const glm::vec3 s = glm::abs(scale);
+    return std::abs(radius_) * std::max({s.x, s.y, s.z});
 }
 
 glm::vec3 SphereCollider::closestPoint(const glm::vec3& world) const {
@@ -29,6 +33,6 @@ void SphereCollider::worldBounds(glm::vec3& centre, float& r) const {
 }
 
 void SphereCollider::roughBounds(glm::vec3& centre, float& r) const {
-    centre = node().roughWorldPoint(center);
+    centre = node().roughWorldPoint(center());
     r = worldRadius();
 }

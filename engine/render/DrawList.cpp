@@ -178,8 +178,8 @@ void DrawList::prepare() {
         const OverlayQuad& q = overlay_[i];
         const Texture* tex = q.texture ? q.texture : Texture::white().get();
         if (overlayBatches_.empty() || overlayBatches_.back().texture != tex ||
-            overlayBatches_.back().clip != q.clip) {
-            overlayBatches_.push_back({tex, q.clip, i, 0});
+            overlayBatches_.back().clip != q.clip || overlayBatches_.back().opaque != q.opaque) {
+            overlayBatches_.push_back({tex, q.clip, q.opaque, i, 0});
         }
         ++overlayBatches_.back().quadCount;
     }

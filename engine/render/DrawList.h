@@ -85,11 +85,15 @@ struct OverlayQuad {
     glm::vec2 uvs[4]{{0, 1}, {1, 1}, {1, 0}, {0, 0}};
     glm::vec4 color{1.0f};
     glm::ivec4 clip{0, 0, -1, -1};  // x, y, w, h in pixels; w < 0 means no clipping
+    // Every pixel it draws is opaque (texture and colour): drawn without
+    // blending, which gives the same pixels for less work.
+    bool opaque = false;
 };
 
 struct OverlayBatch {
     const Texture* texture = nullptr;
     glm::ivec4 clip{0, 0, -1, -1};
+    bool opaque = false;
     uint32_t firstQuad = 0;
     uint32_t quadCount = 0;
 };

@@ -584,8 +584,15 @@ void GlRenderer::drawOverlay(const DrawList& list, glm::ivec2 drawable, glm::vec
     glUseProgram(overlay_.id);
     glUniform2f(overlay_.screen, logical.x, logical.y);
     const glm::vec2 toPixels = glm::vec2(drawable) / logical;
-    bool premultiplied = false;
+    bool blending = true, premultiplied = false;
     for (const OverlayBatch& b : list.overlayBatches()) {
+        if (b.opaque == blending) {
+            blending = !b.opaque;
+            if (blending)
+                glEnable(GL_BLEND);
+            else
+                glDisable(GL_BLEND);
+        }
         const bool target = b.texture && b.texture->isRenderTarget();
         if (target != premultiplied) {
             glBlendFuncSeparate(target ? GL_ONE : GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE,

@@ -32,6 +32,10 @@ void ParticleSim::stop(bool clear) {
 void ParticleSim::emit(int count, const glm::mat4& emitter) {
     const int room = std::max(settings.maxParticles, 0) - int(particles_.size());
     count = std::min(count, room);
+    // Room for the most particles at once, taken at the first emission: a playing effect
+    // then never grows its list.
+    if (count > 0 && particles_.capacity() < size_t(settings.maxParticles))
+        particles_.reserve(size_t(settings.maxParticles));
     const float spread = glm::radians(std::clamp(settings.spread, 0.0f, 180.0f));
     const glm::mat3 rot = glm::mat3(emitter);
     for (int i = 0; i < count; ++i) {

@@ -6,6 +6,8 @@
 
 #include "engine/scene/Scene.h"
 
+void (*Node::framesHook_)(Node&) = nullptr;
+
 Node::Node(std::string name) : name_(std::move(name)) {}
 
 Node::~Node() = default;
@@ -39,6 +41,9 @@ void Node::setParent(Node* p, bool keepWorld) {
         ws = lossyScale();
     }
 
+    // The listed colliders below go with the node.
+    for (Node* a = parent_; a && collidersBelow_; a = a->parent_)
+        a->collidersBelow_ -= std::min(a->collidersBelow_, collidersBelow_);
     std::unique_ptr<Node> self = scene.detach(*this);
     parent_ = p;
     if (p) {
@@ -47,6 +52,8 @@ void Node::setParent(Node* p, bool keepWorld) {
     } else {
         scene.adoptRoot(std::move(self));
     }
+    for (Node* a = parent_; a && collidersBelow_; a = a->parent_)
+        a->collidersBelow_ += collidersBelow_;
     if (keepWorld) {
         setPosition(wp);
         setRotation(wr);
@@ -55,6 +62,7 @@ void Node::setParent(Node* p, bool keepWorld) {
                        ps.z != 0.f ? ws.z / ps.z : ws.z});
     }
     markDirty();
+    placeUnderRootChanged();
     const bool now = activeInHierarchy();
     if (was != now) scene.hierarchyActivationChanged(*this, now);
 }
@@ -121,18 +129,22 @@ void Node::setLocalPosition(const glm::vec3& p) {
     pos_ = p;
     dirty_ = false;
     markDirty();
+    // A root is the frame its colliders are kept in: its own moves change nothing there.
+    if (parent_) placeUnderRootChanged();
 }
 
 void Node::setLocalRotation(const glm::quat& q) {
     rot_ = glm::normalize(q);
     dirty_ = false;
     markDirty();
+    if (parent_) placeUnderRootChanged();
 }
 
 void Node::setLocalScale(const glm::vec3& s) {
     scale_ = s;
     dirty_ = false;
     markDirty();
+    if (parent_) placeUnderRootChanged();
 }
 
 glm::vec3 Node::localEulerAngles() const {

@@ -108,7 +108,14 @@ public:
 
 private:
     friend class Scene;
+    friend class Physics;
     void markDirty();
+    // This node's place under its root changed (its own transform, or a new parent): the
+    // contact step keeps each listed collider's rough place in its root's frame.
+    void placeUnderRootChanged() {
+        if (collidersBelow_ && framesHook_) framesHook_(*this);
+    }
+    static void (*framesHook_)(Node&);
     void collectActive(std::vector<Node*>& out);
 
     std::string name_;
@@ -130,6 +137,9 @@ private:
     glm::vec3 scale_{1.f};
     mutable glm::mat4 world_{1.f};
     mutable bool dirty_ = true;
+    // Colliders listed for contacts on this node and below it (kept by the contact step; at
+    // least the true number, so that a move of a subtree without any is not walked).
+    uint32_t collidersBelow_ = 0;
 };
 
 template <class T>

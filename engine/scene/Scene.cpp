@@ -142,11 +142,16 @@ void Scene::prepareLive() {
         liveHoles_ = 0;
     }
     // What came alive was added at the end: a few pieces are moved into place
-    // one by one, many at once (a scene being loaded) are sorted.
+    // one by one; many at once (a module of the track, a scene being loaded) are
+    // sorted among themselves and merged in, into a second list that is kept.
     const auto tail = std::is_sorted_until(live_.begin(), live_.end(), byCreation);
     if (live_.end() - tail > 32) {
-        std::sort(live_.begin(), live_.end(), byCreation);
-        from = 0;
+        std::sort(tail, live_.end(), byCreation);
+        const auto at = std::upper_bound(live_.begin(), tail, *tail, byCreation);
+        from = std::min(from, size_t(at - live_.begin()));
+        liveMerge_.resize(live_.size());
+        std::merge(live_.begin(), tail, tail, live_.end(), liveMerge_.begin(), byCreation);
+        live_.swap(liveMerge_);
     } else {
         for (auto it = tail; it != live_.end(); ++it) {
             const auto at = std::upper_bound(live_.begin(), it, *it, byCreation);

@@ -110,6 +110,7 @@ private:
     // added at the end, one that stops leaves a hole, and before the next walk
     // the holes are closed and the order restored (only when something changed).
     std::vector<Component*> live_;
+    std::vector<Component*> liveMerge_;  // the other half of a merge, kept for the next one
     size_t liveHoles_ = 0;
     bool liveChanged_ = false;
     struct Walk {

@@ -76,6 +76,12 @@ TextShaper::~TextShaper() {
 
 std::u32string TextShaper::decodeUtf8(std::string_view s) {
     std::u32string out;
+    decodeUtf8(s, out);
+    return out;
+}
+
+void TextShaper::decodeUtf8(std::string_view s, std::u32string& out) {
+    out.clear();  // keeps its room: a label that changes every frame decodes into the same buffer
     out.reserve(s.size());
     size_t i = 0;
     while (i < s.size()) {
@@ -104,7 +110,6 @@ std::u32string TextShaper::decodeUtf8(std::string_view s) {
         out.push_back(cp);
         i += n;
     }
-    return out;
 }
 
 // Runs: the bidi levels of the text (its paragraph direction given, brackets
@@ -341,7 +346,7 @@ void TextShaper::shape(std::string_view utf8, int pixelSize, float maxWidth, flo
     out.clear();
     FontLibrary& lib = FontLibrary::get();
     if (!lib.ready() || pixelSize <= 0) return;
-    text_ = decodeUtf8(utf8);
+    decodeUtf8(utf8, text_);
     lib.assignFaces(text_, faces_);
     // The line box is the first font's. Fallback fonts declare far taller
     // boxes than their letters need (Noto Sans Arabic's is 2.1 em against

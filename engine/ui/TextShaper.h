@@ -54,6 +54,7 @@ public:
                ShapedText& out);
 
     static std::u32string decodeUtf8(std::string_view s);
+    static void decodeUtf8(std::string_view s, std::u32string& out);
 
     TextShaper(const TextShaper&) = delete;
     TextShaper& operator=(const TextShaper&) = delete;

@@ -72,6 +72,62 @@ std::vector<uint8_t> builtin(const std::string& name, int& w, int& h) {
     return px;
 }
 
+// Where a w x h picture shows and where it is solid, as Region::visible and
+// Region::opaque. A bilinear sample at texel coordinate s reads the texels
+// around s - 0.5 and s + 0.5, so a sample more than half a texel outside the
+// texels with any alpha reads none of them, and one at least half a texel
+// inside a rectangle of solid texels reads only those; a whole texel of margin
+// keeps the rounding of the rasteriser's coordinates on the safe side.
+void coverage(int w, int h, const uint8_t* rgba, int stride, glm::vec4& visible,
+              glm::vec4& opaque) {
+    int x0 = w, y0 = h, x1 = 0, y1 = 0;
+    // The largest rectangle of solid texels: per row, the height of the solid
+    // column ending there, and the largest rectangle under that skyline.
+    std::vector<int> run(size_t(w) + 1, 0), stack;
+    stack.reserve(size_t(w) + 1);
+    long best = 0;
+    glm::ivec4 solid{0, 0, 0, 0};  // x0, y0, x1, y1 in texels
+    for (int y = 0; y < h; ++y) {
+        const uint8_t* row = rgba + ptrdiff_t(y) * stride;
+        for (int x = 0; x < w; ++x) {
+            const uint8_t a = row[x * 4 + 3];
+            if (a > 0) {
+                x0 = std::min(x0, x);
+                x1 = std::max(x1, x + 1);
+                y0 = std::min(y0, y);
+                y1 = std::max(y1, y + 1);
+            }
+            run[size_t(x)] = a == 255 ? run[size_t(x)] + 1 : 0;
+        }
+        stack.clear();
+        for (int x = 0; x <= w; ++x) {
+            const int height = x < w ? run[size_t(x)] : 0;
+            while (!stack.empty() && run[size_t(stack.back())] >= height) {
+                const int top = run[size_t(stack.back())];
+                stack.pop_back();
+                const int left = stack.empty() ? 0 : stack.back() + 1;
+                if (long(top) * (x - left) > best) {
+                    best = long(top) * (x - left);
+                    solid = {left, y + 1 - top, x, y + 1};
+                }
+            }
+            stack.push_back(x);
+        }
+    }
+    const float fw = float(w), fh = float(h);
+    if (x1 <= x0) {
+        visible = glm::vec4(0.f);
+    } else {
+        visible = {std::max(0.f, float(x0 - 1) / fw), std::max(0.f, float(y0 - 1) / fh),
+                   std::min(1.f, float(x1 + 1) / fw), std::min(1.f, float(y1 + 1) / fh)};
+    }
+    opaque = glm::vec4(0.f);
+    if (solid.z - solid.x > 2 && solid.w - solid.y > 2) {
+        opaque = {float(solid.x + 1) / fw, float(solid.y + 1) / fh, float(solid.z - 1) / fw,
+                  float(solid.w - 1) / fh};
+    }
+}
+
 }  // namespace
 
 UiAtlas& UiAtlas::get() {
@@ -201,6 +257,7 @@ UiAtlas::Region UiAtlas::pack(int w, int h, const uint8_t* rgba, int stride) {
     const float sx = 1.f / float(page->width), sy = 1.f / float(page->height);
     r.uv = {float(x0) * sx, 1.f - float(y0) * sy, float(x0 + w) * sx, 1.f - float(y0 + h) * sy};
     r.size = {w, h};
+    if (w > 0 && h > 0) coverage(w, h, rgba, stride, r.visible, r.opaque);
     return r;
 }
 
@@ -211,6 +268,8 @@ const UiAtlas::Region& UiAtlas::white() {
         white_ = r;
         const float cx = (r.uv.x + r.uv.z) * 0.5f, cy = (r.uv.y + r.uv.w) * 0.5f;
         white_.uv = {cx, cy, cx, cy};
+        white_.visible = {0.f, 0.f, 1.f, 1.f};
+        white_.opaque = r.opaque.z > r.opaque.x ? glm::vec4(0.f, 0.f, 1.f, 1.f) : glm::vec4(0.f);
     }
     return white_;
 }
@@ -243,6 +302,7 @@ const UiAtlas::Region& UiAtlas::sprite(const std::string& name) {
             r.texture = tex.get();
             r.uv = {0.f, 1.f, 1.f, 0.f};
             r.size = {img.width, img.height};
+            coverage(img.width, img.height, img.pixels.data(), img.width * 4, r.visible, r.opaque);
         }
     }
     if (!r.valid()) {

@@ -28,10 +28,17 @@ public:
     // A packed rectangle: its page texture, its texture coordinates (u0, v0 at
     // the top-left corner, u1, v1 at the bottom-right; v as the overlay reads it)
     // and its size in pixels.
+    // `visible` and `opaque` are parts of the region (u0, v0, u1, v1, 0..1 from
+    // its top-left corner, as UiQuadWriter::rect takes them): outside `visible`
+    // every sample is fully transparent, inside `opaque` fully opaque, filtering
+    // included (both keep a texel's margin). A part wholly inside `opaque` may be
+    // drawn without blending, and what lies outside `visible` need not be drawn.
     struct Region {
         const Texture* texture = nullptr;
         glm::vec4 uv{0.f};
         glm::ivec2 size{0, 0};
+        glm::vec4 visible{0.f, 0.f, 1.f, 1.f};
+        glm::vec4 opaque{0.f};  // empty when no part is
         bool valid() const { return texture != nullptr; }
     };
     // A glyph: its region and where its bitmap sits from the pen position

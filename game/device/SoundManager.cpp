@@ -68,7 +68,11 @@ void SoundManager::Init(std::shared_ptr<ISoundPlayer> p, bool isOneToggle) {
         j["isOpenSe"] = sm.isOpenSe;
         j["isOpenBGM"] = sm.IsOpenBGM();
         j["bgm"] = sm._type;
-        j["effects"] = sm.started_;
+        nlohmann::ordered_json effects = nlohmann::ordered_json::object();
+        for (const auto& [name, n] : sm.started_) {
+            if (n > 0) effects[name] = n;  // the preloaded ones count from their first play
+        }
+        j["effects"] = std::move(effects);
         return j;
     });
     EventBroader::inst().AddEvent(TEST_PLAY_SE,
@@ -91,6 +95,11 @@ void SoundManager::onTestPlaySe(const std::any& param) {
 
 void SoundManager::onTestSeSwitch(const std::any& param) {
     if (const auto* v = std::any_cast<std::string>(&param)) IsOpenSe(*v != "0");
+}
+
+void SoundManager::remember(const ClipPtr& clip) {
+    if (clip) started_.try_emplace(clip->name(), 0);
+    // The clip stays in the asset manager's cache, as every played one does.
 }
 
 void SoundManager::attach(std::shared_ptr<ISoundPlayer> p) {

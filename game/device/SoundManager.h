@@ -50,6 +50,11 @@ public:
     // A missing one is reported once ("找不到资源：") and remembered, so later plays
     // cost nothing and log nothing.
     static ClipPtr LoadClip(const std::string& name);
+    // Looks the named effects up now, so that playing them later looks up nothing new.
+    template <size_t N>
+    void Preload(const char* const (&names)[N]) {
+        for (const char* n : names) remember(LoadClip(n));
+    }
 
     // Settings keys, under the product name as every stored switch is.
     static std::string SeKey();
@@ -75,6 +80,7 @@ public:
 
 private:
     AudioSource* freeSource();
+    void remember(const ClipPtr& clip);
     void onTestPlaySe(const std::any& param);
     void onTestSeSwitch(const std::any& param);
 

@@ -15,4 +15,9 @@ struct SoundType {
     static constexpr const char* Touch = "se/touch";
     static constexpr const char* Obs = "se/obs";
     static constexpr const char* Flaser = "se/flaser";
+    // Every effect the play scene can start, resolved once at start-up so that no look-up
+    // by name happens during play (the drop-in's two bounces included).
+    static constexpr const char* Effects[] = {Bigger,  Broken, CLICK,  Over,      Jump,
+                                              SpeedUp, Magnet, Move,   Start,     GetItem,
+                                              Touch,   Obs,    Flaser, "se/hit2", "se/hit3"};
 };

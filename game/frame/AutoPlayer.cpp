@@ -216,6 +216,8 @@ void AutoPlayer::look(const Node& ball) {
     // A piece seen on the frame before shows which way and how fast it moves.
     std::swap(sighted_, lastSighted_);
     sighted_.clear();
+    // Both lists get room for every piece seen, so that the swap never leaves one too small.
+    if (sighted_.capacity() < seen_.size()) sighted_.reserve(2 * seen_.size());
     const bool lastFrame = lookedAt_ == frame - 1;
     for (Seen& s : seen_) {
         if (!s.col) continue;

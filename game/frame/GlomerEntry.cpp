@@ -25,6 +25,7 @@
 #include "game/ball/ColliderChecker.h"
 #include "game/device/ShakeManager.h"
 #include "game/device/SoundManager.h"
+#include "game/device/SoundType.h"
 #include "game/frame/EventBroader.h"
 #include "game/frame/GameMgr.h"
 #include "game/frame/IScoreServer.h"
@@ -163,6 +164,7 @@ void GlomerEntry::InitManagers() {
     }
     // 6. sound
     SoundManager::inst().Init(nullptr, true);
+    SoundManager::inst().Preload(SoundType::Effects);
     // 7. money
     MoneyMananger::inst().Init(3, false, "");
     // 8. skins

@@ -19,6 +19,18 @@
 //   1400 end 380                  the death that ends the log, with the score then
 //
 // Everything else a run does follows from these, the content and the code.
+//
+// The compact form (toCompact) is what a score submission carries: a steer on
+// nearly every frame makes the text long, and its digits do not compress. It
+// keeps the same start lines under "# glomer run log 2", then the end as
+// "end FRAME SCORE", then "events N S" and, after that line's newline, the
+// events in binary:
+//   N varints (7 bits a byte, low first), each (frames since the last event << 2) | kind,
+//       kind 0 steer, 1 play, 2 revive, 3 revive update;
+//   then the S steers' IEEE single bits in four planes: the highest byte of every
+//       steer, then the next byte of every steer, and so on (signs and exponents
+//       repeat, so the planes compress where the whole numbers would not).
+// parse reads both forms; a text log stays readable.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -47,8 +59,14 @@ struct RunLog {
     int32_t score = 0;
 
     std::string toText() const;
-    // Nothing, with `error` saying why, for a text that is not a whole run log: a line that
-    // cannot be read, events out of order, no end, or an end past `maxFrames`.
+    std::string toCompact() const;
+    // Nothing, with `error` saying why, for a text or compact log that is not a whole run
+    // log: a line that cannot be read, events out of order, no end, or an end past
+    // `maxFrames`.
     static std::optional<RunLog> parse(const std::string& text, int64_t maxFrames,
                                        std::string& error);
+
+private:
+    static std::optional<RunLog> parseCompact(const std::string& data, int64_t maxFrames,
+                                              std::string& error);
 };

@@ -29,6 +29,8 @@ RunRecorder::~RunRecorder() {
 
 void RunRecorder::begin(int32_t mode, int32_t lvl) {
     log_ = RunLog{};
+    // Room for the inputs of a long run up front, rather than growing it during play.
+    log_.events.reserve(kEventsAhead);
     log_.content = ContentVersion::current();
     log_.mode = mode;
     log_.lvl = lvl;
@@ -50,13 +52,12 @@ std::string RunRecorder::finish(int32_t score) {
     RunLog done = log_;
     done.endFrame = Time::frameCount() - startFrame_;
     done.score = score;
-    std::string text = done.toText();
     if (!file.empty()) {
         std::ofstream out(file, std::ios::trunc);
-        out << text;
+        out << done.toText();
         if (!out) Log::error("run log: cannot write {}", file);
     }
-    return text;
+    return done.toCompact();
 }
 
 void RunRecorder::add(RunLog::Event::Kind kind, float x) {

@@ -20,7 +20,8 @@ public:
     // A run's reset, before the track is built: a new log (and, for an endless
     // run, a new seed).
     void begin(int32_t mode, int32_t lvl);
-    // The log so far, closed by a death at this frame with `score`; the run
+    // The log so far, closed by a death at this frame with `score`, in the
+    // compact form a submission carries (the file gets the text); the run
     // goes on being recorded (a revive may follow).
     std::string finish(int32_t score);
     bool active() const { return active_; }
@@ -30,6 +31,8 @@ public:
     static inline std::string file;
 
 private:
+    // Inputs a run's log has room for from its start (a drag is a few a second).
+    static constexpr size_t kEventsAhead = 4096;
     void onSteer(const std::any& x);
     void onPlay(const std::any&);
     void onRevive(const std::any&);

@@ -1,6 +1,7 @@
 #include "game/frame/RunReplay.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <nlohmann/json.hpp>
 
 #include "engine/app/Engine.h"
@@ -73,6 +74,20 @@ bool decksFit(LvlMgr::DeckSet& decks) {
 Actor* ball() {
     return GameSceneMgr::exists() ? dynamic_cast<Actor*>(GameSceneMgr::inst().actor.get())
                                   : nullptr;
+}
+
+// Where the ball and the world stand as the ball dies (it leaves the scene right after).
+std::string deathState() {
+    const Actor* a = ball();
+    if (!a || !a->ballGo || !a->actorGo()) return {};
+    const Node* world = a->sceneRoot();
+    const glm::vec3 at = a->actorGo()->position();
+    const glm::vec3 w = world ? world->position() : glm::vec3(0.f);
+    const glm::vec3 size = a->ballGo->lossyScale();
+    char buf[384];
+    std::snprintf(buf, sizeof buf, "ball %a %a %a world %a %a %a scale %a %a %a", at.x, at.y, at.z,
+                  w.x, w.y, w.z, size.x, size.y, size.z);
+    return buf;
 }
 
 }  // namespace
@@ -149,6 +164,7 @@ RunReplay::Result RunReplay::play(const RunLog& log, std::chrono::milliseconds b
                                       ++deaths;
                                       r.deathFrame = frame;
                                       r.score = game.score;
+                                      r.state = deathState();
                                       // What the entry does at a death (the screens aside).
                                       game.isPlay = false;
                                       EventBroader::inst().BroadEvent(GameMgr::OnGameOver, false);
@@ -225,7 +241,6 @@ RunReplay::Result RunReplay::play(const RunLog& log, std::chrono::milliseconds b
         }
     }
     r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
-    r.state = SimTrace::digest();
     if (!r.error.empty()) return r;
     if (!fault.empty()) {
         r.error = fault;

@@ -20,7 +20,9 @@ public:
         int64_t deathFrame = -1;  // the replay's last death
         int32_t score = 0;        // the score at that death
         double seconds = 0;       // wall time of the frames
-        uint64_t state = 0;       // the world at the end (SimTrace::digest)
+        // Where the run stood at that death, exactly (hexadecimal floats: the ball, the
+        // world it rolls through, the ball's scale), so that two builds can be compared.
+        std::string state;
     };
 
     // Frames run past `budget` end the replay unconfirmed.

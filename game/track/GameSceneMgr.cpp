@@ -305,10 +305,11 @@ void GameSceneMgr::playEff(Node* src, const std::string& token, const glm::vec3&
     if (!node) return;
     node->setPosition(pos);
     playEff(node);
-    Ref<Node> ref(node);
-    Laya::timer().once(3000, node, [ref, token] {
-        if (Node* n = ref.get()) Rundle::NodePoolManager::inst().ReturnGoPool(n, token);
-    });
+    // Back to the pool in 3 s. The node's own timers hold the call (they go with the node),
+    // and its pool unit makes it: a bound method, so a hit allocates nothing.
+    Rundle::NodePoolUnit* unit = Rundle::NodePoolManager::getUnit(node, token);
+    unit->backKey = &token;
+    Laya::timer().once(3000, node, LayaTimer::Action(unit, &Rundle::NodePoolUnit::giveBack));
 }
 
 void GameSceneMgr::playBrokenBigEff(const glm::vec3& pos) {

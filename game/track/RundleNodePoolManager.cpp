@@ -16,13 +16,19 @@ const bool registeredUnit =
 
 namespace Rundle {
 
+void NodePoolUnit::giveBack() {
+    if (backKey) NodePoolManager::inst().ReturnGoPool(&node(), *backKey);
+}
+
 namespace {
 // The registry of every pooled node outlives the managers; the app's teardown clears it.
 void noteRegistryUsed() {
     if (!NodePoolManager::dics.empty()) return;
     Disposers::add(&NodePoolManager::dics, [] {
         NodePoolManager::dics.clear();
+        NodePoolManager::byId_.clear();
         NodePoolManager::uidCurrent = 0;
+        ++NodePoolManager::dicsEpoch;
     });
 }
 }  // namespace
@@ -46,12 +52,17 @@ NodePoolManager::Pool& NodePoolManager::pool(std::string_view key) {
     return it->second;
 }
 
-Node* NodePoolManager::nodeOf(std::string_view key, int32_t id) {
-    auto d = dics.find(key);
-    if (d == dics.end()) return nullptr;
-    auto u = d->second.find(id);
-    if (u == d->second.end() || !u->second) return nullptr;
-    return &u->second->node();
+NodePoolUnit* NodePoolManager::unitOf(Pool& p, std::string_view key, int32_t id) {
+    if (!p.registry || p.registryEpoch != dicsEpoch) {
+        auto d = dics.find(key);
+        if (d == dics.end()) return nullptr;
+        p.registry = &d->second;
+        p.registryEpoch = dicsEpoch;
+    }
+    // By id straight away; a unit registered under another key is not this pool's.
+    if (id < 0 || static_cast<size_t>(id) >= byId_.size()) return nullptr;
+    NodePoolUnit* u = byId_[static_cast<size_t>(id)].get();
+    return u && u->registry == p.registry ? u : nullptr;
 }
 
 void NodePoolManager::park(Node& n, Pool& p, std::string_view key) {
@@ -89,8 +100,10 @@ Node* NodePoolManager::GetGoFromPool(Node* source, std::string_view key, Node* p
     Pool& p = pool(key);
     while (!p.free.empty()) {
         const int32_t id = p.free.pop();
-        Node* n = nodeOf(key, id);
-        if (!n || n->isDestroying()) continue;  // gone since it was given back
+        NodePoolUnit* u = unitOf(p, key, id);
+        if (!u || u->node().isDestroying()) continue;  // gone since it was given back
+        u->free = false;
+        Node* n = &u->node();
         if (source) restorePose(*n, *source);
         n->setActive(true);
         p.used.push_back(id);
@@ -115,7 +128,10 @@ void NodePoolManager::ReturnGoPool(Node* obj, std::string_view key) {
     }
     Pool& p = pool(key);
     NodePoolUnit* u = getUnit(obj, key);
-    if (!p.free.contains(u->id)) p.free.push(u->id);
+    if (!u->free) {
+        u->free = true;
+        p.free.push(u->id);
+    }
     auto it = std::find(p.used.begin(), p.used.end(), u->id);
     if (it != p.used.end()) p.used.erase(it);
     park(*obj, p, key);
@@ -130,9 +146,13 @@ void NodePoolManager::ReturnAllObjes(std::string_view key) {
     if (it == pools.end()) return;
     Pool& p = it->second;
     for (int32_t id : p.used) {
-        if (p.free.contains(id)) continue;
+        NodePoolUnit* u = unitOf(p, key, id);
+        if (u && u->free) continue;
         p.free.push(id);
-        if (Node* n = nodeOf(key, id)) park(*n, p, key);
+        if (u) {
+            u->free = true;
+            park(u->node(), p, key);
+        }
     }
     p.used.clear();
     // Everything is back: the next run takes the nodes oldest first, whatever order the
@@ -147,7 +167,12 @@ void NodePoolManager::CleanAllObjs(std::string_view key) {
         return;
     }
     if (auto it = pools.find(key); it != pools.end()) pools.erase(it);
-    if (auto it = dics.find(key); it != dics.end()) dics.erase(it);
+    if (auto it = dics.find(key); it != dics.end()) {
+        for (const auto& [id, unit] : it->second) {
+            if (static_cast<size_t>(id) < byId_.size()) byId_[static_cast<size_t>(id)] = nullptr;
+        }
+        dics.erase(it);
+    }
 }
 
 NodePoolUnit* NodePoolManager::Clone(Node* go, bool sameParent, Node* parent,
@@ -165,7 +190,12 @@ NodePoolUnit* NodePoolManager::getUnit(Node* go, std::string_view key) {
     if (!key.empty()) {
         u->id = uidCurrent++;
         noteRegistryUsed();
-        dics[std::string(key)][u->id] = u;
+        auto& registry = dics[std::string(key)];
+        registry[u->id] = u;
+        u->registry = &registry;
+        if (byId_.size() <= static_cast<size_t>(u->id))
+            byId_.resize(static_cast<size_t>(u->id) + 1);
+        byId_[static_cast<size_t>(u->id)] = u;
     }
     return u;
 }

@@ -67,6 +67,9 @@ public:
     // Every node ever registered, per key and id; shared by all instances.
     static inline KeyMap<std::unordered_map<int32_t, Ref<NodePoolUnit>>> dics;
     static inline int32_t uidCurrent = 0;
+    static inline uint32_t dicsEpoch = 0;
+    // The same units by id (ids are dense and never reused): the pools' look-up.
+    static inline std::vector<Ref<NodePoolUnit>> byId_;
 
 private:
     struct Pool {
@@ -75,9 +78,13 @@ private:
         // The free nodes of the key, under pooltF: one short child list per key, so
         // that taking a node never shifts the thousands of free nodes of other keys.
         Ref<Node> shelf;
+        // The key's entry in dics, found once (it lives as long as the pool, or until the
+        // registry is cleared at teardown, which moves dicsEpoch on).
+        std::unordered_map<int32_t, Ref<NodePoolUnit>>* registry = nullptr;
+        uint32_t registryEpoch = 0;
     };
     Pool& pool(std::string_view key);
-    static Node* nodeOf(std::string_view key, int32_t id);
+    static NodePoolUnit* unitOf(Pool& p, std::string_view key, int32_t id);
     void park(Node& n, Pool& p, std::string_view key);
 
     KeyMap<Pool> pools;

@@ -15,6 +15,7 @@
 #include "game/track/ParkourDataMgr.h"
 #include "game/track/RundleNodePoolManager.h"
 #include "game/track/WeatherMgr.h"
+#include "game/track/objects/CoinCollectMechine.h"
 #include "game/track/objects/CoinComponent.h"
 #include "game/track/objects/DyObstaticComponent.h"
 #include "game/track/objects/HillComponent.h"
@@ -27,7 +28,11 @@
 
 namespace {
 const std::string kNoKey;
-}
+const size_t kBlocksOffTrack =
+    static_cast<size_t>(CoinCollectMechine::MAX_COUNT) +
+    static_cast<size_t>(std::ceil(CoinCollectMechine::DieLuoCubeRate *
+                                  static_cast<float>(CoinCollectMechine::MAX_COUNT)));
+}  // namespace
 
 SceneViewMgr::SceneViewMgr(TrackScene& owner) : scene(owner) {
     reloadRoadCount = 2;
@@ -137,20 +142,33 @@ std::vector<SceneViewMgr::PieceCount> SceneViewMgr::mostPerModule() const {
 size_t SceneViewMgr::prewarm() {
     auto& pools = Rundle::NodePoolManager::inst();
     size_t made = 0;
+    size_t pooled = 0, blocks = 0, perModule = 0;
     for (const PieceCount& need : mostPerModule()) {
         const PieceKindInfo& info = scene.piece(need.kind);
         const std::string& key = info.keys[need.index];
         Node* src = info.templateAt(need.index);
         if (!src || info.lacking(*src)) continue;
-        const size_t want =
-            static_cast<size_t>(need.count) * static_cast<size_t>(reloadRoadCount + 1);
+        size_t want = static_cast<size_t>(need.count) * static_cast<size_t>(reloadRoadCount + 1);
+        // Blocks stuck to the ball, or knocked off it and still falling, are out of the
+        // modules' count: a full shell plus one hit's worth may be of any one key.
+        if (need.kind == PieceKind::Coin) want += kBlocksOffTrack;
         const size_t have = pools.freeCount(key) + pools.usedCount(key);
         for (size_t n = have; n < want; ++n) {
             if (!pools.GetGoFromPool(src, key, nullptr)) break;
             ++made;
         }
         pools.ReturnAllObjes(key);
+        const size_t kept = pools.freeCount(key);
+        pooled += kept;
+        if (need.kind == PieceKind::Coin) blocks += kept;
+        perModule += static_cast<size_t>(need.count);
     }
+    // The lists of placed pieces get room for every pooled node now, not as play first
+    // reaches each of them.
+    objs.reserve(pooled);
+    scene.coinComs.reserve(blocks);
+    placedIn(0);
+    for (auto& placed : placed_) placed.reserve(perModule);
     return made;
 }
 
@@ -177,6 +195,7 @@ void SceneViewMgr::reset() {
         if (SceneObjComponent* s = so.get()) s->isAdded = false;
     }
     objs.clear();
+    for (auto& placed : placed_) placed.clear();
     curRoadLength = 0;
     LvlMgr& lvls = LvlMgr::inst();
     const int32_t n = lvls.getStartLvl();
@@ -208,15 +227,34 @@ void SceneViewMgr::LoadEndModule(int32_t) {
     isNeedLoadEnd = true;
 }
 
+std::vector<std::pair<size_t, Ref<SceneObjComponent>>>& SceneViewMgr::placedIn(int32_t roadindex) {
+    // The module being given back, the live ones and the one being placed.
+    const size_t slots = static_cast<size_t>(std::max(reloadRoadCount, 0)) + 2;
+    if (placed_.size() != slots) {
+        placed_.clear();
+        placed_.resize(slots);
+    }
+    const int64_t n = static_cast<int64_t>(slots);
+    return placed_[static_cast<size_t>(((roadindex % n) + n) % n)];
+}
+
 void SceneViewMgr::returnRes(int32_t roadindex) {
     auto& pools = Rundle::NodePoolManager::inst();
-    for (const auto& ref : objs) {
-        SceneObjComponent* so = ref.get();
-        if (!so || so->roadIndex != roadindex) continue;
+    // In the order of objs, as pieces have always been given back: that order decides which
+    // node the pools hand out next.
+    auto& placed = placedIn(roadindex);
+    std::sort(placed.begin(), placed.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (size_t i = 0; i < placed.size(); ++i) {
+        if (i > 0 && placed[i].first == placed[i - 1].first) continue;
+        SceneObjComponent* so = placed[i].second.get();
+        if (!so || so->roadIndex != roadindex || !so->isAdded || so->listIndex != placed[i].first)
+            continue;
         CoinComponent* coin = so->coin.get();
         if (coin && coin->isAttach) continue;  // stuck to the ball: the ball gives it back
         pools.ReturnGoPool(&so->node(), so->poolToken);
     }
+    placed.clear();
 }
 
 void SceneViewMgr::returnPool() {
@@ -230,9 +268,11 @@ void SceneViewMgr::list(SceneObjComponent& so, const std::string& key, int32_t _
     so.poolToken = key;
     if (!so.isAdded) {
         so.isAdded = true;
+        so.listIndex = objs.size();
         objs.emplace_back(&so);
     }
     so.roadIndex = _roadIndex;
+    placedIn(_roadIndex).emplace_back(so.listIndex, &so);
 }
 
 void SceneViewMgr::showView(int32_t lvl, int32_t roadstartLen, int32_t _roadIndex) {

@@ -55,8 +55,9 @@ public:
     // Builds the pool keys of every kind from the template lists (once the table is filled).
     void prepareKeys();
     // Fills every track pool with as many nodes as the view can ever hold at once of its key:
-    // (reloadRoadCount + 1) modules, each the level file's most demanding module for that key.
-    // Play then never instantiates a piece. Returns the number of nodes made.
+    // (reloadRoadCount + 1) modules, each the level file's most demanding module for that key,
+    // and for coin blocks also a full shell on the ball and the blocks of one hit still in the
+    // air. Play then never instantiates a piece. Returns the number of nodes made.
     size_t prewarm();
     // What the level file's modules need at most of each key, one module at a time.
     std::vector<PieceCount> mostPerModule() const;
@@ -100,6 +101,12 @@ private:
                      std::vector<int32_t>& perCoin) const;
     // Logs once per key that a template lacks what the builder arms on it.
     void missing(const std::string& key, const char* what);
+
+    // The pieces each live module placed, in placing order, so that giving a module back
+    // looks only at its own pieces: module r is in placed_[r % placed_.size()]. Entries of a
+    // piece placed again since are skipped by its roadIndex.
+    std::vector<std::vector<std::pair<size_t, Ref<SceneObjComponent>>>> placed_;
+    std::vector<std::pair<size_t, Ref<SceneObjComponent>>>& placedIn(int32_t roadindex);
 
     std::set<std::string> reported_;
     // Where the blocks of the copy being laid out go, and the holder's pose seen from there.

@@ -30,14 +30,20 @@ namespace {
 constexpr int kSeed = 8;
 constexpr int kEndlessFrames = 2400;
 const char* const kEndless = "50 tap ui/uis/screens/GameUI/home/modes/btnEndless\n";
+// No bot: one drag starts the roll and the ball goes straight on to its death, within 500
+// frames, so that the replay is short (the game waits 10 s for a reply, and a replay under
+// the sanitizers on a busy machine can take most of that for a longer run).
+const char* const kStraightEndless =
+    "50 tap ui/uis/screens/GameUI/home/modes/btnEndless\n"
+    "120 down 270 700\n122 move 280 700\n124 up\n";
 
 RunResult play(const fs::path& work, const std::string& server, bool endless,
-               int frames = kEndlessFrames) {
+               int frames = kEndlessFrames, bool autoplay = true) {
     fs::create_directories(work);
-    std::ofstream(work / "script.txt") << (endless ? kEndless : "");
-    return runGame(work, "--autoplay --seed " + std::to_string(kSeed) + " --frames " +
-                             std::to_string(frames) + " --script " +
-                             (work / "script.txt").string() + " --data-dir " +
+    std::ofstream(work / "script.txt") << (!endless ? "" : autoplay ? kEndless : kStraightEndless);
+    return runGame(work, std::string(autoplay ? "--autoplay " : "") + "--seed " +
+                             std::to_string(kSeed) + " --frames " + std::to_string(frames) +
+                             " --script " + (work / "script.txt").string() + " --data-dir " +
                              (work / "data").string() + " --run-log " +
                              (work / "run.log").string() + " --server " + server);
 }
@@ -226,7 +232,7 @@ TEST(VerifiedScore, AScoreThatWaitsKeepsItsRunThroughAFailedLoginAndARestart) {
                          {"--rate-limit", "0", "--replay", "on", "--replay-budget", "120"});
     const fs::path work = freshDir("waiting");
     // Offline: the login fails and the score waits, with its run, in the store.
-    const RunResult offline = play(work, closedPortUrl(), true);
+    const RunResult offline = play(work, closedPortUrl(), true, 700, false);
     ASSERT_EQ(offline.exitCode, 0) << offline.log;
     const int32_t score = offline.report["gameMgr"]["score"].get<int32_t>();
     ASSERT_GT(score, 0);

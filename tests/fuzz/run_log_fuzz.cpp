@@ -1,5 +1,6 @@
 // A submitted run log as the replayer reads it: unpacked (base64 and zlib), then parsed;
-// the raw text is parsed too. A parsed log writes itself back to a text that parses the same.
+// the raw text is parsed too. A parsed log writes itself back to a text and to the compact
+// form, and each parses the same.
 #include "game/frame/RunLog.h"
 #include "protocol/RunLogCodec.h"
 #include "tests/fuzz/FuzzSupport.h"
@@ -19,6 +20,8 @@ void parse(const std::string& text) {
     }
     const auto again = RunLog::parse(log->toText(), 108000, error);
     if (!again || again->toText() != log->toText()) __builtin_trap();
+    const auto compact = RunLog::parse(log->toCompact(), 108000, error);
+    if (!compact || compact->toText() != log->toText()) __builtin_trap();
 }
 }  // namespace
 

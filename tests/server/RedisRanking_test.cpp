@@ -6,6 +6,7 @@
 #include "server/RedisRanking.h"
 
 #include <gtest/gtest.h>
+#include <hiredis/hiredis.h>
 #include <signal.h>
 
 #include <atomic>
@@ -27,6 +28,11 @@ class HeldStore : public PlayerStore {
 public:
     explicit HeldStore(std::vector<Best> bests) : bests_(std::move(bests)) {}
 
+    void setBests(std::vector<Best> bests) {
+        std::lock_guard lock(mutex_);
+        bests_ = std::move(bests);
+    }
+
     void holdNextRead() {
         std::lock_guard lock(mutex_);
         hold_ = true;
@@ -42,8 +48,11 @@ public:
     }
 
     void forEachBest(const std::function<void(const std::vector<Best>&)>& visit, size_t) override {
-        visit(bests_);
         std::unique_lock lock(mutex_);
+        const std::vector<Best> rows = bests_;
+        lock.unlock();
+        visit(rows);
+        lock.lock();
         if (!hold_) return;
         held_ = true;
         changed_.notify_all();
@@ -99,6 +108,30 @@ TEST(RedisRanking, AScoreStoredDuringTheRebuildIsNotLostToIt) {
     ASSERT_TRUE(page);
     const std::vector<std::pair<int32_t, int64_t>> expected = {{1, 50}, {2, 20}};
     EXPECT_EQ(*page, expected);
+}
+
+TEST(RedisRanking, AnUpdateRedisCannotRunForLackOfItsScriptHasTheRankingRebuilt) {
+    if (const std::string why = RedisServer::missing(); !why.empty()) GTEST_SKIP() << why;
+    TempDir dir;
+    RedisServer redis(dir.path());
+    HeldStore store({{1, 10, 1}, {2, 20, 2}});
+    RedisRanking ranking(redis.url(), store);
+    ASSERT_TRUE(ranking.available());
+
+    // Redis forgets the scripts; player 1's new best is stored, and its
+    // update, which nobody waits for, fails.
+    redisContext* c = redisConnectUnix(redis.socket().c_str());
+    ASSERT_TRUE(c && !c->err);
+    freeReplyObject(redisCommand(c, "SCRIPT FLUSH"));
+    redisFree(c);
+    store.setBests({{1, 50, 3}, {2, 20, 2}});
+    ranking.record({1, 50, 3});
+    ranking.rankOf(2);  // reads that failure
+    const auto deadline = std::chrono::steady_clock::now() + 60s;
+    while (ranking.rankOf(1) != 1 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(10ms);
+    EXPECT_EQ(ranking.rankOf(1), 1);
+    EXPECT_EQ(ranking.rankOf(2), 2);
 }
 
 TEST(RedisRanking, ConcurrentCallsEachGetTheirOwnReplyAndAllAnAnswerWhenRedisDies) {

@@ -32,7 +32,7 @@ namespace {
 Node* piece(Node* root, const char* name, float z) {
     Node* n = Scene::get().createNode(name, root);
     n->setLocalPosition({0.f, 0.3f, z});
-    n->addComponent<BoxCollider>()->size = {0.4f, 0.6f, 0.2f};
+    n->addComponent<BoxCollider>()->setSize({0.4f, 0.6f, 0.2f});
     return n;
 }
 
@@ -51,8 +51,8 @@ int main() {
     Scene::get().createNode("model", go)->setLocalPosition({0.f, 0.15f, 0.f});
     Scene::get().createNode("eff_noRotation", go);
     auto* sphere = go->addComponent<SphereCollider>();
-    sphere->radius = 0.15f;
-    sphere->center = {0.f, 0.15f, 0.f};
+    sphere->setRadius(0.15f);
+    sphere->setCenter({0.f, 0.15f, 0.f});
     go->addComponent<Body>();
 
     int deaths = 0;

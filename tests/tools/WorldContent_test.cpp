@@ -74,8 +74,8 @@ std::array<float, 6> boxIn(const Node& root, const BoxCollider& box) {
     std::array<float, 6> e{1e9f, -1e9f, 1e9f, -1e9f, 1e9f, -1e9f};
     for (int i = 0; i < 8; ++i) {
         const glm::vec3 corner =
-            box.center +
-            0.5f * box.size * glm::vec3(i & 1 ? 1 : -1, i & 2 ? 1 : -1, i & 4 ? 1 : -1);
+            box.center() +
+            0.5f * box.size() * glm::vec3(i & 1 ? 1 : -1, i & 2 ? 1 : -1, i & 4 ? 1 : -1);
         const glm::vec3 p = glm::vec3(rel * glm::vec4(corner, 1.0f));
         for (int k = 0; k < 3; ++k) {
             e[2 * k] = std::min(e[2 * k], p[k]);

@@ -355,9 +355,11 @@ def preview_stage():
     """The skin screen's 3D preview: the ball, lit by the world's light and slowly
     turning, its effect around it, and the camera that draws them into the
     preview's picture (with a clear background, so the panel shows around it)."""
+    # It draws into its target from the start (never into the window); the
+    # preview's picture gives the target its size.
     camera = stage_node("camera", (0, 0, -1.05), comps=[comp(
         "Camera", fieldOfView=30, nearClip=0.05, farClip=10, background=[0, 0, 0, 0],
-        cullingMask=1 << UI_LAYER, depth=-10)])
+        cullingMask=1 << UI_LAYER, depth=-10, targetTexture="skinPreview")])
     ball = stage_node("ball", comps=[
         comp("MeshRenderer", mesh="meshes/world/ball", material="materials/world/ball", mainTexture="mat/10000"),
         comp("ZelRotationExcuter", rotate=[0, -0.6, 0])])

@@ -27,6 +27,14 @@ CoinCollectMechine::CoinCollectMechine() {
     coins.reserve(MAX_COUNT + 1);
     coinDirs.reserve(2 * (MAX_COUNT + 1));
     spareEntries_.reserve(2 * (MAX_COUNT + 1));
+    // All the shell's blocks can sit in one zone.
+    zone.reserve(MAX_COUNT + 1);
+    // The map's entries are made now, for a full shell, so that the first shell of a run
+    // does not allocate one per block: each placeholder key is only an address to extract
+    // the entry by, never looked at.
+    std::vector<char> placeholders(MAX_COUNT + 1);
+    for (char& c : placeholders) coinDirs.emplace(reinterpret_cast<const Node*>(&c), nullptr);
+    forgetAll();
 }
 
 CoinCollectMechine::~CoinCollectMechine() {

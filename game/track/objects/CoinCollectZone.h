@@ -29,6 +29,10 @@ public:
         for (auto& list : dic) list.clear();
         hasLists = true;
     }
+    // Room for `n` elements in every zone, so that filling a shell never grows a list.
+    void reserve(size_t n) {
+        for (auto& list : dic) list.reserve(n);
+    }
     void Clear() {
         for (auto& list : dic) list.clear();
         hasLists = false;

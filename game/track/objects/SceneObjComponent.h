@@ -16,6 +16,8 @@ public:
     int32_t roadIndex = 0;
     std::string poolToken;
     bool isAdded = false;
+    // Where the builder listed it (its place in SceneViewMgr::objs); valid while isAdded.
+    size_t listIndex = 0;
     // A coin block's renderer (on its first child), found at its first placement.
     Ref<MeshRenderer> blockRenderer;
     bool resolved = false;

@@ -26,8 +26,8 @@ TEST_F(ColliderTest, BoxClosestPointFollowsTheNodesRotationScaleAndCentre) {
     n->setLocalEulerAngles({0, 90, 0});  // local +x points along world -z
     n->setLocalScale({2, 1, 1});
     auto* box = n->addComponent<BoxCollider>();
-    box->size = {1, 1, 1};
-    box->center = {0, 0.5f, 0};
+    box->setSize({1, 1, 1});
+    box->setCenter({0, 0.5f, 0});
     // World box: x 0.5..1.5, y 0..1, z 4..6.
     struct Case {
         glm::vec3 p, expect;
@@ -50,8 +50,8 @@ TEST_F(ColliderTest, SphereTakesTheLargestScaleAndClampsToItsSurface) {
     n->setLocalPosition({0, 1, 0});
     n->setLocalScale({1, 3, 2});
     auto* s = n->addComponent<SphereCollider>();
-    s->radius = 0.5f;
-    s->center = {0, 0, 1};  // world (0, 1, 2)
+    s->setRadius(0.5f);
+    s->setCenter({0, 0, 1});  // world (0, 1, 2)
     EXPECT_FLOAT_EQ(s->worldRadius(), 1.5f);
     expectNear(s->closestPoint({0, 1, 10}), {0, 1, 3.5f});
     expectNear(s->closestPoint({0.5f, 1, 2}), {0.5f, 1, 2});
@@ -71,7 +71,7 @@ TEST_F(ColliderTest, ShapesComeFromSceneFilesAndSurviveCloning) {
     Node* copy = Scene::get().instantiate(*made[1]);
     auto* box = copy->getComponent<BoxCollider>();
     ASSERT_NE(box, nullptr);
-    expectNear(box->size, {0.95f, 0.3f, 1.9f});
+    expectNear(box->size(), {0.95f, 0.3f, 1.9f});
     EXPECT_TRUE(box->isTrigger);
     auto* sphere = made[0]->getComponent<Collider>();
     ASSERT_NE(sphere, nullptr);

@@ -34,8 +34,8 @@ protected:
         ball = Scene::get().createNode("actor_1");
         ball->addComponent<Body>();
         auto* s = ball->addComponent<SphereCollider>();
-        s->radius = 0.15f;
-        s->center = {0, 0.15f, 0};
+        s->setRadius(0.15f);
+        s->setCenter({0, 0.15f, 0});
         ballHits = ball->addComponent<Toucher>();
     }
     // A thin trigger across the road, `z` ahead of the ball.
@@ -43,8 +43,8 @@ protected:
         Node* n = Scene::get().createNode(name, world);
         n->setLocalPosition({0, 0, z});
         auto* b = n->addComponent<BoxCollider>();
-        b->size = {2.2f, 0.2f, 0.05f};
-        b->center = {0, 0.1f, 0};
+        b->setSize({2.2f, 0.2f, 0.05f});
+        b->setCenter({0, 0.1f, 0});
         return n->addComponent<Toucher>();
     }
     // The world slides towards the ball, as the mover does.

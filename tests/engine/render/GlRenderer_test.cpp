@@ -7,7 +7,10 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/render/MeshBuilder.h"
+#include "engine/render/RenderAssets.h"
 #include "engine/render/RenderTarget.h"
+#include "engine/ui/UiAtlas.h"
+#include "engine/ui/UiQuadWriter.h"
 #include "support/GlTestContext.h"
 
 namespace fs = std::filesystem;
@@ -432,6 +435,80 @@ TEST_F(GlRendererTest, TargetBuffersFollowTheSizeComeBackWithANewRendererAndGoWh
         r->render(list, {W, H}, {W, H});
     }
     EXPECT_EQ(r->targets().count(), 0u);
+}
+
+TEST_F(GlRendererTest, OpaqueOverlayQuadsLeaveTheTranslucentOnesAfterThemBlended) {
+    DrawList list;
+    list.addPass(camera());
+    OverlayQuad q;
+    const auto band = [&](float top, float bottom) {
+        q.corners[0] = {0, top};
+        q.corners[1] = {W, top};
+        q.corners[2] = {W, bottom};
+        q.corners[3] = {0, bottom};
+    };
+    band(0, 40);
+    q.color = {1, 0, 0, 1};
+    q.opaque = true;
+    list.addOverlay(q);
+    band(0, 80);
+    q.color = {0, 1, 0, 0.5f};
+    q.opaque = false;
+    list.addOverlay(q);
+    band(100, 120);
+    q.color = {1, 1, 1, 1};
+    q.opaque = true;
+    list.addOverlay(q);
+    const Bitmap img = draw(list);
+    EXPECT_TRUE(near(img.at(45, 20), {0.5f, 0.5f, 0}, 2));     // green over the opaque red
+    EXPECT_TRUE(near(img.at(45, 60), {0.1f, 0.7f, 0.4f}, 2));  // over the background
+    EXPECT_TRUE(near(img.at(45, 110), {1, 1, 1}, 0));
+    EXPECT_TRUE(near(img.at(45, 140), {0.2f, 0.4f, 0.8f}, 2));
+}
+
+// UI quads are cut to where their picture shows; the pixels must not change,
+// for a packed picture as for a big mipmapped one drawn smaller than its size.
+TEST_F(GlRendererTest, UiQuadsCutToTheirPictureDrawTheSamePixels) {
+    UiAtlas& atlas = UiAtlas::get();
+    atlas.clear();
+    RenderAssets::instance().clear();
+    for (const char* name : {"ui/logo", "ui/icon_play", "@check"}) {
+        SCOPED_TRACE(name);
+        const UiAtlas::Region& r = atlas.sprite(name);
+        ASSERT_TRUE(r.valid());
+        const glm::vec4 xy{3.3f, 20.f, 86.1f, 51.7f};  // the logo at about a tenth
+        DrawList cut;
+        cut.addPass(camera());
+        UiQuadWriter(&cut, glm::mat4(1.f), {0.f, 0.f, -1.f, -1.f}, 1.f, 1.f)
+            .rect(xy, r, {0.f, 0.f, 1.f, 1.f}, glm::vec4(1.f));
+        ASSERT_EQ(cut.overlay().size(), 1u);
+        const glm::vec2 c0 = cut.overlay()[0].corners[0], c2 = cut.overlay()[0].corners[2];
+        // (The logo this small keeps a wide margin for its smaller levels.)
+        const float kept =
+            std::abs((c2.x - c0.x) * (c2.y - c0.y)) / ((xy.z - xy.x) * (xy.w - xy.y));
+        EXPECT_LT(kept, r.texture->mipmaps ? 1.f : 0.95f);
+        DrawList whole;
+        whole.addPass(camera());
+        OverlayQuad q;
+        q.texture = r.texture;
+        // The writer's first corner is (x0, y1) with the picture's top-left.
+        q.corners[0] = {xy.x, xy.w};
+        q.corners[1] = {xy.z, xy.w};
+        q.corners[2] = {xy.z, xy.y};
+        q.corners[3] = {xy.x, xy.y};
+        q.uvs[0] = {r.uv.x, r.uv.y};
+        q.uvs[1] = {r.uv.z, r.uv.y};
+        q.uvs[2] = {r.uv.z, r.uv.w};
+        q.uvs[3] = {r.uv.x, r.uv.w};
+        whole.addOverlay(q);
+        const Bitmap a = draw(cut), b = draw(whole);
+        int worst = 0;
+        for (size_t i = 0; i < a.pixels.size(); ++i)
+            worst = std::max(worst, std::abs(int(a.pixels[i]) - int(b.pixels[i])));
+        EXPECT_LE(worst, 1);
+    }
+    atlas.clear();
+    RenderAssets::instance().clear();
 }
 
 TEST(GlesShaders, CompileInAGles3Context) {

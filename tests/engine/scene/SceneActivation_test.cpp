@@ -160,3 +160,33 @@ TEST(SceneActivation, UpdateWalksLiveComponentsInCreationOrder) {
     EXPECT_EQ(scene.activeComponentCount(), 4u);
     scene.clear();
 }
+
+TEST(SceneActivation, ManyComingAliveAtOnceFallInAmongTheLiveOnesByCreation) {
+    Scene& scene = Scene::get();
+    scene.clear();
+    g_seen.clear();
+    // Pooled pieces made between live ones, as a track's pools and pieces are: the pooled
+    // half comes alive at once (too many to move in one by one).
+    Node* pool = scene.createNode("pool");
+    pool->setActive(false);
+    std::vector<std::string> order;
+    for (int i = 0; i < 80; ++i) {
+        auto* s = scene.createNode("n")->addComponent<Stepper>();
+        s->tag = std::to_string(i);
+        if (i % 2) s->node().setParent(pool, false);
+        order.push_back(s->tag);
+    }
+    scene.startAndUpdate();
+    EXPECT_EQ(scene.activeComponentCount(), 40u);
+    pool->setActive(true);
+    g_seen.clear();
+    scene.startAndUpdate();
+    EXPECT_EQ(g_seen, order);
+    // Off and on again: the same order, from the list kept for the merge.
+    pool->setActive(false);
+    pool->setActive(true);
+    g_seen.clear();
+    scene.startAndUpdate();
+    EXPECT_EQ(g_seen, order);
+    scene.clear();
+}

@@ -6,9 +6,11 @@
 
 #include <cmath>
 
+#include "engine/render/DrawList.h"
 #include "engine/render/RenderAssets.h"
 #include "engine/ui/FontLibrary.h"
 #include "engine/ui/TextShaper.h"
+#include "engine/ui/UiQuadWriter.h"
 
 namespace {
 
@@ -99,4 +101,92 @@ TEST(UiAtlas, PicturesGoIntoThePageWithoutATextureOfTheirOwnUnlessTheyAreBig) {
     EXPECT_EQ(logo.texture, RenderAssets::instance().loaded("ui/logo").get());
     atlas.clear();
     RenderAssets::instance().clear();
+}
+
+// Region::visible and Region::opaque hold for bilinear samples: a sample at
+// texel coordinate s reads the texels around s - 0.5 and s + 0.5.
+TEST(UiAtlas, ARegionKnowsWhereItShowsAndWhereItIsSolid) {
+    UiAtlas& atlas = UiAtlas::get();
+    atlas.clear();
+    RenderAssets::instance().clear();
+    for (const char* name : {"@round", "@circle", "@check", "@arrow", "ui/panel"}) {
+        SCOPED_TRACE(name);
+        const UiAtlas::Region& r = atlas.sprite(name);
+        ASSERT_TRUE(r.valid());
+        const std::vector<uint8_t> px = pixelsOf(r);
+        const float w = float(r.size.x), h = float(r.size.y);
+        const glm::vec4 v{r.visible.x * w, r.visible.y * h, r.visible.z * w, r.visible.w * h};
+        const glm::vec4 o{r.opaque.x * w, r.opaque.y * h, r.opaque.z * w, r.opaque.w * h};
+        int outside = 0, solid = 0;
+        for (int y = 0; y < r.size.y; ++y) {
+            for (int x = 0; x < r.size.x; ++x) {
+                const uint8_t a = px[(size_t(y) * size_t(r.size.x) + size_t(x)) * 4 + 3];
+                // Any alpha: a sample outside `visible` (and inside the
+                // region: parts never reach past it) never reaches it.
+                if (a > 0) {
+                    EXPECT_LE(v.x, std::max(0.f, x - 0.5f));
+                    EXPECT_LE(v.y, std::max(0.f, y - 0.5f));
+                    EXPECT_GE(v.z, std::min(w, x + 1.5f));
+                    EXPECT_GE(v.w, std::min(h, y + 1.5f));
+                } else {
+                    ++outside;
+                }
+                // Reached by a sample inside `opaque`: solid.
+                if (x + 1 > o.x - 0.5f && x < o.z + 0.5f && y + 1 > o.y - 0.5f && y < o.w + 0.5f) {
+                    EXPECT_EQ(a, 255) << x << ", " << y;
+                    ++solid;
+                }
+            }
+        }
+        if (std::string(name) == "@check") {
+            // A thin stroke with empty margins: much of it is cut away.
+            EXPECT_LT((v.z - v.x) * (v.w - v.y), 0.8f * w * h);
+        } else if (std::string(name) != "@arrow") {
+            // Shapes with a solid middle.
+            EXPECT_GT(solid, int(0.3f * w * h));
+        }
+    }
+    atlas.clear();
+    RenderAssets::instance().clear();
+}
+
+TEST(UiAtlas, RectsAreCutToWhereTheyShowAndSolidOnesDrawnOpaque) {
+    UiAtlas& atlas = UiAtlas::get();
+    atlas.clear();
+    const UiAtlas::Region check = atlas.sprite("@check");
+    const UiAtlas::Region round = atlas.sprite("@round");
+    DrawList list;
+    UiQuadWriter out(&list, glm::mat4(1.f), {0.f, 0.f, -1.f, -1.f}, 1.f, 1.f);
+    const glm::vec4 white{1.f};
+    // The whole check mark on 0..64: cut to its visible part, picture and
+    // place alike (the overlay's first corner is the top-left one).
+    out.rect({0.f, 0.f, 64.f, 64.f}, check, {0.f, 0.f, 1.f, 1.f}, white);
+    ASSERT_EQ(list.overlay().size(), 1u);
+    const OverlayQuad& q = list.overlay()[0];
+    const glm::vec4 v = check.visible;
+    EXPECT_NEAR(q.corners[0].x, v.x * 64.f, 1e-3f);
+    EXPECT_NEAR(q.corners[0].y, 64.f - v.y * 64.f, 1e-3f);
+    EXPECT_NEAR(q.corners[2].x, v.z * 64.f, 1e-3f);
+    EXPECT_NEAR(q.corners[2].y, 64.f - v.w * 64.f, 1e-3f);
+    EXPECT_NEAR(q.uvs[0].x, check.uv.x + (check.uv.z - check.uv.x) * v.x, 1e-6f);
+    EXPECT_NEAR(q.uvs[0].y, check.uv.y + (check.uv.w - check.uv.y) * v.y, 1e-6f);
+    EXPECT_FALSE(q.opaque);
+    // A part wholly in its empty margin draws nothing.
+    out.rect({0.f, 0.f, 4.f, 64.f}, check, {0.f, 0.f, v.x, 1.f}, white);
+    EXPECT_EQ(list.overlay().size(), 1u);
+    // The middle of a rounded panel is solid: opaque with an opaque colour only.
+    const glm::vec4 middle{0.45f, 0.45f, 0.55f, 0.55f};
+    out.rect({0.f, 0.f, 100.f, 100.f}, round, middle, white);
+    out.rect({0.f, 0.f, 100.f, 100.f}, round, middle, {1.f, 1.f, 1.f, 0.99f});
+    out.rect({0.f, 0.f, 100.f, 100.f}, round, {0.f, 0.45f, 0.1f, 0.55f}, white);  // its edge
+    UiQuadWriter faded(&list, glm::mat4(1.f), {0.f, 0.f, -1.f, -1.f}, 0.5f, 1.f);
+    faded.rect({0.f, 0.f, 100.f, 100.f}, round, middle, white);
+    out.rect({0.f, 0.f, 100.f, 100.f}, atlas.white(), {0.f, 0.f, 1.f, 1.f}, white);
+    ASSERT_EQ(list.overlay().size(), 6u);
+    EXPECT_TRUE(list.overlay()[1].opaque);
+    EXPECT_FALSE(list.overlay()[2].opaque);
+    EXPECT_FALSE(list.overlay()[3].opaque);
+    EXPECT_FALSE(list.overlay()[4].opaque);
+    EXPECT_TRUE(list.overlay()[5].opaque);
+    atlas.clear();
 }

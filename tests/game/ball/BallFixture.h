@@ -53,8 +53,8 @@ protected:
         Scene::get().createNode("model", n)->setLocalPosition({0.f, 0.15f, 0.f});
         Scene::get().createNode("eff_noRotation", n);
         auto* s = n->addComponent<SphereCollider>();
-        s->radius = 0.15f;
-        s->center = {0.f, 0.15f, 0.f};
+        s->setRadius(0.15f);
+        s->setCenter({0.f, 0.15f, 0.f});
         n->addComponent<Body>();
         return n;
     }
@@ -62,7 +62,7 @@ protected:
     Node* piece(const std::string& name, float z, float x = 0.f, Node* parent = nullptr) {
         Node* n = Scene::get().createNode(name, parent ? parent : root);
         n->setLocalPosition({x, 0.3f, z});
-        n->addComponent<BoxCollider>()->size = {0.4f, 0.6f, 0.2f};
+        n->addComponent<BoxCollider>()->setSize({0.4f, 0.6f, 0.2f});
         return n;
     }
     // Logic frames as the engine runs them, the contact step included.

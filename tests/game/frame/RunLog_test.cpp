@@ -1,10 +1,15 @@
-// The run log's text and its packing: what the game writes reads back the same, and what
-// the server is sent is refused whole when any part of it is not a run log.
+// The run log's text, its compact form and its packing: what the game writes reads back the
+// same, and what the server is sent is refused whole when any part of it is not a run log.
 #include "game/frame/RunLog.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <limits>
+
 #include "protocol/RunLogCodec.h"
+#include "server/GameServer.h"
+#include "tests/support/DenseRunLog.h"
 
 namespace {
 
@@ -85,5 +90,107 @@ TEST(RunLogCodec, PacksSmallAndRefusesWhatDoesNotUnpack) {
     for (const std::string& bad : {std::string("not base64!"), std::string("aGVsbG8="),
                                    packed.substr(0, packed.size() / 2 / 4 * 4), std::string()}) {
         EXPECT_FALSE(RunLogCodec::unpack(bad, 1 << 20, error)) << bad;
+    }
+}
+
+TEST(RunLog, TheCompactFormReadsBackTheSame) {
+    std::string error;
+    auto log = RunLog::parse(kLog, 1000, error);
+    ASSERT_TRUE(log) << error;
+    // Every kind of event, steers at the ends of the float range, and several in one frame.
+    const auto revive = log->events.end() - 1;
+    std::vector<RunLog::Event> more;
+    for (float x : {-0.f, 1e-45f, -3.40282347e38f, 0.1f, -96.f})
+        more.push_back({300, RunLog::Event::Kind::Steer, x});
+    log->events.insert(revive, more.begin(), more.end());
+    log->events.push_back({400, RunLog::Event::Kind::ReviveInUpdate, 0.f});
+    log->events.push_back({684, RunLog::Event::Kind::Steer, 2.5f});
+    const std::string compact = log->toCompact();
+    const auto back = RunLog::parse(compact, 1000, error);
+    ASSERT_TRUE(back) << error;
+    EXPECT_EQ(back->toText(), log->toText());
+    EXPECT_TRUE(std::signbit(back->events[3].x));  // -0 stays -0
+    EXPECT_EQ(back->toCompact(), compact);
+    // The plain decks and the fresh ones both survive.
+    log->decks.clear();
+    EXPECT_EQ(RunLog::parse(log->toCompact(), 1000, error)->toText(), log->toText()) << error;
+}
+
+TEST(RunLog, ACompactLogThatIsNotWholeIsRefused) {
+    RunLog log;
+    log.content = "c";
+    log.endFrame = 20;
+    log.score = 5;
+    log.events = {{10, RunLog::Event::Kind::Steer, 1.f}, {12, RunLog::Event::Kind::Play, 0.f}};
+    const std::string good = log.toCompact();
+    const size_t events = good.find("events ");
+    const std::string start = good.substr(0, events);
+    const std::string binary = good.substr(good.find('\n', events) + 1);
+    const auto withSteer = [&](uint32_t bits) {
+        std::string b = binary;
+        for (size_t i = 0; i < 4; ++i)
+            b[b.size() - 4 + i] = static_cast<char>(bits >> (24 - 8 * i));
+        return start + "events 2 1\n" + b;
+    };
+    RunLog crowded = log;
+    for (int i = 0; i < 9; ++i) crowded.events.push_back({15, RunLog::Event::Kind::Steer, 1.f});
+    RunLog late = log;
+    late.endFrame = 11;
+    RunLog longer = log;
+    longer.endFrame = 1001;
+    const struct {
+        const char* what;
+        std::string data;
+        const char* says;
+    } cases[] = {
+        {"cut short", good.substr(0, good.size() - 1), "shorter than its counts"},
+        {"a byte too many", good + "x", "do not match"},
+        {"counts past the data", start + "events 4000000000 4000000000\n" + binary,
+         "shorter than its counts"},
+        {"more steers than events", start + "events 1 2\n" + binary, "needs its counts"},
+        {"no events", start, "events are missing"},
+        {"a steer that is no number", withSteer(0x7fc00000u), "no number"},
+        {"a steer that is infinite", withSteer(0xff800000u), "no number"},
+        {"an event after the end", late.toCompact(), "out of frame order"},
+        {"past the frame limit", longer.toCompact(), "longer than 1000 frames"},
+        {"an event that never ends", start + "events 1 0\n\xff\xff", "cannot be read"},
+        {"more events in a frame than a finger makes", crowded.toCompact(), "too many events"},
+        {"no seed", "# glomer run log 2\ncontent c\nmode 0\ndeck fresh\nend 1 1\nevents 0 0\n",
+         "seed are needed"},
+        {"no end", "# glomer run log 2\ncontent c\nmode 0\nseed 1\ndeck fresh\nevents 0 0\n",
+         "no end"},
+    };
+    std::string error;
+    ASSERT_TRUE(RunLog::parse(good, 1000, error)) << error;
+    for (const auto& c : cases) {
+        error.clear();
+        EXPECT_FALSE(RunLog::parse(c.data, 1000, error)) << c.what;
+        EXPECT_NE(error.find(c.says), std::string::npos) << c.what << ": " << error;
+    }
+}
+
+// What a submission of the densest real run carries: a finger on the glass for all of a
+// ten-minute run, or all of the longest run the server replays, moving once a frame, or
+// twice on a fast touch screen. The compact form packs it to a fraction of the text's size,
+// and within the body a score submission may have.
+TEST(RunLog, TheDensestLongRunFitsASubmission) {
+    for (const int64_t frames : {int64_t{36000}, int64_t{108000}}) {
+        for (const int perFrame : {1, 2}) {
+            const RunLog log = denseFingerLog(frames, perFrame);
+            ASSERT_GT(log.events.size(), static_cast<size_t>(frames * perFrame * 9 / 10));
+            const std::string text = RunLogCodec::pack(log.toText());
+            const std::string compact = RunLogCodec::pack(log.toCompact());
+            EXPECT_LT(compact.size(), text.size() * 6 / 10) << frames << " " << perFrame;
+            // Room for the envelope and the payload around the log.
+            EXPECT_LT(compact.size() + 512, GameServer::scoreBodyFor(frames))
+                << frames << " " << perFrame;
+            std::string error;
+            const auto text2 = RunLogCodec::unpack(compact, 1 << 26, error);
+            ASSERT_TRUE(text2) << error;
+            const auto back = RunLog::parse(*text2, frames, error);
+            ASSERT_TRUE(back) << error;
+            EXPECT_EQ(back->events.size(), log.events.size());
+            EXPECT_EQ(std::memcmp(&back->events.back().x, &log.events.back().x, sizeof(float)), 0);
+        }
     }
 }

@@ -11,6 +11,7 @@
 #include "engine/core/Random.h"
 #include "game/device/AssetManager.h"
 #include "game/track/ParkourDataMgr.h"
+#include "game/track/objects/CoinCollectMechine.h"
 #include "game/track/objects/CoinComponent.h"
 #include "game/track/objects/HoleComponent.h"
 #include "game/track/objects/ObstacleComponent.h"
@@ -171,7 +172,12 @@ TEST_F(SceneViewMgrTest, ThreeHundredModulesComeAndGoWithoutNewNodesOncePoolsAre
         ASSERT_EQ(roadsByModule().size(), 3u);
     }
     EXPECT_EQ(v.roadIndex, 302);
-    EXPECT_LT(mostObjs, 200u);
+    // Each pooled piece is listed once, however often it is placed.
+    size_t pooled = 0;
+    for (const std::string& key : keysInUse()) {
+        if (key.rfind("eff_", 0) != 0 && key != "actor_1") pooled += Pools::dics[key].size();
+    }
+    EXPECT_LE(mostObjs, pooled);
     EXPECT_EQ(Log::errorCount(), 0u) << Log::errors().front();
 
     // A new run gives every piece back: each pool holds all of its nodes again.
@@ -248,6 +254,31 @@ TEST_F(SceneViewMgrTest, ABlockStuckToTheBallIsNotGivenBackWithItsModule) {
     // Every placed block is listed once for the magnet.
     std::set<CoinComponent*> seen;
     for (const auto& c : mgr.coinComs) EXPECT_TRUE(seen.insert(c.get()).second);
+}
+
+TEST_F(SceneViewMgrTest, BlocksHeldByTheBallTakeNoNewNodesFromThePools) {
+    GameSceneMgr& mgr = init();
+    mgr.ResetDisplay(1, kLvlMode);
+    SceneViewMgr& v = view();
+    const size_t nodes = Scene::get().nodeCount();
+    // A full shell, and the third of it a hit knocks off still falling: blocks that stay out
+    // of the pools while module after module is built.
+    const int32_t full = CoinCollectMechine::MAX_COUNT;
+    const int32_t held = full + (full + 2) / 3;
+    int32_t stuck = 0;
+    for (int i = 0; i < 400 && stuck < held; ++i) {
+        for (const auto& ref : v.objs) {
+            CoinComponent* c = ref->coin.get();
+            if (stuck == held || !c || c->isAttach || !ref->node().activeInHierarchy()) continue;
+            if (ref->roadIndex != v.roadIndex - v.reloadRoadCount) continue;  // given back next
+            c->isAttach = true;
+            ++stuck;
+        }
+        tf::rollToNextTrigger(mgr);
+        v.addNewRoad();
+        ASSERT_EQ(Scene::get().nodeCount(), nodes) << "module " << i << ", " << stuck << " held";
+    }
+    EXPECT_EQ(stuck, held);
 }
 
 TEST_F(SceneViewMgrTest, TheEndModuleComesNextOnceArmedAndShowsItsGate) {
