@@ -11,9 +11,12 @@
 #
 # RELEASE is the release build folder (default build/release, built here if it has no game);
 # TEST the test build folder (default build/test, built by ./test.sh). Each seed is played in
-# the level mode and in the endless mode (a tap on the home view's endless button), up to
-# FRAMES frames (default 9000). The time measurements of a report (its "frameCost" section)
-# are left out of the comparison: they are wall-clock figures by design.
+# the level mode, in the endless mode (a tap on the home view's endless button) and in a
+# revive-heavy endless mode (the finger weaving, a revive after every death), up to FRAMES
+# frames (default 9000). The time measurements of a report (its "frameCost" section) are left
+# out of the comparison: they are wall-clock figures by design. The endless runs' logs (the
+# ones a score travels with) are also replayed by the test build's glomer-replay, as the
+# server replays them: each must reach the recorded death with the recorded score.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 release=${RELEASE:-build/release}
@@ -33,6 +36,19 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 echo "50 tap ui/uis/screens/GameUI/home/modes/btnEndless" >"$work/endless.txt"
 : >"$work/level.txt"
+# A revive after every death and the finger weaving across the road after each (as the e2e
+# test of revive-heavy runs plays it, for longer); the bot steers in between.
+python3 - "$frames" >"$work/revives.txt" <<'PY'
+import sys
+frames = int(sys.argv[1])
+xs = [390, 150, 330, 90, 450, 210, 270, 120]
+print("50 tap ui/uis/screens/GameUI/home/modes/btnEndless")
+for f in range(120, frames, 120):
+    print(f"{f} event TEST_REVIVE\n{f + 10} down 270 620")
+    for k in range(8):
+        print(f"{f + 12 + 4 * k} move {xs[(f // 120 + k) % 8]} 680")
+    print(f"{f + 50} up")
+PY
 
 # The JSON of a run without its timing figures, in one canonical form.
 canon() {
@@ -49,12 +65,13 @@ print(json.dumps(strip(json.load(open(sys.argv[1]))), sort_keys=True, indent=1))
 
 failed=0
 for seed in "${seeds[@]}"; do
-  for mode in level endless; do
+  for mode in level endless revives; do
     run=$work/$mode-$seed
     mkdir -p "$run"
     MALLOC_PERTURB_=85 "$release/glomer" --headless --server off --autoplay --seed "$seed" \
       --frames "$frames" --script "$work/$mode.txt" --data-dir "$run/rec" --record "$run/run.log" \
-      --report "$run/rec.json" --dump-scene "$run/rec-scene.json" >"$run/rec.txt" 2>&1
+      --run-log "$run/score.log" --report "$run/rec.json" --dump-scene "$run/rec-scene.json" \
+      >"$run/rec.txt" 2>&1
     MALLOC_PERTURB_=170 "$testdir/glomer" --headless --server off --replay "$run/run.log" \
       --data-dir "$run/rep" --report "$run/rep.json" --dump-scene "$run/rep-scene.json" \
       >"$run/rep.txt" 2>&1
@@ -70,7 +87,19 @@ r = json.load(open(sys.argv[1]))
 g, e = r["gameMgr"], r["events"]
 print("score %d, %s, %d frames, deaths %d, finishes %d" % (g["score"], r["ball"]["state"],
       r["frames"], e.get("OnDead", 0), e.get("OnEndPoint", 0)))' "$run/rec.json")
-    echo "seed $seed $mode: $summary; replay in $testdir the same: $same"
+    verdict=""
+    if [ "$mode" != level ] && [ -f "$run/score.log" ]; then
+      verdict=$(python3 -c 'import base64, sys, zlib
+sys.stdout.write(base64.b64encode(zlib.compress(open(sys.argv[1], "rb").read())).decode())' \
+        "$run/score.log" | "$testdir/glomer-replay" --max-frames 1000000 --budget-ms 600000 \
+        2>/dev/null | python3 -c '
+import json, sys
+v = json.loads(sys.stdin.read() or "{}")
+print("confirmed" if v.get("confirmed") else "refused: %s" % v.get("error"))')
+      verdict="; $(grep -c " revive" "$run/score.log" || true) revives, its score log replayed by glomer-replay: $verdict"
+      case "$verdict" in *refused*) same=no ;; esac
+    fi
+    echo "seed $seed $mode: $summary; replay in $testdir the same: $same$verdict"
     if [ $same = no ]; then
       failed=1
       head -n 40 "$run/diff.txt" "$run/diff-scene.txt" | sed 's/^/  /'

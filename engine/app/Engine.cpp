@@ -460,6 +460,7 @@ void Engine::logicStep() {
     step_ = Step::Destruction;
     Scene::get().flushDestroyed();
     step_ = Step::Outside;
+    if (logicObserver_) logicObserver_();
 }
 
 int Engine::run() {

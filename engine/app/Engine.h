@@ -59,6 +59,9 @@ public:
     // the input script and the platform events, before the frame's logic (not in frames spent
     // in the background). Null to remove.
     void setInputSource(std::function<void()> source) { inputSource_ = std::move(source); }
+    // Called at the end of every logic step (a diagnostic trace of the simulation). Null to
+    // remove.
+    void setLogicObserver(std::function<void()> observer) { logicObserver_ = std::move(observer); }
     bool headless() const { return options_.headless; }
     Display* window() const { return window_.get(); }
     const FrameTimings& frameTimings() const { return frameTimings_; }
@@ -103,6 +106,7 @@ private:
     std::vector<std::function<void()>> ahead_;
     std::optional<InputScript> script_;
     std::function<void()> inputSource_;
+    std::function<void()> logicObserver_;
     std::map<std::string, std::function<nlohmann::ordered_json()>> reportSections_;
     std::map<std::string, std::function<nlohmann::ordered_json()>> statsSections_;
     void logStats();

@@ -407,6 +407,9 @@ void Actor::revive() {
         }
         go->setPosition({0.f, 0.f, 0.f});
         go->setRotation({1.f, 0.f, 0.f, 0.f});
+        // The pool hands the node out at its template's size: the ball comes back as big
+        // as it died.
+        go->setLocalScale(glm::vec3(data->ballSize));
         bind(go);
     }
     if (IEffectFollower* e = eff()) e->excuteLock();

@@ -5,6 +5,7 @@
 #include "engine/core/Log.h"
 #include "game/frame/EventBroader.h"
 #include "game/frame/IScoreServer.h"
+#include "game/frame/SimTrace.h"
 #include "game/track/IGameScene.h"
 #include "game/track/objects/MoveStarterComponent.h"
 #include "game/ui/widgets/ZelRotationExcuter.h"
@@ -30,6 +31,7 @@ GameMgr::~GameMgr() {
 
 void GameMgr::reset() {
     if (recorder) recorder->begin(static_cast<int32_t>(mode), user.lvl);
+    if (mode == ModeType::Endless) SimTrace::beginRun();
     if (mode == ModeType::Lvl) targetScore = getTargetScore(user.lvl);
     score = 0;
     scoreOwn = 0;

@@ -30,6 +30,7 @@
 #include "game/frame/EventBroader.h"
 #include "game/frame/GameMgr.h"
 #include "game/frame/IScoreServer.h"
+#include "game/frame/SimTrace.h"
 #include "game/net/HttpTool.h"
 #include "game/net/LoginManager.h"
 #include "game/net/ServerMsg.h"
@@ -180,6 +181,7 @@ void GlomerEntry::InitManagers() {
     gameMgr->GetLvlTargetScore = [this](int32_t lvl) { return LvlTargetScore(lvl); };
     // Every run is logged, so that an endless score goes to the server with its run.
     if (!gameMgr->recorder) gameMgr->recorder = std::make_unique<RunRecorder>();
+    SimTrace::install();
     RunRecorder::file = Engine::get().options().runLogFile;
     // 11. the world-bend controller
     curveCtrl = Scene::get().findComponent<WorldBend>();
@@ -387,7 +389,27 @@ void GlomerEntry::onDestroy() {
     }
 }
 
+void GlomerEntry::InEntryUpdate(std::function<void()> fn) {
+    if (!fn) return;
+    if (!inst || inst->updating_) {
+        fn();
+        return;
+    }
+    inst->inUpdate_.push_back(std::move(fn));
+}
+
 void GlomerEntry::DoUpdate() {
+    struct Updating {
+        bool& on;
+        explicit Updating(bool& b) : on(b) { on = true; }
+        ~Updating() { on = false; }
+    } updating(updating_);
+    // What was asked for since the last update, before anything else of this frame.
+    if (!inUpdate_.empty()) {
+        std::vector<std::function<void()>> due;
+        due.swap(inUpdate_);
+        for (auto& fn : due) fn();
+    }
     BaseProjectEntry::DoUpdate();
     // Events named by the input script are broadcast, with their text (if any) as a string.
     for (const Input::ScriptEvent& e : Input::scriptEvents()) {

@@ -10,6 +10,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/core/Event.h"
 #include "engine/render/WorldBend.h"
@@ -123,6 +124,12 @@ public:
     // Target score of a level with this entry's settings.
     int32_t LvlTargetScore(int32_t lvl) const;
 
+    // Runs `fn` from the entry's update, the first of every frame's updates: at once while that
+    // update is under way (or when there is no entry), else at the start of the next one. A
+    // revive paid for by a video's reward (which the ad helper's update delivers) then happens
+    // where the run log notes it and a replay makes it, whenever the network raised the reward.
+    static void InEntryUpdate(std::function<void()> fn);
+
     Node* resourcesNode() const { return resources_; }
     Node* sceneNode() const { return scene_; }
 
@@ -162,6 +169,9 @@ private:
     Node* scene_ = nullptr;
     int64_t pauseKeyCount_ = 0;
     int64_t errorRetCount_ = 0;
+    // What InEntryUpdate keeps for the next update, oldest first; whether that update runs.
+    std::vector<std::function<void()>> inUpdate_;
+    bool updating_ = false;
     // --autoplay: the bot that plays (not while a recorded run is replayed).
     std::unique_ptr<AutoPlayer> autoPlayer_;
 };

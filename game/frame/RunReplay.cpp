@@ -23,6 +23,7 @@
 #include "game/frame/EventBroader.h"
 #include "game/frame/GameMgr.h"
 #include "game/frame/GlomerEntry.h"
+#include "game/frame/SimTrace.h"
 #include "game/frame/UpdateComponent.h"
 #include "game/progress/ItemManager.h"
 #include "game/progress/MoneyMananger.h"
@@ -148,6 +149,7 @@ RunReplay::Result RunReplay::play(const RunLog& log, std::chrono::milliseconds b
         return r;
     }
     if (!buildWorld(r.error)) return r;
+    SimTrace::install();
     GameMgr& game = *GlomerEntry::gameMgr;
     LvlMgr::DeckSet decks = log.decks;
     if (!decks.empty() && !decksFit(decks)) {

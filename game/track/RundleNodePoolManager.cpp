@@ -71,6 +71,26 @@ void NodePoolManager::park(Node& n, Pool& p, std::string_view key) {
     n.setParent(p.shelf.get());
 }
 
+namespace {
+
+// A node back from the pool takes its template's pose again, down its tree: a piece that spun,
+// flew off or was squashed in its last use comes out as new, so that what a run meets never
+// depends on what the pool's nodes did before it (in earlier runs of this process, for one).
+// Children the template lacks (blocks stuck to a ball, say) are left as they are.
+void restorePose(Node& n, const Node& source) {
+    n.setLocalPosition(source.localPosition());
+    n.setLocalRotation(source.localRotation());
+    n.setLocalScale(source.localScale());
+    const size_t count = std::min(n.childCount(), source.childCount());
+    for (size_t i = 0; i < count; ++i) {
+        Node* c = n.child(i);
+        const Node* s = source.child(i);
+        if (c->name() == s->name()) restorePose(*c, *s);
+    }
+}
+
+}  // namespace
+
 Node* NodePoolManager::GetGoFromPool(Node* source, std::string_view key, Node* parent) {
     if (key.empty()) {
         Log::error("key == null");
@@ -84,6 +104,7 @@ Node* NodePoolManager::GetGoFromPool(Node* source, std::string_view key, Node* p
         if (!u || u->node().isDestroying()) continue;  // gone since it was given back
         u->free = false;
         Node* n = &u->node();
+        if (source) restorePose(*n, *source);
         n->setActive(true);
         p.used.push_back(id);
         n->setParent(parent);

@@ -36,16 +36,18 @@ const char* const kStraightEndless =
     "50 tap ui/uis/screens/GameUI/home/modes/btnEndless\n"
     "120 down 270 700\n122 move 280 700\n124 up\n";
 
+// A score's reply comes after its replay, which under the sanitizers on a busy machine can
+// take longer than the game's usual 10 s wait for a reply.
+void waitLongForReplies(const fs::path& data) {
+    fs::create_directories(data);
+    Settings settings;
+    settings.open((data / "settings.db").string());
+    settings.setInt(Http::kTimeoutSetting, 120000);
+}
+
 RunResult play(const fs::path& work, const std::string& server, bool endless,
                int frames = kEndlessFrames, bool autoplay = true) {
-    fs::create_directories(work / "data");
-    {
-        // The score's reply comes after its replay, which under the sanitizers on a busy
-        // machine can take longer than the game's usual 10 s wait.
-        Settings settings;
-        settings.open((work / "data" / "settings.db").string());
-        settings.setInt(Http::kTimeoutSetting, 120000);
-    }
+    waitLongForReplies(work / "data");
     std::ofstream(work / "script.txt") << (!endless ? "" : autoplay ? kEndless : kStraightEndless);
     return runGame(work, std::string(autoplay ? "--autoplay " : "") + "--seed " +
                              std::to_string(kSeed) + " --frames " + std::to_string(frames) +
@@ -99,6 +101,32 @@ std::optional<Protocol::SVRankRet> boardWith(ServerTestClient& client, const std
 
 std::string replaceLine(const std::string& log, const std::regex& line, const std::string& with) {
     return std::regex_replace(log, line, with, std::regex_constants::format_first_only);
+}
+
+// The death that ends a log: its frame and score (-1 and 0 for none).
+std::pair<int, int32_t> endOf(const std::string& log) {
+    std::smatch m;
+    if (!std::regex_search(log, m, std::regex("\n(\\d+) end (\\d+)\n$"))) return {-1, 0};
+    return {std::stoi(m[1]), std::stoi(m[2])};
+}
+
+size_t revivesIn(const std::string& log) {
+    size_t n = 0;
+    for (size_t at = log.find(" revive"); at != std::string::npos; at = log.find(" revive", at + 1))
+        ++n;
+    return n;
+}
+
+// The server's replayer on a log the game wrote, as the server runs it: its verdict.
+nlohmann::json replayed(const fs::path& work, const std::string& log) {
+    std::ofstream(work / "packed.txt") << RunLogCodec::pack(log);
+    const fs::path replayer = fs::path(GLOMER_SERVER_BINARY).parent_path() / "glomer-replay";
+    const std::string cmd = replayer.string() + " --max-frames 200000 --budget-ms 600000 < " +
+                            (work / "packed.txt").string() + " > " +
+                            (work / "verdict.json").string() + " 2> " +
+                            (work / "replayer.txt").string();
+    if (std::system(cmd.c_str()) != 0) return {};
+    return nlohmann::json::parse(readAll(work / "verdict.json"), nullptr, false);
 }
 
 }  // namespace
@@ -200,7 +228,9 @@ TEST(VerifiedScore, AnAutoplayedEndlessRunIsRankedAndItsLogTamperedWithRanksNoth
     EXPECT_EQ(after->rankInfos[0].pid, player.playerId);
     EXPECT_LE(after->selfInfo.rank, 0);
     // The untouched log is ranked for anyone who played it: the check is the run, not the sender.
-    EXPECT_EQ(submit(client, forger.token, score, log)->cmd, Protocol::SubmitScoreRet);
+    const auto untouched = submit(client, forger.token, score, log);
+    ASSERT_TRUE(untouched) << "no reply within the client's wait\n" << server.log();
+    EXPECT_EQ(untouched->cmd, Protocol::SubmitScoreRet);
     fs::remove_all(work);
 }
 
@@ -216,7 +246,8 @@ TEST(VerifiedScore, AScoreThatWaitsKeepsItsRunThroughAFailedLoginAndARestart) {
     ASSERT_GT(score, 0);
     EXPECT_EQ(offline.report["net"]["unUpdateScore"], score);
     EXPECT_EQ(offline.report["net"]["isLogin"], false);
-    // The next start logs in and sends the waiting score with that run: confirmed.
+    // The next start logs in and sends the waiting score with that run: confirmed (the data
+    // folder keeps play()'s patience for the reply).
     const RunResult online = runGame(
         work, "--frames 30 --data-dir " + (work / "data").string() + " --server " + server.url());
     ASSERT_EQ(online.exitCode, 0) << online.log;
@@ -262,5 +293,97 @@ TEST(VerifiedScore, AReplayOverItsBudgetOrOverTheFrameLimitIsRefusedAndLoginsGoO
     const auto board = client.rank(player.token);
     ASSERT_TRUE(board);
     EXPECT_TRUE(board->rankInfos.empty());
+    fs::remove_all(work);
+}
+
+// Many deaths, each revived at once (the test hook stands in for the video) and the finger
+// weaving after each: every revive lays the track again from the pools. While a pooled piece
+// kept what its last use left (a pick-up's spin turns its trigger box), the game's pieces had
+// another past than the replayer's, and this run (seed 3) left the recorded one before its
+// fifth revive.
+TEST(VerifiedScore, ARunWithARevivePerDeathReplaysToItsDeathAndScore) {
+    const fs::path work = freshDir("revives");
+    std::string script = kEndless;
+    const int xs[] = {390, 150, 330, 90, 450, 210, 270, 120};
+    for (int f = 120; f < 6000; f += 120) {
+        script +=
+            std::to_string(f) + " event TEST_REVIVE\n" + std::to_string(f + 10) + " down 270 620\n";
+        for (int k = 0; k < 8; ++k)
+            script += std::to_string(f + 12 + 4 * k) + " move " +
+                      std::to_string(xs[(f / 120 + k) % 8]) + " 680\n";
+        script += std::to_string(f + 50) + " up\n";
+    }
+    std::ofstream(work / "script.txt") << script;
+    const RunResult run = runGame(
+        work, "--seed 3 --frames 6000 --script " + (work / "script.txt").string() + " --data-dir " +
+                  (work / "data").string() + " --run-log " + (work / "run.log").string());
+    ASSERT_EQ(run.exitCode, 0) << run.log;
+    const std::string log = readAll(work / "run.log");
+    const auto [endFrame, score] = endOf(log);
+    ASSERT_GT(endFrame, 5000) << log;
+    EXPECT_GE(revivesIn(log), 6u) << log;
+    const nlohmann::json verdict = replayed(work, log);
+    ASSERT_TRUE(verdict.is_object()) << readAll(work / "replayer.txt");
+    EXPECT_EQ(verdict["confirmed"], true) << verdict.dump();
+    EXPECT_EQ(verdict["deathFrame"], endFrame);
+    EXPECT_EQ(verdict["score"], score);
+    fs::remove_all(work);
+}
+
+// A revive paid for by a watched video, in a window: there the ad network raises its events on
+// its worker while the game goes on, so the reward comes in whatever frame it comes in. The log
+// notes the revive where the game made it, and the server's replay reaches the second death.
+TEST(VerifiedScore, AReviveForAVideoWatchedInAWindowIsConfirmedByTheServer) {
+    TempDir serverData;
+    // The sanitizers, a window and a busy machine slow the run and the replays down many times
+    // over; neither the budget nor the game's patience is what is tested here.
+    ServerProcess server(serverData.path(),
+                         {"--rate-limit", "0", "--replay", "on", "--replay-budget", "600"});
+    const fs::path work = freshDir("video-revive");
+    waitLongForReplies(work / "data");
+    // Seed 1: the ball rolls straight into a hole at about frame 430 with 132 points; revived
+    // by a one-second video, it rolls straight again and takes more (449) before it falls, so
+    // the second score is the best one the game sends.
+    std::ofstream(work / "script.txt")
+        << kEndless
+        << "120 down 270 620\n122 move 270 680\n124 move 270 680\n126 up\n"
+           "560 tap ui/uis/screens/OverUI/content/cd/card/btnReplay\n"
+           "700 down 270 620\n702 move 270 680\n704 move 270 680\n744 up\n";
+    const fs::path out = work / "log.txt", report = work / "report.json";
+    const std::string cmd =
+        std::string("env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=offscreen ") +
+        GLOMER_BINARY + " --uncapped --seed 1 --frames 1900 --script " +
+        (work / "script.txt").string() + " --data-dir " + (work / "data").string() + " --run-log " +
+        (work / "run.log").string() + " --server " + server.url() +
+        " --ads latency=200,jitter=0,video=1,autoclose=0.3 --report " + report.string() + " > " +
+        out.string() + " 2>&1";
+    ASSERT_EQ(std::system(cmd.c_str()), 0) << readAll(out);
+    const auto r = nlohmann::json::parse(readAll(report), nullptr, false);
+    ASSERT_TRUE(r.is_object()) << readAll(out);
+    EXPECT_EQ(r["events"]["OnRevive"], 1) << readAll(out);
+    EXPECT_EQ(r["events"]["OnDead"], 2);
+    const std::string log = readAll(work / "run.log");
+    EXPECT_EQ(revivesIn(log), 1u) << log;
+    const auto [endFrame, score] = endOf(log);
+    ASSERT_GT(endFrame, 600) << log;  // the second death
+    EXPECT_EQ(score, r["gameMgr"]["score"].get<int32_t>());
+
+    ServerTestClient client(server.port());
+    client.setReadTimeout(120);
+    std::string device;
+    std::ifstream(work / "data/device-id") >> device;
+    const auto player = client.login(device, "player");
+    // Both deaths' scores went, the first with the log of its own run; the board keeps the
+    // best once its replay is done.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(600);
+    std::optional<Protocol::SVRankRet> board;
+    do {
+        board = client.rank(player.token);
+        if (board && board->selfInfo.value == score) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    } while (std::chrono::steady_clock::now() < until);
+    ASSERT_TRUE(board);
+    ASSERT_EQ(board->rankInfos.size(), 1u) << server.log() << readAll(out);
+    EXPECT_EQ(board->rankInfos[0].value, score) << server.log() << readAll(out);
     fs::remove_all(work);
 }

@@ -205,7 +205,13 @@ void OverUI::stopRevive() {
 
 void OverUI::onReplay() {
     if (leaving_ || resultShown_) return;
-    const bool playing = UITools::LookAdsDo(0, [this] { Revive(); });
+    // The reward comes in the ad helper's update, at whatever frame the network raised it; the
+    // revive waits for the entry's update, where a replay of the run makes it too.
+    const bool playing = UITools::LookAdsDo(0, [self = Ref<OverUI>(this)] {
+        GlomerEntry::InEntryUpdate([self] {
+            if (OverUI* o = self.get()) o->Revive();
+        });
+    });
     if (!playing) return;
     // The time to decide stands still while the video plays, and runs on if it is skipped.
     stopRevive();

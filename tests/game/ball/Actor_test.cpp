@@ -188,7 +188,10 @@ TEST_F(ActorTest, AFlattenedBallDiesAtTheEndOfTheFlatteningAndOnlyThen) {
 }
 
 TEST_F(ActorTest, AReviveBringsTheBallBackWithItsSizeAndEveryPartBoundToTheNewNode) {
-    GameSceneMgr::inst().actorSrcs = {Ref<Node>(), Ref<Node>(go)};
+    // The pool hands the node back in the pose of the ball's template.
+    Node* tmpl = Scene::get().instantiate(*go, nullptr);
+    tmpl->setActive(false);
+    GameSceneMgr::inst().actorSrcs = {Ref<Node>(), Ref<Node>(tmpl)};
     ball->data->setBallSize(1.57f, false, false);
     ball->getAbsorb();
     ball->getDouble();
@@ -206,6 +209,7 @@ TEST_F(ActorTest, AReviveBringsTheBallBackWithItsSizeAndEveryPartBoundToTheNewNo
     EXPECT_EQ(back->getComponent<ColliderChecker>()->actor, ball.get());
     EXPECT_EQ(back->getComponent<YAxieChecker>()->actor, ball.get());
     EXPECT_FLOAT_EQ(ball->data->ballSize, 1.57f);
+    EXPECT_EQ(back->localScale(), glm::vec3(1.57f));  // as big as it died
     EXPECT_EQ(ball->absorbTime, 0.f);
     EXPECT_EQ(ball->doubleTime, 0.f);
     EXPECT_FALSE(ball->isDead);

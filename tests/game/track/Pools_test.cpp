@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <glm/gtc/quaternion.hpp>
 #include <set>
 
 #include "game/track/NodePoolManager.h"
@@ -62,6 +63,33 @@ TEST_F(PoolTest, TakenNodesComeBackAndAreReused) {
         EXPECT_EQ(pools.GetGoFromPool(tmpl, "road0", parent), a);
     }
     EXPECT_EQ(Scene::get().nodeCount(), nodes);  // nothing made once warm
+}
+
+// A node's last use must not reach its next one: a pick-up that spun, an obstacle that flew off,
+// a ball squashed at its death all come out of the pool in their template's pose, down the tree.
+// (A piece's rotation turns its trigger box, so a run that met a spun piece plays differently.)
+TEST_F(PoolTest, ATakenNodeHasItsTemplatesPoseWhateverItsLastUseLeft) {
+    Track& pools = Track::inst();
+    tmpl->setLocalRotation(glm::angleAxis(0.5f, glm::vec3(0.f, 1.f, 0.f)));
+    tmpl->setLocalScale({1.f, 2.f, 1.f});
+    tmpl->findChild("side")->setLocalPosition({0.5f, 0.f, 0.f});
+    Node* a = pools.GetGoFromPool(tmpl, "tool1", parent);
+    a->setLocalPosition({1.f, 2.f, 3.f});
+    a->setLocalRotation(glm::angleAxis(2.f, glm::vec3(0.f, 1.f, 0.f)));
+    a->setLocalScale({3.f, 3.f, 3.f});
+    a->findChild("side")->setLocalEulerAngles({0.f, 0.f, 90.f});
+    a->findChild("side")->setLocalPosition({0.f, 1.f, 0.f});
+    Node* stuck = Scene::get().createNode("block", a);  // not the template's
+    stuck->setLocalPosition({0.f, 0.f, 7.f});
+    pools.ReturnGoPool(a, "tool1");
+    ASSERT_EQ(pools.GetGoFromPool(tmpl, "tool1", parent), a);
+    for (const auto& [n, t] :
+         {std::pair{a, tmpl}, {a->findChild("side"), tmpl->findChild("side")}}) {
+        EXPECT_EQ(n->localPosition(), t->localPosition()) << n->name();
+        EXPECT_EQ(n->localRotation(), t->localRotation()) << n->name();
+        EXPECT_EQ(n->localScale(), t->localScale()) << n->name();
+    }
+    EXPECT_EQ(stuck->localPosition(), glm::vec3(0.f, 0.f, 7.f));
 }
 
 TEST_F(PoolTest, IdsAreUniqueAcrossKeysAndAKeyKeepsItsNodes) {
