@@ -118,17 +118,21 @@ void Physics::add(Collider& c) {
     countBelow(c, true);
 }
 
+// A step walks the list by index: a collider taken out meanwhile leaves a hole there until
+// the step ends.
+void Physics::unlist(size_t i) {
+    if (stepping_) {
+        entries_[i].collider = nullptr;
+        holes_ = true;
+    } else {
+        entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+}
+
 void Physics::remove(Collider& c) {
     if (const size_t i = find(c); i != SIZE_MAX) {
         c.nearBody_ = entries_[i].near;
-        // A step walks the list by index: a collider taken out meanwhile leaves a hole there
-        // until the step ends.
-        if (stepping_) {
-            entries_[i].collider = nullptr;
-            holes_ = true;
-        } else {
-            entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(i));
-        }
+        unlist(i);
         c.listed_ = false;
         countBelow(c, false);
     }
@@ -137,14 +141,7 @@ void Physics::remove(Collider& c) {
 
 void Physics::drop(Collider& c) {
     // The node may be going too: it is not walked.
-    if (const size_t i = find(c); i != SIZE_MAX) {
-        if (stepping_) {
-            entries_[i].collider = nullptr;
-            holes_ = true;
-        } else {
-            entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(i));
-        }
-    }
+    if (const size_t i = find(c); i != SIZE_MAX) unlist(i);
     c.listed_ = false;
     forget(c);
 }

@@ -100,6 +100,8 @@ private:
     void enter(Collider& own, Collider& other);
     // Index of c's entry, or SIZE_MAX.
     size_t find(const Collider& c) const;
+    // Takes entry i out of the list.
+    void unlist(size_t i);
     void setNear(Collider& c);
     void workOut(Entry& e);
     const RootView& view(const Node* root, const glm::vec3& now, float r);

@@ -381,33 +381,6 @@ TEST(GlomerServer, ADatabaseWithDeviceIdsInClearIsMovedToHashes) {
     EXPECT_EQ(bytes.find("other-device-88aa"), std::string::npos);
 }
 
-// Writes `request` and, a moment later, `then` to a fresh loopback
-// connection, reads until the server closes it (or 5 s pass) and returns
-// everything that came back.
-std::string exchangeRaw(int port, const std::string& request, const std::string& then) {
-    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0) return {};
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_port = htons(static_cast<uint16_t>(port));
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    timeval timeout{5, 0};
-    setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
-    std::string reply;
-    if (connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 &&
-        send(fd, request.data(), request.size(), MSG_NOSIGNAL) ==
-            static_cast<ssize_t>(request.size())) {
-        // The pause lets the server take the first part on its own.
-        std::this_thread::sleep_for(std::chrono::milliseconds(150));
-        send(fd, then.data(), then.size(), MSG_NOSIGNAL);
-        char buf[4096];
-        ssize_t n = 0;
-        while ((n = recv(fd, buf, sizeof buf, 0)) > 0) reply.append(buf, static_cast<size_t>(n));
-    }
-    close(fd);
-    return reply;
-}
-
 size_t countOf(const std::string& text, const std::string& what) {
     size_t n = 0;
     for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;

@@ -2,11 +2,7 @@
 // 64 KiB that bounds every other request: the server reads a submission's body up to the
 // size the longest replayed run needs, and refuses any other long body, and a long body from
 // an unknown sender, at 64 KiB, without reading the rest.
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <chrono>
 
@@ -35,24 +31,7 @@ std::string scoreRun(int32_t score, const std::string& packedLog) {
 // Sends a request head and the first `sent` bytes of a body it says is longer, then waits,
 // the rest unsent, for the server's reply (5 s at most). Returns the reply's body.
 std::string sendPart(int port, const std::string& head, const std::string& sent) {
-    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0) return {};
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_port = htons(static_cast<uint16_t>(port));
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    timeval timeout{5, 0};
-    setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
-    std::string reply;
-    const std::string request = head + sent;
-    if (connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 &&
-        send(fd, request.data(), request.size(), MSG_NOSIGNAL) ==
-            static_cast<ssize_t>(request.size())) {
-        char buf[4096];
-        ssize_t n = 0;
-        while ((n = recv(fd, buf, sizeof buf, 0)) > 0) reply.append(buf, static_cast<size_t>(n));
-    }
-    close(fd);
+    const std::string reply = exchangeRaw(port, head + sent);
     const size_t body = reply.find("\r\n\r\n");
     return body == std::string::npos ? std::string() : reply.substr(body + 4);
 }
