@@ -844,9 +844,11 @@ def cam_parent():
     # Every layer but "UI" (5): the screens' preview stages are not part of the world.
     cam = node("camera", comps=[comp("Camera", fieldOfView=54, nearClip=0.1, farClip=140,
                                      background=colour(FOGS["fog0"]["color"]), cullingMask=~(1 << 5))])
-    # The backdrop stands at the far end of the fog and fills the view behind the track.
+    # The backdrop stands past the far end of the fog and fills the view behind the track.
+    # It faces the camera, so all of it lies past the fog: where the sky has the fog's
+    # colour it would change no pixel, and the renderer leaves it out.
     dist = 78.0
-    fog = node("fog", (0, 6.0, dist), (-CAMERA_PITCH, 0, 0), (260, 90, 1),
+    fog = node("fog", (0, 6.0, dist), (0, 0, 0), (260, 90, 1),
                comps=[mr("quad", "fog0"), comp("FogMesh")])
     return node("camParent", CAMERA_POS, (CAMERA_PITCH, 0, 0), children=[cam, fog])
 
