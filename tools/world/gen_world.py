@@ -254,7 +254,8 @@ def scenery(sign):
                (6.0, 9.6, P["purple"])]
     for i, (x, z, c) in enumerate(flowers):
         kids.append(shape(f"flower{i}", "sphere", c, (sign * x, g + 0.05, z), (0.12, 0.1, 0.12)))
-    kids.append(shape("hillock", "sphere", P["grassDark"], (sign * 11.5, g - 0.6, 5.0), (6.0, 2.6, 9.0)))
+    # Its middle lies under the ground: the upper half is all that shows.
+    kids.append(shape("hillock", "dome", P["grassDark"], (sign * 11.5, g - 0.6, 5.0), (6.0, 2.6, 9.0)))
     return node("scenery", children=kids)
 
 
