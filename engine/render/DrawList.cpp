@@ -49,6 +49,19 @@ float nearestDepth(const glm::mat4& viewModel, const Mesh& mesh) {
     return nearest;
 }
 
+// Whether the fog of a piece may be taken per vertex. Across a triangle the
+// distance to the camera bulges below the straight line between its corners
+// by at most edge^2 / (8 d), d its least distance; the fog interpolated from
+// the corners then strays by that over the fog's span. Pixels nearer than the
+// fog's start less that stray have no fog either way, so d counts from there.
+bool vertexFogWillDo(const FogSettings& fog, float edge, float nearest, float farthest) {
+    constexpr float kStray = 0.5f / 255.0f;  // half a colour step
+    if (farthest < fog.start) return true;   // no fog anywhere on it
+    const float d = std::max(fog.start - edge, nearest);
+    const float span = fog.end - fog.start;
+    return d > 0.0f && span > 0.0f && edge * edge <= 8.0f * d * span * kStray;
+}
+
 bool sameColour(const glm::vec3& a, const glm::vec3& b) {
     const glm::vec3 gap = glm::abs(a - b);
     return std::max({gap.r, gap.g, gap.b}) < 1.0f / 512.0f;
@@ -158,8 +171,14 @@ void DrawList::preparePass(RenderPass& pass) {
         }
         if (fadeDepth == -INFINITY && !mat.fog && !mat.additive)
             unfoggedReach = std::max(unfoggedReach, depth + radius);
-        sort_.push_back({mat.transparent ? 1u : 0u, depth, mat.id(), tex->id(), lod->id(), i, lod,
-                         fadeDepth});
+        bool vertexFog = false;
+        if (cam.fog.enabled && mat.fog) {
+            const float distance = glm::length(centre - cam.position);
+            vertexFog = vertexFogWillDo(cam.fog, lod->longestEdge() * scale, distance - radius,
+                                        distance + radius);
+        }
+        sort_.push_back({mat.transparent ? 1u : 0u, depth, mat.id(), tex->id(), lod->id(),
+                         vertexFog ? 1u : 0u, i, lod, fadeDepth});
     }
     if (fades) {
         const auto end = std::remove_if(sort_.begin(), sort_.end(), [&](const SortEntry& e) {
@@ -174,6 +193,7 @@ void DrawList::preparePass(RenderPass& pass) {
         if (a.material != b.material) return a.material < b.material;
         if (a.texture != b.texture) return a.texture < b.texture;
         if (a.mesh != b.mesh) return a.mesh < b.mesh;
+        if (a.vertexFog != b.vertexFog) return a.vertexFog < b.vertexFog;
         if (a.depth != b.depth) return a.depth < b.depth;  // opaque: near first
         return a.index < b.index;                          // stable order for equal keys
     });
@@ -183,7 +203,7 @@ void DrawList::preparePass(RenderPass& pass) {
     for (const SortEntry& e : sort_) {
         const DrawItem& it = pass.items[e.index];
         if (!prev || prev->transparent != e.transparent || prev->material != e.material ||
-            prev->texture != e.texture || prev->mesh != e.mesh) {
+            prev->texture != e.texture || prev->mesh != e.mesh || prev->vertexFog != e.vertexFog) {
             Batch b;
             b.mesh = e.lod;
             b.material = it.material;
@@ -192,6 +212,7 @@ void DrawList::preparePass(RenderPass& pass) {
                                                    : Texture::white().get();
             b.firstInstance = static_cast<uint32_t>(pass.instances.size());
             b.depth = e.depth;
+            b.vertexFog = e.vertexFog != 0;
             pass.batches.push_back(b);
             if (!e.transparent) ++opaqueBatches;
         }

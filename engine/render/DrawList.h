@@ -47,6 +47,9 @@ struct Batch {
     uint32_t firstInstance = 0;
     uint32_t instanceCount = 0;
     float depth = 0.0f;  // of its nearest instance's centre
+    // Its fog may be taken per vertex: its triangles are small enough for
+    // their distance that the fog strays less than half a colour step.
+    bool vertexFog = false;
 };
 
 struct CameraSetup {
@@ -133,6 +136,7 @@ private:
         uint32_t transparent;
         float depth;
         uint32_t material, texture, mesh;
+        uint32_t vertexFog;
         uint32_t index;
         const Mesh* lod;
         float fadeDepth;  // the nearest depth of a fade that may change nothing; else -inf

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/render/MeshBuilder.h"
@@ -234,12 +233,17 @@ TEST(DrawList, AFadeInTheFogColourPastTheFogIsLeftOutWhereItChangesNothing) {
         {"turned, its near edge in the fog",
          glm::scale(glm::rotate(at(0, 0, 78), glm::radians(30.0f), glm::vec3(0, 1, 0)),
                     {260, 90, 1}),
-         fogColour, whiteFade.get(),
-         &backdrop, fogColour, 0, true},
-        {"an unfogged piece behind it", wall, fogColour, whiteFade.get(), &backdrop, fogColour,
-         150, true},
-        {"another background", wall, fogColour, whiteFade.get(), &backdrop, {0.2f, 0.3f, 0.9f},
-         0, true},
+         fogColour, whiteFade.get(), &backdrop, fogColour, 0, true},
+        {"an unfogged piece behind it", wall, fogColour, whiteFade.get(), &backdrop, fogColour, 150,
+         true},
+        {"another background",
+         wall,
+         fogColour,
+         whiteFade.get(),
+         &backdrop,
+         {0.2f, 0.3f, 0.9f},
+         0,
+         true},
     };
     for (const Case& c : cases) {
         CameraSetup cam = cameraLookingAlongZ();
@@ -254,6 +258,38 @@ TEST(DrawList, AFadeInTheFogColourPastTheFogIsLeftOutWhereItChangesNothing) {
         const bool drawn = std::any_of(pass.batches.begin(), pass.batches.end(),
                                        [&](const Batch& b) { return b.mesh == quad.get(); });
         EXPECT_EQ(drawn, c.drawn) << c.what;
+    }
+}
+
+TEST(DrawList, FogIsTakenPerVertexOnlyWhereTrianglesAreSmallForTheirDistance) {
+    auto cube = MeshBuilder::box();
+    auto floor = MeshBuilder::plane(10);
+    Material fogged("fogged"), clear("clear");
+    clear.fog = false;
+    struct Case {
+        const char* what;
+        const Mesh* mesh;
+        const Material* material;
+        glm::mat4 model;
+        bool vertexFog;
+    };
+    const Case cases[] = {
+        {"a small piece in the fog", cube.get(), &fogged, at(0, 0, 30), true},
+        {"a big piece near it", cube.get(), &fogged, glm::scale(at(0, 0, 20), glm::vec3(8)), false},
+        {"a big piece short of the fog", cube.get(), &fogged, glm::scale(at(0, 0, 5), glm::vec3(3)),
+         true},
+        {"a wide floor", floor.get(), &fogged, glm::scale(at(0, -1, 30), {14, 1, 10}), false},
+        {"no fog on it", cube.get(), &clear, at(0, 0, 30), false},
+    };
+    for (const Case& c : cases) {
+        CameraSetup cam = cameraLookingAlongZ();
+        cam.fog = {true, {0.7f, 0.8f, 0.9f}, 18.0f, 74.0f};
+        DrawList list;
+        RenderPass& pass = list.addPass(cam);
+        pass.items.push_back({c.mesh, c.material, nullptr, c.model, {}});
+        list.prepare();
+        ASSERT_EQ(pass.batches.size(), 1u) << c.what;
+        EXPECT_EQ(pass.batches[0].vertexFog, c.vertexFog) << c.what;
     }
 }
 
