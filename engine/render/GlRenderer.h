@@ -83,7 +83,7 @@ private:
     bool compiledSinceRelease_ = false;
     bool created_ = false;  // the programs built at start are done
     glm::ivec2 lastDrawable_{0, 0};
-    // Mesh programs by kind (lit, unlit) and variant (Shaders::kTextured, kTwoSided).
+    // Mesh programs by kind (lit, unlit) and variant (Shaders::kTextured, kTwoSided, kVertexFog).
     Program mesh_[2][Shaders::kVariants];
     bool meshFailed_[2][Shaders::kVariants] = {};
     Program overlay_;
