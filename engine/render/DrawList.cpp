@@ -174,8 +174,12 @@ void DrawList::preparePass(RenderPass& pass) {
         bool vertexFog = false;
         if (cam.fog.enabled && mat.fog) {
             const float distance = glm::length(centre - cam.position);
-            vertexFog = vertexFogWillDo(cam.fog, lod->longestEdge() * scale, distance - radius,
-                                        distance + radius);
+            // The longest edge drawn, at most: each axis's span stretched by
+            // that axis's column (a bound for any linear map).
+            const glm::vec3 columns{glm::length(glm::vec3(m[0])), glm::length(glm::vec3(m[1])),
+                                    glm::length(glm::vec3(m[2]))};
+            const float edge = glm::dot(lod->edgeSpan(), columns);
+            vertexFog = vertexFogWillDo(cam.fog, edge, distance - radius, distance + radius);
         }
         sort_.push_back({mat.transparent ? 1u : 0u, depth, mat.id(), tex->id(), lod->id(),
                          vertexFog ? 1u : 0u, i, lod, fadeDepth});

@@ -48,8 +48,8 @@ Mesh::Mesh(std::string name, std::vector<Vertex> vertices, std::vector<uint32_t>
         for (int k = 0; k < 3; ++k) {
             const uint32_t a = indices_[t + size_t(k)], b = indices_[t + size_t((k + 1) % 3)];
             if (a < vertices_.size() && b < vertices_.size())
-                longestEdge_ = glm::max(longestEdge_,
-                                        glm::length(vertices_[a].position - vertices_[b].position));
+                edgeSpan_ =
+                    glm::max(edgeSpan_, glm::abs(vertices_[a].position - vertices_[b].position));
         }
     }
 }

@@ -264,6 +264,7 @@ TEST(DrawList, AFadeInTheFogColourPastTheFogIsLeftOutWhereItChangesNothing) {
 TEST(DrawList, FogIsTakenPerVertexOnlyWhereTrianglesAreSmallForTheirDistance) {
     auto cube = MeshBuilder::box();
     auto floor = MeshBuilder::plane(10);
+    auto kerb = MeshBuilder::box(10);
     Material fogged("fogged"), clear("clear");
     clear.fog = false;
     struct Case {
@@ -279,6 +280,11 @@ TEST(DrawList, FogIsTakenPerVertexOnlyWhereTrianglesAreSmallForTheirDistance) {
         {"a big piece short of the fog", cube.get(), &fogged, glm::scale(at(0, 0, 5), glm::vec3(3)),
          true},
         {"a wide floor", floor.get(), &fogged, glm::scale(at(0, -1, 30), {14, 1, 10}), false},
+        // Long but cut into short strips: its scale stretches no edge much.
+        {"a long kerb in strips", kerb.get(), &fogged, glm::scale(at(1, -1, 30), {0.2f, 0.1f, 10}),
+         true},
+        {"a long kerb in one piece", cube.get(), &fogged,
+         glm::scale(at(1, -1, 30), {0.2f, 0.1f, 10}), false},
         {"no fog on it", cube.get(), &clear, at(0, 0, 30), false},
     };
     for (const Case& c : cases) {
