@@ -2,7 +2,7 @@
 // from this (second) process:
 //
 // - BM_ClusterSubmit/N: score submissions per second against N server
-//   processes, with latency percentiles: 48 clients, 2400 players logged in
+//   processes, with latency percentiles: 64 clients, 3200 players logged in
 //   through every process, each submission a new best.
 // - BM_ClusterFaultRun: the same load against 3 processes while one is
 //   killed with SIGKILL and started again, then Redis likewise; afterwards
@@ -11,14 +11,17 @@
 #include <benchmark/benchmark.h>
 #include <hiredis/hiredis.h>
 #include <httplib.h>
+#include <sched.h>
 #include <signal.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <map>
 #include <mutex>
 #include <optional>
+#include <sstream>
 #include <thread>
 #include <vector>
 
@@ -32,9 +35,15 @@
 
 namespace {
 
-constexpr int kClients = 48;           // connections, one thread each
+// Connections, one client thread each, spread evenly over the processes:
+// enough to keep one process busy all the time (it queues them), and
+// three too, with the client's cores to spare (scripts/bench-cluster.sh shows
+// them). A closed loop: each connection sends its next submission once the
+// last is answered, so latency is what a process's queue adds at full load.
+constexpr int kClients = 64;
 constexpr int kPlayersPerClient = 50;  // taking turns on the connection
-constexpr int kSubmissionsPerRun = 30000;
+// Each run long enough for a few of the script's per-second samples.
+constexpr int kSubmissionsPerRun = 64000;
 
 using ServerLoad::signedBody;
 
@@ -43,17 +52,69 @@ struct Player {
     std::string token;
 };
 
-// PostgreSQL, Redis and N server processes, each in its own folder.
+// The cores a part of the cluster runs on, from the environment
+// (scripts/bench-cluster.sh sets them): GLOMER_BENCH_PG_CPUS and
+// GLOMER_BENCH_REDIS_CPUS as lists such as "10-13", GLOMER_BENCH_SERVER_CPUS
+// as one list per server process, apart by spaces ("0-1 2-3 4-5"): server i
+// runs on the i-th, whether 1 or 3 are started. Unset: any core.
+std::string cpusFor(const char* variable, size_t slot = 0) {
+    const char* value = std::getenv(variable);
+    if (!value) return "";
+    std::istringstream lists(value);
+    std::string list;
+    for (size_t i = 0; lists >> list; ++i) {
+        if (i == slot) return list;
+    }
+    return "";
+}
+
+// While it lives, the calling thread runs on `cpus` ("0-1,4"), and so does
+// every process it starts: a child keeps the cores of the thread that forked it.
+class OnCpus {
+public:
+    explicit OnCpus(const std::string& cpus) {
+        if (cpus.empty() || sched_getaffinity(0, sizeof saved_, &saved_) != 0) return;
+        cpu_set_t set;
+        CPU_ZERO(&set);
+        std::istringstream parts(cpus);
+        std::string part;
+        while (std::getline(parts, part, ',')) {
+            const auto dash = part.find('-');
+            const int from = std::stoi(part.substr(0, dash));
+            const int to = dash == std::string::npos ? from : std::stoi(part.substr(dash + 1));
+            for (int c = from; c <= to; ++c) CPU_SET(c, &set);
+        }
+        pinned_ = sched_setaffinity(0, sizeof set, &set) == 0;
+    }
+    ~OnCpus() {
+        if (pinned_) sched_setaffinity(0, sizeof saved_, &saved_);
+    }
+    OnCpus(const OnCpus&) = delete;
+    OnCpus& operator=(const OnCpus&) = delete;
+
+private:
+    cpu_set_t saved_{};
+    bool pinned_ = false;
+};
+
+template <class T>
+std::unique_ptr<T> startOn(const std::string& cpus, const std::string& dir) {
+    const OnCpus on(cpus);
+    return std::make_unique<T>(dir);
+}
+
+// PostgreSQL, Redis and N server processes, each in its own folder and, when
+// the environment says so, on cores of its own.
 class Cluster {
 public:
     explicit Cluster(int servers)
-        : pg_(dir_.path()),
-          redis_(dir_.path()),
-          flags_({"--rate-limit", "100000000", "--db", pg_.url(), "--redis", redis_.url(),
+        : pg_(startOn<PostgresServer>(cpusFor("GLOMER_BENCH_PG_CPUS"), dir_.path())),
+          redis_(startOn<RedisServer>(cpusFor("GLOMER_BENCH_REDIS_CPUS"), dir_.path())),
+          flags_({"--rate-limit", "100000000", "--db", pg_->url(), "--redis", redis_->url(),
                   "--max-connections-per-address", "0"}) {
         for (int i = 0; i < servers; ++i) {
             data_.push_back(std::make_unique<TempDir>());
-            servers_.push_back(std::make_unique<ServerProcess>(data_.back()->path(), flags_));
+            servers_.push_back(startServer(static_cast<size_t>(i)));
         }
     }
 
@@ -71,14 +132,18 @@ public:
             old = std::move(servers_[i]);
         }
         old->kill9();
-        auto fresh = std::make_unique<ServerProcess>(data_[i]->path(), flags_);
+        auto fresh = startServer(i);
         std::lock_guard lock(mutex_);
         servers_[i] = std::move(fresh);
     }
-    RedisServer& redis() { return redis_; }
+    void killRedis() { redis_->kill9(); }
+    void startRedis() {
+        const OnCpus on(cpusFor("GLOMER_BENCH_REDIS_CPUS"));
+        redis_->start();
+    }
     // Whether Redis holds the rebuilt ranking.
     bool redisReady() {
-        redisContext* c = redisConnectUnix(redis_.socket().c_str());
+        redisContext* c = redisConnectUnix(redis_->socket().c_str());
         if (!c || c->err) {
             if (c) redisFree(c);
             return false;
@@ -89,7 +154,7 @@ public:
         redisFree(c);
         return ready;
     }
-    std::string dbUrl() const { return pg_.url(); }
+    std::string dbUrl() const { return pg_->url(); }
 
     Player login(const std::string& uuid, size_t server = 0) {
         httplib::Client http("127.0.0.1", port(server));
@@ -105,9 +170,14 @@ public:
     }
 
 private:
+    std::unique_ptr<ServerProcess> startServer(size_t i) {
+        const OnCpus on(cpusFor("GLOMER_BENCH_SERVER_CPUS", i));
+        return std::make_unique<ServerProcess>(data_[i]->path(), flags_);
+    }
+
     TempDir dir_;
-    PostgresServer pg_;
-    RedisServer redis_;
+    std::unique_ptr<PostgresServer> pg_;
+    std::unique_ptr<RedisServer> redis_;
     std::vector<std::string> flags_;
     std::mutex mutex_;
     std::vector<std::unique_ptr<TempDir>> data_;
@@ -243,9 +313,9 @@ void BM_ClusterFaultRun(benchmark::State& state) {
         waitFor(kLoad * kEach / 4);
         cluster.crashAndRestart(1);
         waitFor(kLoad * kEach / 2);
-        cluster.redis().kill9();
+        cluster.killRedis();
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        cluster.redis().start();
+        cluster.startRedis();
         for (auto& t : threads) t.join();
         const double seconds =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

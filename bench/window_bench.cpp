@@ -8,6 +8,9 @@
 // anonymous and private dirty memory at the run's end.
 // Budgets: under 120 MB resident; the first frame under 250 ms cold and 150 ms
 // warm; 95 % of present intervals under 17.5 ms.
+// BM_BareGlWindow runs SDL and the GL driver alone in the same window for as
+// many frames (bare_gl_window): the floor the resident size stands on, which
+// depends on the machine's driver more than on the game.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
@@ -35,6 +38,28 @@ struct WindowRun {
     nlohmann::json memory;  // the report's render.memory (at the end of the run)
 };
 
+// Runs a program to its end, its output discarded; its peak resident size in
+// megabytes, or 0 when it does not run or fails.
+double peakResidentOf(std::vector<std::string> args) {
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    if (!std::getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    posix_spawn_file_actions_t files;
+    posix_spawn_file_actions_init(&files);
+    posix_spawn_file_actions_addopen(&files, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&files, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, argv[0], &files, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&files);
+    if (spawned != 0) return 0;
+    int status = 0;
+    rusage usage{};
+    if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return 0;
+    return double(usage.ru_maxrss) / 1024.0;  // kilobytes on Linux
+}
+
 WindowRun runWindowed(const fs::path& work, int frames) {
     WindowRun out;
     const fs::path report = work / "report.json";
@@ -54,23 +79,8 @@ WindowRun runWindowed(const fs::path& work, int frames) {
                                      (work / "log.txt").string(),
                                      "--report",
                                      report.string()};
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    if (!std::getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    posix_spawn_file_actions_t files;
-    posix_spawn_file_actions_init(&files);
-    posix_spawn_file_actions_addopen(&files, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&files, 2, "/dev/null", O_WRONLY, 0);
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, argv[0], &files, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&files);
-    if (spawned != 0) return out;
-    int status = 0;
-    rusage usage{};
-    if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        return out;
-    out.peakResidentMB = double(usage.ru_maxrss) / 1024.0;  // kilobytes on Linux
+    out.peakResidentMB = peakResidentOf(args);
+    if (out.peakResidentMB <= 0) return out;
     std::ifstream in(report);
     std::stringstream text;
     text << in.rdbuf();
@@ -129,5 +139,19 @@ void BM_WindowRun(benchmark::State& state) {
     fs::remove_all(work);
 }
 BENCHMARK(BM_WindowRun)->Arg(0)->Arg(1)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+void BM_BareGlWindow(benchmark::State& state) {
+    double rss = 0;
+    for (auto _ : state) {
+        const double peak = peakResidentOf({GLOMER_BARE_GL_BINARY});
+        if (peak <= 0) {
+            state.SkipWithError("SDL and GL do not open a window here");
+            return;
+        }
+        rss = std::max(rss, peak);
+    }
+    state.counters["peak_resident_MB"] = rss;
+}
+BENCHMARK(BM_BareGlWindow)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 }  // namespace

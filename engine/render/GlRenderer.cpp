@@ -6,6 +6,9 @@
 #include <cstring>
 #include <glm/gtc/type_ptr.hpp>
 #include <optional>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include "engine/core/Log.h"
 #include "engine/render/ProgramBinaryCache.h"
@@ -223,6 +226,12 @@ void GlRenderer::releaseCompiler() {
     compiledSinceRelease_ = false;
     if (es_ || epoxy_gl_version() >= 41 || epoxy_has_gl_extension("GL_ARB_ES2_compatibility"))
         glReleaseShaderCompiler();
+#if defined(__GLIBC__)
+    // Compiling leaves megabytes freed among the programs kept (on Mesa 6 MB
+    // for the start's programs, in the arena of the thread that built them),
+    // which the heap cannot give back from its top: hand those pages back.
+    malloc_trim(0);
+#endif
 }
 
 void GlRenderer::findUniforms(GLuint p, Program& out) {
