@@ -452,7 +452,9 @@ void GlRenderer::drawPassInto(const RenderPass& pass, glm::ivec2 drawable, glm::
     const glm::vec4 r = cam.viewportRect;
     const GLint vx = GLint(r.x * float(drawable.x)), vy = GLint(r.y * float(drawable.y));
     const GLsizei vw = GLsizei(r.z * float(drawable.x)), vh = GLsizei(r.w * float(drawable.y));
-    // The rows of the viewport that can show: nothing is cleared or drawn in the others.
+    // The rows of the viewport that can show: nothing is drawn in the others.
+    // The clear still takes the whole viewport, which the rasteriser does at
+    // once; cut, it would be drawn as a quad.
     const GLint sy = std::max(vy, rows.x), sh = std::min(vy + vh, rows.y) - sy;
     if (sh <= 0) return;
     const bool cut = sy > vy || sh < vh;
@@ -465,7 +467,7 @@ void GlRenderer::drawPassInto(const RenderPass& pass, glm::ivec2 drawable, glm::
     if (cam.clearDepth) clear |= GL_DEPTH_BUFFER_BIT;
     if (clear) {
         glEnable(GL_SCISSOR_TEST);
-        glScissor(vx, sy, vw, sh);
+        glScissor(vx, vy, vw, vh);
         glDepthMask(GL_TRUE);
         glClear(clear);
         glDisable(GL_SCISSOR_TEST);

@@ -72,7 +72,7 @@ private:
     void uploadRows(const Bitmap& img, int x, int y, int w, int h);
     void drawPass(const RenderPass& pass, glm::ivec2 drawable);
     // The pass into the bound framebuffer, of that size in pixels; only its
-    // rows from rows.x up to (not including) rows.y are cleared and drawn.
+    // rows from rows.x up to (not including) rows.y are drawn.
     void drawPassInto(const RenderPass& pass, glm::ivec2 size, glm::ivec2 rows = {0, INT_MAX});
     void drawOverlay(const DrawList& list, glm::ivec2 drawable, glm::vec2 logical);
     void collectUnused();
