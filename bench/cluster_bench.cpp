@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <mutex>
@@ -111,7 +112,7 @@ public:
         : pg_(startOn<PostgresServer>(cpusFor("GLOMER_BENCH_PG_CPUS"), dir_.path())),
           redis_(startOn<RedisServer>(cpusFor("GLOMER_BENCH_REDIS_CPUS"), dir_.path())),
           flags_({"--rate-limit", "100000000", "--db", pg_->url(), "--redis", redis_->url(),
-                  "--max-connections-per-address", "0"}) {
+                  "--max-connections-per-address", "0", "--stage-times", "on"}) {
         for (int i = 0; i < servers; ++i) {
             data_.push_back(std::make_unique<TempDir>());
             servers_.push_back(startServer(static_cast<size_t>(i)));
@@ -155,6 +156,19 @@ public:
         return ready;
     }
     std::string dbUrl() const { return pg_->url(); }
+
+    // Stops the servers and prints where their requests' time went, as each logged it.
+    void printStageTimes() {
+        std::lock_guard lock(mutex_);
+        for (size_t i = 0; i < servers_.size(); ++i) {
+            servers_[i]->stop();
+            std::istringstream log(servers_[i]->log());
+            for (std::string line; std::getline(log, line);) {
+                if (const auto at = line.find("stage "); at != std::string::npos)
+                    std::fprintf(stderr, "# server %zu %s\n", i + 1, line.c_str() + at);
+            }
+        }
+    }
 
     Player login(const std::string& uuid, size_t server = 0) {
         httplib::Client http("127.0.0.1", port(server));
@@ -261,6 +275,7 @@ void BM_ClusterSubmit(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * kSubmissionsPerRun);
     ServerLoad::report(state, total);
+    cluster.printStageTimes();
 }
 
 void BM_ClusterFaultRun(benchmark::State& state) {

@@ -14,10 +14,24 @@
 #include "engine/core/DisplayName.h"
 #include "server/Checksum.h"
 #include "server/ServerLog.h"
+#include "server/StageTimes.h"
 
 using namespace Protocol;
 
 namespace {
+
+// Times `f` as `stage` when stage times are on.
+template <class F>
+auto timed(StageTimes::Stage stage, F&& f) {
+    if (!StageTimes::enabled()) return f();
+    const auto start = StageTimes::Clock::now();
+    struct Done {
+        StageTimes::Stage stage;
+        StageTimes::Clock::time_point start;
+        ~Done() { StageTimes::add(stage, StageTimes::Clock::now() - start); }
+    } done{stage, start};
+    return f();
+}
 
 constexpr size_t kMaxUuidBytes = 128;
 constexpr size_t kMaxHeadCharacters = 64;
@@ -117,7 +131,9 @@ void GameServer::handle(const std::string& body, const std::string& authorizatio
         if (msg->cmd == SubmitScore && signedRight && !replays_) {
             const auto req = readScoreRun(msg->content);
             if (req && req->content >= 0) {
-                const auto best = store_.submitByToken(PlayerStore::hashOf(*token), req->content);
+                const auto best = timed(StageTimes::Store, [&] {
+                    return store_.submitByToken(PlayerStore::hashOf(*token), req->content);
+                });
                 if (!best) return done(fault(Fault::UnknownToken, 401, "unknown login token"));
                 return done(recorded(*best));
             }
@@ -214,11 +230,11 @@ void GameServer::submitScore(const MsgData& msg, const PlayerStore::Player& play
 }
 
 std::string GameServer::ranked(int32_t playerId, int32_t score) {
-    return recorded(store_.submit(playerId, score));
+    return recorded(timed(StageTimes::Store, [&] { return store_.submit(playerId, score); }));
 }
 
 std::string GameServer::recorded(const PlayerStore::Best& best) {
-    if (ranking_) ranking_->record(best);
+    if (ranking_) timed(StageTimes::Ranking, [&] { ranking_->record(best); });
     SVCommonInt ret;
     ret.content = best.best;
     return envelope(SubmitScoreRet, toText(ret));

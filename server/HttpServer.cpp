@@ -18,6 +18,7 @@
 #include "server/GameServer.h"
 #include "server/PromoFiles.h"
 #include "server/ServerLog.h"
+#include "server/StageTimes.h"
 
 namespace asio = boost::asio;
 namespace beast = boost::beast;
@@ -266,11 +267,20 @@ private:
         // The handler may wait on storage: it runs on a worker, and its reply
         // comes back to this connection's strand (from the worker, or later
         // from a replay thread when the request waits on a replay).
+        const bool timed = StageTimes::enabled();
+        read_ = timed ? StageTimes::Clock::now() : StageTimes::Clock::time_point{};
         asio::post(server_.workers_, [self = shared_from_this(), body = std::move(req.body()),
-                                      auth = std::string(req[http::field::authorization])] {
-            const auto answer = [self](std::string reply) {
+                                      auth = std::string(req[http::field::authorization]), timed] {
+            if (timed) StageTimes::add(StageTimes::Queue, StageTimes::Clock::now() - self->read_);
+            const auto answer = [self, timed](std::string reply) {
+                const auto answered =
+                    timed ? StageTimes::Clock::now() : StageTimes::Clock::time_point{};
                 asio::post(self->stream_.get_executor(),
-                           [self, reply = std::move(reply)]() mutable {
+                           [self, reply = std::move(reply), answered]() mutable {
+                               if (self->read_ != StageTimes::Clock::time_point{}) {
+                                   self->writing_ = StageTimes::Clock::now();
+                                   StageTimes::add(StageTimes::Reply, self->writing_ - answered);
+                               }
                                self->write(200, std::move(reply), self->keepAlive_);
                            });
             };
@@ -318,6 +328,12 @@ private:
         http::async_write(
             stream_, *res,
             [self = shared_from_this(), res, keepAlive](beast::error_code ec, size_t) {
+                if (self->read_ != StageTimes::Clock::time_point{}) {
+                    const auto now = StageTimes::Clock::now();
+                    StageTimes::add(StageTimes::Write, now - self->writing_);
+                    StageTimes::add(StageTimes::Total, now - self->read_);
+                    self->read_ = {};
+                }
                 if (ec) return self->close();
                 if (keepAlive) return self->awaitNext();
                 self->drainAndClose();
@@ -365,6 +381,10 @@ private:
     unsigned version_ = 11;
     std::chrono::steady_clock::time_point drainStart_{};
     size_t drained_ = 0;
+    // With --stage-times: when the request in hand was read (unset otherwise)
+    // and when its reply began to be written.
+    StageTimes::Clock::time_point read_{};
+    StageTimes::Clock::time_point writing_{};
     char scratch_[16 * 1024];
 };
 

@@ -20,7 +20,7 @@ std::string ServerConfig::usage() {
            "                     [--threads N] [--io-threads N] [--head-timeout S]\n"
            "                     [--body-timeout S] [--idle-timeout S]\n"
            "                     [--max-connections-per-address N] [--promo-dir DIR]\n"
-           "                     [--replay on|off]\n"
+           "                     [--replay on|off] [--stage-times on|off]\n"
            "                     [--replayer PATH] [--assets DIR] [--replay-threads N]\n"
            "                     [--replay-queue N] [--replay-max-frames N] [--replay-budget S]\n"
            "  --port        TCP port (default 8420; 0 picks a free one)\n"
@@ -47,6 +47,8 @@ std::string ServerConfig::usage() {
            "  --replay-queue    replays waiting at most (default 32)\n"
            "  --replay-max-frames  longest run replayed, in frames (default 108000)\n"
            "  --replay-budget  seconds of simulation one replay may take (default 2.5)\n"
+           "  --stage-times on: log where requests' time goes (queue, store, ranking,\n"
+           "                reply, write) every minute and at stop (default off)\n"
            "  --promo-dir   folder of the cross-promotion table and icons (default " +
            defaultPromoDir() + ")\n";
 }
@@ -118,6 +120,9 @@ std::optional<ServerConfig> ServerConfig::parse(int argc, char** argv, std::stri
         } else if (flag == "--replay") {
             ok = value == "on" || value == "off";
             c.replay = value == "on";
+        } else if (flag == "--stage-times") {
+            ok = value == "on" || value == "off";
+            c.stageTimes = value == "on";
         } else if (flag == "--replayer") {
             c.replayer = value;
             ok = !value.empty();

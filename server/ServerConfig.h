@@ -31,6 +31,7 @@ struct ServerConfig {
     int64_t replayMaxFrames = 108000;          // 30 minutes of play
     double replayBudget = 2.5;                 // seconds of simulation a replay may take
     std::string promoDir = defaultPromoDir();  // cross-promotion files; "" serves none
+    bool stageTimes = false;  // where requests' time goes, logged every minute and at stop
 
     // Reads the flags; on a bad flag writes the reason to `error` and returns nothing.
     static std::optional<ServerConfig> parse(int argc, char** argv, std::string& error);

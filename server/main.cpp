@@ -6,9 +6,11 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <condition_variable>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <thread>
 
 #include "server/GameServer.h"
@@ -19,6 +21,7 @@
 #include "server/ReplayPool.h"
 #include "server/ServerConfig.h"
 #include "server/ServerLog.h"
+#include "server/StageTimes.h"
 
 namespace {
 
@@ -31,6 +34,10 @@ std::string besideSelf(const std::string& name) {
     std::error_code ec;
     const auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
     return ec ? name : (self.parent_path() / name).string();
+}
+
+void logStageTimes() {
+    for (const auto& line : StageTimes::summary()) ServerLog::info("stage " + line);
 }
 
 // Idle connections are cheap now; let them use every descriptor the system allows.
@@ -129,6 +136,20 @@ int main(int argc, char** argv) {
         server.stop();
     });
 
+    // Stage times cover a minute each, and the rest at stop.
+    std::mutex stageMutex;
+    std::condition_variable stageWake;
+    bool stopped = false;
+    std::thread stageLogger;
+    if (config->stageTimes) {
+        StageTimes::enable(true);
+        stageLogger = std::thread([&] {
+            std::unique_lock lock(stageMutex);
+            while (!stageWake.wait_for(lock, std::chrono::minutes(1), [&] { return stopped; }))
+                logStageTimes();
+        });
+    }
+
     ServerLog::info(config->db.empty() ? "data in " + config->dataDir
                                        : "database " + PlayerStore::describe(config->db));
     // The listening line on stdout is what scripts and tests wait for.
@@ -142,6 +163,15 @@ int main(int argc, char** argv) {
     // thread ends in every case.
     pthread_kill(stopper.native_handle(), SIGTERM);
     stopper.join();
+    if (stageLogger.joinable()) {
+        {
+            std::lock_guard lock(stageMutex);
+            stopped = true;
+        }
+        stageWake.notify_all();
+        stageLogger.join();
+        logStageTimes();
+    }
     ServerLog::info("stopped");
     return 0;
 }

@@ -445,8 +445,31 @@ TEST(GlomerServer, KeyAndModulusAreFlags) {
     EXPECT_EQ(rightKey.submit(token, 3), 3);
 }
 
+TEST(GlomerServer, StageTimesAreLoggedAtStopOnlyWhenAskedFor) {
+    for (const bool on : {true, false}) {
+        TempDir dir;
+        ServerProcess server(dir.path(), {"--stage-times", on ? "on" : "off"});
+        ServerTestClient client(server.port());
+        const std::string token = client.login("d", "Player_1").token;
+        for (int score : {3, 9, 4}) EXPECT_GT(client.submit(token, score), 0);
+        ASSERT_EQ(server.stop(), 0);
+        const std::string log = server.log();
+        if (!on) {
+            EXPECT_EQ(log.find("stage "), std::string::npos) << log;
+            continue;
+        }
+        // Every request went through a worker; the three submissions through the store.
+        for (const char* line : {"stage queue n=4 ", "stage store n=3 ", "stage reply n=4 ",
+                                 "stage write n=4 ", "stage total n=4 "})
+            EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
+        // No shared ranking here.
+        EXPECT_EQ(log.find("stage ranking"), std::string::npos) << log;
+    }
+}
+
 TEST(GlomerServer, BadFlagsStopWithAnError) {
-    for (const char* flags : {"--port 70000", "--modulus 0", "--bogus 1", "--port"}) {
+    for (const char* flags :
+         {"--port 70000", "--modulus 0", "--bogus 1", "--port", "--stage-times yes"}) {
         const std::string cmd = std::string(GLOMER_SERVER_BINARY) + " " + flags + " 2>/dev/null";
         EXPECT_NE(std::system(cmd.c_str()), 0) << flags;
     }
