@@ -7,8 +7,9 @@
 // CPU time, which a loaded machine does not inflate the way it does the wall time (the wall
 // figures are given too). There must be no allocation in steady frames: those of the rolling
 // ball after the first 600 or, counted apart, after the first 6000 (by then nearly every
-// pooled piece has been placed once: a sliding piece makes its tween on its first slide). A
-// death or a revive may allocate, so the frames just before the death are left out.
+// pooled piece has been placed once; sliding pieces and walls have their tweens and timers
+// made ahead, but an effect takes room for its particles at its first emission). A death or a
+// revive may allocate, so the frames just before the death are left out.
 #include <benchmark/benchmark.h>
 #include <time.h>
 

@@ -14,8 +14,8 @@
 # more cores than the servers (PG_CPUS 8-13, REDIS_CPUS 14), as does the
 # benchmark's client (CLIENT_CPUS 5-7), so that what three processes carry
 # over one is what the processes add. Give each server more cores only with
-# PostgreSQL and Redis grown to match: each submission costs PostgreSQL about
-# one and a half times the CPU it costs a server process, and Redis, on one
+# PostgreSQL and Redis grown to match: each submission costs PostgreSQL
+# 1.1 to 1.5 times the CPU it costs a server process, and Redis, on one
 # thread, a third of it. Cores 0 and 1 are left to the other benchmarks, which
 # take them. The split is the same for 1 and for 3 processes; the benchmark
 # pins what it starts itself.

@@ -37,6 +37,36 @@ float bendAmount(const BendSettings& b, float ahead) {
     return b.scale * d * d;
 }
 
+// The least view depth of any point of the mesh's bounding box: view depth is
+// linear, so it is least at a corner.
+float nearestDepth(const glm::mat4& viewModel, const Mesh& mesh) {
+    const glm::vec3 lo = mesh.boundsMin(), hi = mesh.boundsMax();
+    float nearest = INFINITY;
+    for (int c = 0; c < 8; ++c) {
+        const glm::vec4 p{c & 1 ? hi.x : lo.x, c & 2 ? hi.y : lo.y, c & 4 ? hi.z : lo.z, 1.0f};
+        nearest = std::min(nearest, (viewModel * p).z);
+    }
+    return nearest;
+}
+
+// Whether the fog of a piece may be taken per vertex. Across a triangle the
+// distance to the camera bulges below the straight line between its corners
+// by at most edge^2 / (8 d), d its least distance; the fog interpolated from
+// the corners then strays by that over the fog's span. Pixels nearer than the
+// fog's start less that stray have no fog either way, so d counts from there.
+bool vertexFogWillDo(const FogSettings& fog, float edge, float nearest, float farthest) {
+    constexpr float kStray = 0.5f / 255.0f;  // half a colour step
+    if (farthest < fog.start) return true;   // no fog anywhere on it
+    const float d = std::max(fog.start - edge, nearest);
+    const float span = fog.end - fog.start;
+    return d > 0.0f && span > 0.0f && edge * edge <= 8.0f * d * span * kStray;
+}
+
+bool sameColour(const glm::vec3& a, const glm::vec3& b) {
+    const glm::vec3 gap = glm::abs(a - b);
+    return std::max({gap.r, gap.g, gap.b}) < 1.0f / 512.0f;
+}
+
 }  // namespace
 
 void DrawList::clear() {
@@ -75,9 +105,12 @@ void DrawList::preparePass(RenderPass& pass) {
                                   : glm::vec3(0.0f);
     // Past the fog's end a fogged thing has the fog's colour; when the camera
     // clears to that colour too, leaving it out changes no pixel.
-    const glm::vec3 fogGap = glm::abs(glm::vec3(cam.background) - cam.fog.color);
-    const bool fogHides = cam.fog.enabled && cam.clearColor &&
-                          std::max({fogGap.r, fogGap.g, fogGap.b}) < 1.0f / 512.0f;
+    const bool fogHides =
+        cam.fog.enabled && cam.clearColor && sameColour(glm::vec3(cam.background), cam.fog.color);
+    // The farthest view depth that an unfogged piece reaches (it keeps its
+    // own colour past the fog's end).
+    float unfoggedReach = -INFINITY;
+    bool fades = false;
     // Pixels per unit of radius at depth 1 (projection scale times half the height).
     const float pixelsAtDepth1 =
         std::abs(cam.projection[1][1]) * float(pixelHeight_) * 0.5f * cam.viewportRect.w;
@@ -122,7 +155,37 @@ void DrawList::preparePass(RenderPass& pass) {
             const float onScreen = radius * pixelsAtDepth1 / std::max(depth - radius, 1e-3f);
             lod = &it.mesh->forScreenRadius(onScreen);
         }
-        sort_.push_back({mat.transparent ? 1u : 0u, depth, mat.id(), tex->id(), lod->id(), i, lod});
+        // A fade in the fog's colour wholly past the fog's end (the fog
+        // backdrop) blends that colour over what lies behind it: the
+        // background, or pieces fogged to that same colour. Unless an unfogged
+        // piece reaches behind it, it changes no pixel.
+        float fadeDepth = -INFINITY;
+        if (fogHides && mat.transparent && !mat.additive && !mat.fog &&
+            mat.shader == ShaderKind::Unlit && !(bending && mat.bend) &&
+            sameColour(glm::vec3(it.color), cam.fog.color) && tex->whiteRgb()) {
+            const float nearest = nearestDepth(cam.view * m, *it.mesh);
+            if (nearest > cam.fog.end) {
+                fadeDepth = nearest;
+                fades = true;
+            }
+        }
+        if (fadeDepth == -INFINITY && !mat.fog && !mat.additive)
+            unfoggedReach = std::max(unfoggedReach, depth + radius);
+        bool vertexFog = false;
+        if (cam.fog.enabled && mat.fog) {
+            const float distance = glm::length(centre - cam.position);
+            vertexFog = vertexFogWillDo(cam.fog, lod->longestEdge() * scale, distance - radius,
+                                        distance + radius);
+        }
+        sort_.push_back({mat.transparent ? 1u : 0u, depth, mat.id(), tex->id(), lod->id(),
+                         vertexFog ? 1u : 0u, i, lod, fadeDepth});
+    }
+    if (fades) {
+        const auto end = std::remove_if(sort_.begin(), sort_.end(), [&](const SortEntry& e) {
+            return e.fadeDepth > unfoggedReach;
+        });
+        pass.culled += uint32_t(sort_.end() - end);
+        sort_.erase(end, sort_.end());
     }
     std::sort(sort_.begin(), sort_.end(), [](const SortEntry& a, const SortEntry& b) {
         if (a.transparent != b.transparent) return a.transparent < b.transparent;
@@ -130,6 +193,7 @@ void DrawList::preparePass(RenderPass& pass) {
         if (a.material != b.material) return a.material < b.material;
         if (a.texture != b.texture) return a.texture < b.texture;
         if (a.mesh != b.mesh) return a.mesh < b.mesh;
+        if (a.vertexFog != b.vertexFog) return a.vertexFog < b.vertexFog;
         if (a.depth != b.depth) return a.depth < b.depth;  // opaque: near first
         return a.index < b.index;                          // stable order for equal keys
     });
@@ -139,7 +203,7 @@ void DrawList::preparePass(RenderPass& pass) {
     for (const SortEntry& e : sort_) {
         const DrawItem& it = pass.items[e.index];
         if (!prev || prev->transparent != e.transparent || prev->material != e.material ||
-            prev->texture != e.texture || prev->mesh != e.mesh) {
+            prev->texture != e.texture || prev->mesh != e.mesh || prev->vertexFog != e.vertexFog) {
             Batch b;
             b.mesh = e.lod;
             b.material = it.material;
@@ -148,6 +212,7 @@ void DrawList::preparePass(RenderPass& pass) {
                                                    : Texture::white().get();
             b.firstInstance = static_cast<uint32_t>(pass.instances.size());
             b.depth = e.depth;
+            b.vertexFog = e.vertexFog != 0;
             pass.batches.push_back(b);
             if (!e.transparent) ++opaqueBatches;
         }

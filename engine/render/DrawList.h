@@ -10,7 +10,8 @@
 // pixels hidden behind them; transparent items are drawn back to front after
 // them, neighbours with the same key merged into one call. What is out of view,
 // or wholly inside the fog where the fog has the colour of the cleared
-// background, is not drawn; round meshes small on screen are drawn in fewer
+// background, is not drawn (nor a fade in that colour wholly past the fog, as
+// the fog backdrop is); round meshes small on screen are drawn in fewer
 // triangles (Mesh::lods).
 #include <cstdint>
 #include <glm/glm.hpp>
@@ -46,6 +47,9 @@ struct Batch {
     uint32_t firstInstance = 0;
     uint32_t instanceCount = 0;
     float depth = 0.0f;  // of its nearest instance's centre
+    // Its fog may be taken per vertex: its triangles are small enough for
+    // their distance that the fog strays less than half a colour step.
+    bool vertexFog = false;
 };
 
 struct CameraSetup {
@@ -144,8 +148,10 @@ private:
         uint32_t transparent;
         float depth;
         uint32_t material, texture, mesh;
+        uint32_t vertexFog;
         uint32_t index;
         const Mesh* lod;
+        float fadeDepth;  // the nearest depth of a fade that may change nothing; else -inf
     };
     std::vector<SortEntry> sort_;
     int pixelHeight_ = 960;

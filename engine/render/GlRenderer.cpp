@@ -76,7 +76,8 @@ std::unique_ptr<GlRenderer> GlRenderer::create(bool es, const std::string& progr
     }
     // The common programs now (a broken shader shows at start); two-sided ones when needed.
     for (ProgramKind kind : {ProgramKind::Lit, ProgramKind::Unlit}) {
-        for (int variant : {0, Shaders::kTextured}) {
+        for (int variant : {0, Shaders::kTextured, Shaders::kVertexFog,
+                            Shaders::kTextured | Shaders::kVertexFog}) {
             if (!r->meshProgram(kind, variant)) return nullptr;
         }
     }
@@ -509,7 +510,8 @@ void GlRenderer::drawPassInto(const RenderPass& pass, glm::ivec2 drawable, glm::
             m.shader == ShaderKind::Lit ? ProgramKind::Lit : ProgramKind::Unlit;
         const bool textured = b.texture != white;
         const int variant = (textured ? Shaders::kTextured : 0) |
-                            (m.doubleSided && kind == ProgramKind::Lit ? Shaders::kTwoSided : 0);
+                            (m.doubleSided && kind == ProgramKind::Lit ? Shaders::kTwoSided : 0) |
+                            (b.vertexFog ? Shaders::kVertexFog : 0);
         const Program* prog = meshProgram(kind, variant);
         if (!prog) continue;
         if (prog != current) {

@@ -87,7 +87,7 @@ private:
     glm::ivec2 lastDrawable_{0, 0};
     // The window's rows its cameras draw this frame: those the UI does not hide.
     glm::ivec2 shownRows_{0, INT_MAX};
-    // Mesh programs by kind (lit, unlit) and variant (Shaders::kTextured, kTwoSided).
+    // Mesh programs by kind (lit, unlit) and variant (Shaders::kTextured, kTwoSided, kVertexFog).
     Program mesh_[2][Shaders::kVariants];
     bool meshFailed_[2][Shaders::kVariants] = {};
     Program overlay_;

@@ -44,6 +44,14 @@ Mesh::Mesh(std::string name, std::vector<Vertex> vertices, std::vector<uint32_t>
     for (const Vertex& v : vertices_) {
         boundsRadius_ = glm::max(boundsRadius_, glm::length(v.position - boundsCentre_));
     }
+    for (size_t t = 0; t + 2 < indices_.size(); t += 3) {
+        for (int k = 0; k < 3; ++k) {
+            const uint32_t a = indices_[t + size_t(k)], b = indices_[t + size_t((k + 1) % 3)];
+            if (a < vertices_.size() && b < vertices_.size())
+                longestEdge_ = glm::max(longestEdge_,
+                                        glm::length(vertices_[a].position - vertices_[b].position));
+        }
+    }
 }
 
 std::shared_ptr<Mesh> Mesh::fromJsonText(const std::string& text, const std::string& name) {

@@ -31,6 +31,8 @@ public:
     float boundsRadius() const { return boundsRadius_; }
     glm::vec3 boundsMin() const { return boundsMin_; }
     glm::vec3 boundsMax() const { return boundsMax_; }
+    // The longest edge of any triangle, in local space.
+    float longestEdge() const { return longestEdge_; }
 
     // Reads the mesh file format (JSON):
     //   {"positions":[x,y,z,...], "normals":[...], "uvs":[u,v,...], "indices":[...]}
@@ -59,6 +61,7 @@ private:
     std::vector<uint32_t> indices_;
     glm::vec3 boundsCentre_{0.0f};
     float boundsRadius_ = 0.0f;
+    float longestEdge_ = 0.0f;
     glm::vec3 boundsMin_{0.0f};
     glm::vec3 boundsMax_{0.0f};
     std::vector<Lod> lods_;

@@ -79,17 +79,20 @@ std::shared_ptr<Mesh> box(int zSegments) {
     return b.build(nameWithSegments("box", zSegments));
 }
 
-std::shared_ptr<Mesh> sphere(int rings, int segments) {
-    rings = std::max(3, rings);
-    segments = std::max(3, segments);
+namespace {
+// Rings of a sphere of radius 0.5 from the top pole down to the polar angle
+// `bottom` (pi for the whole sphere).
+Builder sphereRings(int rings, int segments, float bottom) {
     Builder b;
     for (int i = 0; i <= rings; ++i) {
-        const float th = kPi * float(i) / float(rings);
+        const float th = bottom * float(i) / float(rings);
         for (int j = 0; j <= segments; ++j) {
             const float ph = 2.0f * kPi * float(j) / float(segments);
             const glm::vec3 n{std::sin(th) * std::cos(ph), std::cos(th),
                               std::sin(th) * std::sin(ph)};
-            b.add(n * 0.5f, n, {float(j) / float(segments), 1.0f - float(i) / float(rings)});
+            // v runs from 1 at the top pole to 0 at the bottom one, as on the whole sphere.
+            b.add(n * 0.5f, n,
+                  {float(j) / float(segments), 1.0f - (bottom / kPi) * float(i) / float(rings)});
         }
     }
     for (int i = 0; i < rings; ++i) {
@@ -99,7 +102,16 @@ std::shared_ptr<Mesh> sphere(int rings, int segments) {
             b.quad(a, a + 1, c + 1, c);
         }
     }
-    return b.build("sphere");
+    return b;
+}
+}  // namespace
+
+std::shared_ptr<Mesh> sphere(int rings, int segments) {
+    return sphereRings(std::max(3, rings), std::max(3, segments), kPi).build("sphere");
+}
+
+std::shared_ptr<Mesh> dome(int rings, int segments) {
+    return sphereRings(std::max(2, rings), std::max(3, segments), kPi / 2).build("dome");
 }
 
 namespace {
@@ -268,6 +280,9 @@ std::shared_ptr<Mesh> byName(const std::string& name) {
     if (base == "sphere")
         return withLods(sphere(),
                         [](int sides) { return sphere(std::max(3, sides * 3 / 5), sides); });
+    if (base == "dome")
+        return withLods(
+            dome(), [](int sides) { return dome(std::max(2, (sides * 3 / 5 + 1) / 2), sides); });
     if (base == "cylinder") return withLods(cylinder(), [](int sides) { return cylinder(sides); });
     if (base == "cone") return withLods(cone(), [](int sides) { return cone(sides); });
     if (base == "quad") return quad();

@@ -14,6 +14,9 @@ namespace MeshBuilder {
 
 std::shared_ptr<Mesh> box(int zSegments = 1);
 std::shared_ptr<Mesh> sphere(int rings = 12, int segments = 20);
+// The upper half of that sphere (y 0 .. 0.5), open below: the same surface for
+// a round shape sunk to its middle or deeper into the ground, in half the triangles.
+std::shared_ptr<Mesh> dome(int rings = 6, int segments = 20);
 // Axis along y.
 std::shared_ptr<Mesh> cylinder(int segments = 20);
 // Base (radius 0.5) at y = -0.5, tip at y = 0.5.
@@ -29,7 +32,7 @@ std::shared_ptr<Mesh> quad();
 // 0.6 wide and 0.8 high.
 std::shared_ptr<Mesh> arch(int segments = 16);
 
-// Builds a mesh by name: "box", "sphere", "cylinder", "cone", "wedge", "plane",
+// Builds a mesh by name: "box", "sphere", "dome", "cylinder", "cone", "wedge", "plane",
 // "quad", "arch", optionally followed by "@N" for N strips along z
 // ("plane@16"), N in 1..64. Null for an unknown name.
 std::shared_ptr<Mesh> byName(const std::string& name);

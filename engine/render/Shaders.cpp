@@ -26,6 +26,10 @@ uniform vec3 uLightDir;      // from the light into the scene, normalised
 uniform vec3 uLightColor;
 uniform vec3 uSkyAmbient;
 uniform vec3 uGroundAmbient;
+#ifdef VERTEX_FOG
+uniform highp vec4 uFogColor;  // alpha 1 = fog on for this material
+uniform highp vec2 uFogRange;  // start, end
+#endif
 
 #ifdef TEXTURED
 out vec2 vUv;
@@ -34,7 +38,18 @@ out vec4 vColor;
 #ifdef TWO_SIDED
 out vec4 vColorBack;
 #endif
+#ifdef VERTEX_FOG
+out float vFog;
+#else
 out vec3 vFromCamera;
+#endif
+
+#ifdef VERTEX_FOG
+float fogAt(vec3 fromCamera) {
+    float span = max(uFogRange.y - uFogRange.x, 0.001);
+    return uFogColor.a * clamp((length(fromCamera) - uFogRange.x) / span, 0.0, 1.0);
+}
+#endif
 
 vec3 lightFor(vec3 n) {
     float diffuse = max(dot(n, -uLightDir), 0.0);
@@ -64,9 +79,16 @@ void main() {
     vColorBack = vec4(iColor.rgb * lightFor(-n), iColor.a);
 #endif
 #endif
-    // The distance is taken per fragment: interpolating it per vertex would
-    // fog the whole of a large ground plane whose corners are far away.
+#ifdef VERTEX_FOG
+    // Across a triangle that is small for its distance, the distance to the
+    // camera is nearly linear: the renderer picks this variant only where the
+    // fog it interpolates strays less than half a colour step.
+    vFog = fogAt(world - uCameraPos);
+#else
+    // Otherwise the distance is taken per fragment: interpolating it per vertex
+    // would fog the whole of a large ground plane whose corners are far away.
     vFromCamera = world - uCameraPos;
+#endif
 #ifdef TEXTURED
     vUv = aUv * uTiling.xy + uTiling.zw;
 #endif
@@ -76,8 +98,12 @@ void main() {
 
 const char* kMeshFragment = R"(
 uniform sampler2D uMainTex;
+#ifdef VERTEX_FOG
+uniform highp vec4 uFogColor;  // as the vertex stage declares it
+#else
 uniform vec4 uFogColor;      // alpha 1 = fog on for this material
 uniform vec2 uFogRange;      // start, end
+#endif
 
 #ifdef TEXTURED
 in vec2 vUv;
@@ -86,7 +112,11 @@ in vec4 vColor;
 #ifdef TWO_SIDED
 in vec4 vColorBack;
 #endif
+#ifdef VERTEX_FOG
+in float vFog;
+#else
 in vec3 vFromCamera;
+#endif
 
 out vec4 fragColor;
 
@@ -99,8 +129,12 @@ void main() {
 #ifdef TEXTURED
     base *= texture(uMainTex, vUv);
 #endif
+#ifdef VERTEX_FOG
+    float fog = vFog;
+#else
     float span = max(uFogRange.y - uFogRange.x, 0.001);
     float fog = uFogColor.a * clamp((length(vFromCamera) - uFogRange.x) / span, 0.0, 1.0);
+#endif
     fragColor = vec4(mix(base.rgb, uFogColor.rgb, fog), base.a);
 }
 )";
@@ -155,6 +189,7 @@ std::string defines(ProgramKind kind, int variant) {
     if (kind == ProgramKind::Lit) d += "#define LIT 1\n";
     if (variant & Shaders::kTextured) d += "#define TEXTURED 1\n";
     if (kind == ProgramKind::Lit && (variant & Shaders::kTwoSided)) d += "#define TWO_SIDED 1\n";
+    if (variant & Shaders::kVertexFog) d += "#define VERTEX_FOG 1\n";
     return d;
 }
 

@@ -90,6 +90,20 @@ int Texture::height() const {
     return loaded_ || height_ == 0 ? image().height : height_;
 }
 
+bool Texture::whiteRgb() const {
+    if (target_) return false;
+    if (whiteRgbVersion_ != version_) {
+        const Bitmap& img = image();
+        bool white = !img.pixels.empty();
+        for (size_t i = 0; white && i + 3 < img.pixels.size(); i += 4) {
+            white = img.pixels[i] == 255 && img.pixels[i + 1] == 255 && img.pixels[i + 2] == 255;
+        }
+        whiteRgb_ = white;
+        whiteRgbVersion_ = version_;
+    }
+    return whiteRgb_;
+}
+
 void Texture::uploaded() const {
     changed_ = {};
     if (path_.empty() || edited_ || !loaded_) return;

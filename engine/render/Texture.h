@@ -53,6 +53,11 @@ public:
     // The backend has the current pixels; those of an unedited file are let go.
     void uploaded() const;
 
+    // Every pixel is white and only its alpha varies (a fade or a mask): drawn
+    // tinted, it has the tint's colour throughout. Worked out once per version
+    // of the pixels; false for a render target.
+    bool whiteRgb() const;
+
     // Sampling: nearest filtering for pixel art, clamping instead of repeating.
     bool nearest = false;
     bool clamp = false;
@@ -73,4 +78,6 @@ private:
     mutable int width_ = 0, height_ = 0;  // known once decoded
     mutable Bitmap image_;
     mutable Block changed_;
+    mutable uint32_t whiteRgbVersion_ = 0;  // the version whiteRgb_ was worked out for
+    mutable bool whiteRgb_ = false;
 };

@@ -43,6 +43,8 @@ public:
     bool enabled() const { return enabled_; }
     void setEnabled(bool on);
     bool isActiveAndEnabled() const;
+    // Made ahead of need and kept out of sight until woken (see Node::addDormantComponent).
+    bool dormant() const { return dormant_; }
     // Deferred to the end of the frame.
     void destroy();
 
@@ -58,8 +60,9 @@ private:
     bool started_ = false;
     bool enableCalled_ = false;  // onEnable ran and onDisable has not yet
     bool destroying_ = false;
-    size_t order_ = 0;             // index in the scene's creation-ordered list
-    size_t liveIndex_ = SIZE_MAX;  // index in the scene's list of live components
+    bool dormant_ = false;
+    size_t order_ = 0;   // index in the scene's creation-ordered list
+    bool live_ = false;  // in the scene's list of live components
 };
 
 // In the class body of every component: GLOMER_COMPONENT(ClassName)

@@ -1,6 +1,7 @@
 #include "engine/scene/Node.h"
 
 #include <algorithm>
+#include <cstring>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtx/matrix_decompose.hpp>
 
@@ -12,18 +13,11 @@ Node::Node(std::string name) : name_(std::move(name)) {}
 
 Node::~Node() = default;
 
-bool Node::activeInHierarchy() const {
-    for (const Node* n = this; n; n = n->parent_) {
-        if (!n->active_) return false;
-    }
-    return true;
-}
-
 void Node::setActive(bool on) {
     if (active_ == on) return;
-    const bool was = activeInHierarchy();
+    const bool was = activeInHierarchy_;
     active_ = on;
-    const bool now = activeInHierarchy();
+    const bool now = activeUnder(parent_);
     if (was != now) Scene::get().hierarchyActivationChanged(*this, now);
 }
 
@@ -31,7 +25,7 @@ void Node::setParent(Node* p, bool keepWorld) {
     if (p == parent_) return;
     if (p && (p == this || p->isChildOf(this))) return;  // would make a cycle
     Scene& scene = Scene::get();
-    const bool was = activeInHierarchy();
+    const bool was = activeInHierarchy_;
     // The world pose is only needed to keep it.
     glm::vec3 wp{0.f}, ws{1.f};
     glm::quat wr{1.f, 0.f, 0.f, 0.f};
@@ -63,7 +57,7 @@ void Node::setParent(Node* p, bool keepWorld) {
     }
     markDirty();
     placeUnderRootChanged();
-    const bool now = activeInHierarchy();
+    const bool now = activeUnder(parent_);
     if (was != now) scene.hierarchyActivationChanged(*this, now);
 }
 
@@ -125,26 +119,39 @@ void Node::markDirty() {
     for (auto& c : children_) c->markDirty();
 }
 
-void Node::setLocalPosition(const glm::vec3& p) {
-    pos_ = p;
-    dirty_ = false;
-    markDirty();
+namespace {
+// Bit for bit: a value that reads the same but is not (a negative zero) still counts as new.
+template <class T>
+bool sameBits(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+}  // namespace
+
+void Node::localChanged() {
+    // Children of a dirty node are dirty already.
+    if (!dirty_) markDirty();
     // A root is the frame its colliders are kept in: its own moves change nothing there.
     if (parent_) placeUnderRootChanged();
 }
 
+void Node::setLocalPosition(const glm::vec3& p) {
+    // A pooled piece is put back where it was more often than not: nothing to redo then.
+    if (sameBits(pos_, p)) return;
+    pos_ = p;
+    localChanged();
+}
+
 void Node::setLocalRotation(const glm::quat& q) {
-    rot_ = glm::normalize(q);
-    dirty_ = false;
-    markDirty();
-    if (parent_) placeUnderRootChanged();
+    const glm::quat n = glm::normalize(q);
+    if (sameBits(rot_, n)) return;
+    rot_ = n;
+    localChanged();
 }
 
 void Node::setLocalScale(const glm::vec3& s) {
+    if (sameBits(scale_, s)) return;
     scale_ = s;
-    dirty_ = false;
-    markDirty();
-    if (parent_) placeUnderRootChanged();
+    localChanged();
 }
 
 glm::vec3 Node::localEulerAngles() const {
@@ -240,6 +247,14 @@ Component* Node::addComponent(std::unique_ptr<Component> c) {
     components_.push_back(std::move(c));
     Scene::get().componentAdded(*raw);
     return raw;
+}
+
+void Node::wake(Component& c) {
+    // Last among the node's components, as if added now.
+    const auto it = std::find_if(components_.begin(), components_.end(),
+                                 [&](const auto& p) { return p.get() == &c; });
+    std::rotate(it, it + 1, components_.end());
+    Scene::get().wakeComponent(c);
 }
 
 void Node::destroy() {

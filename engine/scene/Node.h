@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/core/Object.h"
@@ -27,7 +28,7 @@ public:
 
     // Activation: active in hierarchy = own flag and every ancestor's.
     bool activeSelf() const { return active_; }
-    bool activeInHierarchy() const;
+    bool activeInHierarchy() const { return activeInHierarchy_; }
     void setActive(bool on);
 
     // Hierarchy.
@@ -97,6 +98,15 @@ public:
         if (T* c = getComponent<T>()) return c;
         return addComponent<T>();
     }
+    // A component made now so that adding it later allocates nothing: disabled, and out of
+    // sight (no getComponent finds it, dumps and clones leave it out, no frame steps it) until
+    // wakeComponent<T>() brings it in exactly as addComponent<T>() would have then: last in
+    // the node's components and in the scene's creation order, enabled.
+    template <class T>
+    T* addDormantComponent();
+    // The dormant T, woken; null when there is none.
+    template <class T>
+    T* wakeComponent();
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
 
     // Deferred to the end of the frame; the node and its subtree read as null after.
@@ -110,6 +120,8 @@ private:
     friend class Scene;
     friend class Physics;
     void markDirty();
+    void localChanged();
+    void wake(Component& c);
     // This node's place under its root changed (its own transform, or a new parent): the
     // contact step keeps each listed collider's rough place in its root's frame.
     void placeUnderRootChanged() {
@@ -118,8 +130,15 @@ private:
     static void (*framesHook_)(Node&);
     void collectActive(std::vector<Node*>& out);
 
+    // The own flag and every ancestor's, kept up to date as they change (the scene sets it down
+    // a subtree whose state flips, before any component hears of it).
+    bool activeUnder(const Node* parent) const {
+        return active_ && (!parent || parent->activeInHierarchy_);
+    }
+
     std::string name_;
     bool active_ = true;
+    bool activeInHierarchy_ = true;
     bool destroying_ = false;
     bool persistent_ = false;
     int layer_ = 0;
@@ -148,9 +167,29 @@ T* Node::addComponent() {
 }
 
 template <class T>
+T* Node::addDormantComponent() {
+    auto c = std::unique_ptr<Component>(new T);
+    c->enabled_ = false;
+    c->dormant_ = true;
+    return static_cast<T*>(addComponent(std::move(c)));
+}
+
+template <class T>
+T* Node::wakeComponent() {
+    for (const auto& c : components_) {
+        // Of that very type: one made for a derived type is kept for whoever made it.
+        if (!c->dormant_ || c->destroying_ || typeid(*c) != typeid(T)) continue;
+        T* t = static_cast<T*>(c.get());
+        wake(*t);
+        return t;
+    }
+    return nullptr;
+}
+
+template <class T>
 T* Node::getComponent() const {
     for (const auto& c : components_) {
-        if (c->destroying_) continue;
+        if (c->destroying_ || c->dormant_) continue;
         if (T* t = dynamic_cast<T*>(c.get())) return t;
     }
     return nullptr;
@@ -160,7 +199,7 @@ template <class T>
 std::vector<T*> Node::getComponents() const {
     std::vector<T*> out;
     for (const auto& c : components_) {
-        if (c->destroying_) continue;
+        if (c->destroying_ || c->dormant_) continue;
         if (T* t = dynamic_cast<T*>(c.get())) out.push_back(t);
     }
     return out;

@@ -1,6 +1,7 @@
 #include "engine/scene/Scene.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "engine/core/Log.h"
 
@@ -12,6 +13,7 @@ Scene& Scene::get() {
 Node* Scene::createNode(std::string name, Node* parent) {
     auto n = std::make_unique<Node>(std::move(name));
     Node* raw = n.get();
+    raw->activeInHierarchy_ = raw->activeUnder(parent);
     if (parent) {
         raw->parent_ = parent;
         raw->siblingHint_ = parent->children_.size();
@@ -62,6 +64,12 @@ void Scene::logThrown(Component& c, const char* what) {
 }
 
 void Scene::componentAdded(Component& c) {
+    if (c.dormant_) {
+        // Room for its place on waking, so that waking allocates nothing.
+        ++dormant_;
+        if (components_.capacity() < components_.size() + dormant_ + 1)
+            components_.reserve(2 * (components_.size() + dormant_ + 1));
+    }
     c.order_ = components_.size();
     components_.push_back(&c);
     ++liveComponents_;
@@ -91,7 +99,11 @@ void Scene::activate(Component& c) {
     if (c.enabled_ && !c.enableCalled_ && !c.destroying_ && c.node_->activeInHierarchy()) {
         c.enableCalled_ = true;
         addLive(c);
-        safeCall(c, "onEnable", [&] { c.onEnable(); });
+        try {
+            c.onEnable();
+        } catch (...) {
+            logThrown(c, "onEnable");
+        }
     }
 }
 
@@ -99,34 +111,51 @@ void Scene::deactivate(Component& c) {
     if (!c.enableCalled_) return;
     c.enableCalled_ = false;
     removeLive(c);
-    safeCall(c, "onDisable", [&] { c.onDisable(); });
+    try {
+        c.onDisable();
+    } catch (...) {
+        logThrown(c, "onDisable");
+    }
 }
 
-bool Scene::byCreation(const Component* a, const Component* b) {
-    return a->order_ < b->order_;
+bool Scene::byCreation(const LiveEntry& a, const LiveEntry& b) {
+    return a.order < b.order;
 }
 
 void Scene::addLive(Component& c) {
-    if (c.liveIndex_ != SIZE_MAX) return;
-    c.liveIndex_ = live_.size();
-    live_.push_back(&c);
+    if (c.live_) return;
+    c.live_ = true;
+    // Outside a walk nothing holds places in the list: a long unsettled part (many switched on
+    // between frames) is settled now, so that finding one of them again stays quick.
+    if (walkDepth_ == 0 && live_.size() - liveSorted_ >= 256) prepareLive();
+    live_.push_back({c.order_, &c});
     liveChanged_ = true;
-    // A walk over every component would still reach it if it comes later.
+    // A walk over every component would still reach it if it comes later. Put in order only
+    // when the walk next looks (a module of the track comes alive in one callback).
     for (size_t d = 0; d < walkDepth_; ++d) {
         Walk& w = walks_[d];
         if (c.order_ <= w.at || c.order_ >= w.limit) continue;
-        const auto at =
-            std::upper_bound(w.late.begin() + std::ptrdiff_t(w.next), w.late.end(), &c, byCreation);
-        if (at != w.late.begin() && *(at - 1) == &c) continue;  // switched off and on again
-        w.late.insert(at, &c);
+        if (w.lateSorted && w.late.size() > w.next && w.late.back().order >= c.order_)
+            w.lateSorted = false;
+        w.late.push_back({c.order_, &c});
     }
 }
 
 void Scene::removeLive(Component& c) {
-    const size_t i = c.liveIndex_;
-    c.liveIndex_ = SIZE_MAX;
-    if (i >= live_.size() || live_[i] != &c) return;
-    live_[i] = nullptr;
+    if (!c.live_) return;
+    c.live_ = false;
+    // The settled part is in creation order (a hole keeps its place's order): found by
+    // halving it, without touching the other components.
+    const auto sortedEnd = live_.begin() + std::ptrdiff_t(liveSorted_);
+    auto it = std::lower_bound(live_.begin(), sortedEnd, LiveEntry{c.order_, nullptr}, byCreation);
+    for (; it != sortedEnd && it->order == c.order_; ++it) {
+        if (it->c == &c) break;
+    }
+    if (it == sortedEnd || it->c != &c) {
+        it = std::find_if(sortedEnd, live_.end(), [&](const LiveEntry& e) { return e.c == &c; });
+        if (it == live_.end()) return;
+    }
+    it->c = nullptr;
     ++liveHoles_;
     liveChanged_ = true;
 }
@@ -134,21 +163,23 @@ void Scene::removeLive(Component& c) {
 void Scene::prepareLive() {
     if (!liveChanged_ || walkDepth_ > 0) return;
     liveChanged_ = false;
-    size_t from = live_.size();  // the first place whose component moved
     if (liveHoles_) {
-        const auto hole = std::find(live_.begin(), live_.end(), nullptr);
-        from = size_t(hole - live_.begin());
-        live_.erase(std::remove(hole, live_.end(), nullptr), live_.end());
+        size_t w = 0, settled = 0;
+        for (size_t r = 0; r < live_.size(); ++r) {
+            if (!live_[r].c) continue;
+            if (r < liveSorted_) ++settled;
+            live_[w++] = live_[r];
+        }
+        live_.resize(w);
+        liveSorted_ = settled;
         liveHoles_ = 0;
     }
     // What came alive was added at the end: a few pieces are moved into place
     // one by one; many at once (a module of the track, a scene being loaded) are
     // sorted among themselves and merged in, into a second list that is kept.
-    const auto tail = std::is_sorted_until(live_.begin(), live_.end(), byCreation);
+    const auto tail = live_.begin() + std::ptrdiff_t(liveSorted_);
     if (live_.end() - tail > 32) {
         std::sort(tail, live_.end(), byCreation);
-        const auto at = std::upper_bound(live_.begin(), tail, *tail, byCreation);
-        from = std::min(from, size_t(at - live_.begin()));
         liveMerge_.resize(live_.size());
         std::merge(live_.begin(), tail, tail, live_.end(), liveMerge_.begin(), byCreation);
         live_.swap(liveMerge_);
@@ -156,10 +187,9 @@ void Scene::prepareLive() {
         for (auto it = tail; it != live_.end(); ++it) {
             const auto at = std::upper_bound(live_.begin(), it, *it, byCreation);
             std::rotate(at, it, it + 1);
-            from = std::min(from, size_t(at - live_.begin()));
         }
     }
-    for (size_t i = from; i < live_.size(); ++i) live_[i]->liveIndex_ = i;
+    liveSorted_ = live_.size();
 }
 
 template <class Visit>
@@ -171,6 +201,7 @@ void Scene::walkLive(size_t limit, Visit&& visit) {
     w.limit = limit;
     w.next = 0;
     w.late.clear();
+    w.lateSorted = true;
     struct Depth {
         size_t& d;
         Walk& w;
@@ -184,17 +215,32 @@ void Scene::walkLive(size_t limit, Visit&& visit) {
     const size_t n = live_.size();
     size_t i = 0;
     for (;;) {
-        while (i < n && i < live_.size() && !live_[i]) ++i;
+        while (i < n && i < live_.size() && !live_[i].c) ++i;
         const bool more = i < n && i < live_.size();
+        if (!w.lateSorted) {
+            // Once in order, and once each: one switched off and on again was added twice.
+            const auto from = w.late.begin() + std::ptrdiff_t(w.next);
+            std::sort(from, w.late.end(),
+                      [](const LiveEntry& a, const LiveEntry& b) { return a.order < b.order; });
+            w.late.erase(
+                std::unique(from, w.late.end(),
+                            [](const LiveEntry& a, const LiveEntry& b) { return a.c == b.c; }),
+                w.late.end());
+            w.lateSorted = true;
+        }
         Component* c = nullptr;
-        if (w.next < w.late.size() && (!more || w.late[w.next]->order_ < live_[i]->order_))
-            c = w.late[w.next++];
-        else if (more)
-            c = live_[i++];
-        else
+        size_t order = 0;
+        if (w.next < w.late.size() && (!more || w.late[w.next].order < live_[i].order)) {
+            order = w.late[w.next].order;
+            c = w.late[w.next++].c;
+        } else if (more) {
+            order = live_[i].order;
+            c = live_[i++].c;
+        } else {
             break;
-        if (c->order_ >= limit) continue;
-        w.at = c->order_;
+        }
+        if (order >= limit) continue;
+        w.at = order;
         visit(*c);
     }
 }
@@ -215,23 +261,44 @@ void Scene::hierarchyActivationChanged(Node& n, bool nowActive) {
     } depth{++activationDepth_, scratch};
     std::vector<Node*>& nodes = scratch.nodes;
     n.collectActive(nodes);
-    std::vector<std::shared_ptr<ObjectToken>>& comps = scratch.comps;
+    // Plain pointers: a component is only deleted by destroyComponentNow, which clears it
+    // from these lists while a switch is under way (a callback may flush destruction).
+    std::vector<Component*>& comps = scratch.comps;
+    // The whole subtree's state first: a callback below sees it as it now is. What was not
+    // collected has an inactive node on its way up and stays inactive.
+    for (Node* node : nodes) node->activeInHierarchy_ = nowActive;
     for (Node* node : nodes) {
         if (!nowActive && deactivateHook_) deactivateHook_(*node);
-        for (auto& c : node->components_) comps.push_back(c->token());
+        for (auto& c : node->components_) comps.push_back(c.get());
     }
-    for (auto& tok : comps) {
-        auto* c = static_cast<Component*>(tok->ptr);
+    // By index: a callback that destroys one clears its place here.
+    for (size_t i = 0; i < comps.size(); ++i) {
+        Component* c = comps[i];
         if (!c) continue;
         if (nowActive) {
             if (batch_ > 0)
-                batchPending_.push_back(tok);
+                batchPending_.push_back(c->token());
             else
                 activate(*c);
         } else {
             deactivate(*c);
         }
     }
+}
+
+void Scene::wakeComponent(Component& c) {
+    if (!c.dormant_) return;
+    c.dormant_ = false;
+    if (dormant_ > 0) --dormant_;
+    components_[c.order_] = nullptr;
+    ++tombstones_;
+    c.order_ = components_.size();
+    components_.push_back(&c);
+    c.enabled_ = true;
+    if (batch_ > 0)
+        batchPending_.push_back(c.token());
+    else
+        activate(c);
 }
 
 void Scene::componentEnabledChanged(Component& c) {
@@ -245,6 +312,23 @@ void Scene::componentEnabledChanged(Component& c) {
         deactivate(c);
     }
 }
+
+namespace {
+// Takes out the (already emptied) slot `at`, keeping the order. A pooled piece leaves the front
+// of a list of hundreds of siblings: the rest is moved down as plain pointers in one copy
+// rather than one owning pointer at a time.
+void eraseOwned(std::vector<std::unique_ptr<Node>>& list, size_t at) {
+    static_assert(sizeof(std::unique_ptr<Node>) == sizeof(Node*));
+    const size_t tail = list.size() - at - 1;
+    if (tail > 0) {
+        std::memmove(static_cast<void*>(list.data() + at), list.data() + at + 1,
+                     tail * sizeof(Node*));
+        // The last slot now repeats the one before it: let go of it without deleting.
+        (void)list.back().release();
+    }
+    list.pop_back();
+}
+}  // namespace
 
 std::unique_ptr<Node> Scene::detach(Node& n) {
     auto& list = n.parent_ ? n.parent_->children_ : roots_;
@@ -271,7 +355,7 @@ std::unique_ptr<Node> Scene::detach(Node& n) {
     }
     if (at == size) return nullptr;
     std::unique_ptr<Node> self = std::move(list[at]);
-    list.erase(list.begin() + static_cast<std::ptrdiff_t>(at));
+    eraseOwned(list, at);
     n.parent_ = nullptr;
     return self;
 }
@@ -350,14 +434,23 @@ void Scene::destroy(Component& c) {
 
 void Scene::destroyComponentNow(Component& c) {
     deactivate(c);
+    // A switch of a subtree under way holds it by plain pointer.
+    for (size_t d = 0; d < activationDepth_; ++d) {
+        for (Component*& p : activationScratch_[d].comps) {
+            if (p == &c) p = nullptr;
+        }
+    }
     for (size_t d = 0; d < walkDepth_; ++d) {
         Walk& w = walks_[d];
-        const auto at = std::find(w.late.begin(), w.late.end(), &c);
-        if (at == w.late.end()) continue;
-        if (size_t(at - w.late.begin()) < w.next) --w.next;
-        w.late.erase(at);
+        // Every copy of it (it may have come alive twice since the walk last looked).
+        for (size_t i = w.late.size(); i-- > 0;) {
+            if (w.late[i].c != &c) continue;
+            if (i < w.next) --w.next;
+            w.late.erase(w.late.begin() + std::ptrdiff_t(i));
+        }
     }
     c.destroying_ = true;
+    if (c.dormant_ && dormant_ > 0) --dormant_;
     if (c.awoken_) safeCall(c, "onDestroy", [&] { c.onDestroy(); });
     components_[c.order_] = nullptr;
     ++tombstones_;
@@ -402,6 +495,8 @@ void Scene::flushDestroyed() {
 
 void Scene::compact() {
     if (tombstones_ < 256 || tombstones_ * 2 < components_.size()) return;
+    // A walk under way goes by the orders it has seen: renumbering waits for the next flush.
+    if (walkDepth_ > 0) return;
     size_t w = 0;
     for (size_t r = 0; r < components_.size(); ++r) {
         if (!components_[r]) continue;
@@ -410,6 +505,13 @@ void Scene::compact() {
     }
     components_.resize(w);
     tombstones_ = 0;
+    // The live list keeps each component's order next to it; a hole takes the one before it,
+    // so that the list stays in order for removeLive's search.
+    size_t last = 0;
+    for (LiveEntry& e : live_) {
+        if (e.c) last = e.c->order_;
+        e.order = last;
+    }
 }
 
 void Scene::clear() {
@@ -418,7 +520,9 @@ void Scene::clear() {
     components_.clear();
     tombstones_ = 0;
     liveComponents_ = 0;
+    dormant_ = 0;
     live_.clear();
+    liveSorted_ = 0;
     liveHoles_ = 0;
     liveChanged_ = false;
     batchPending_.clear();

@@ -73,6 +73,8 @@ public:
     void componentAdded(Component& c);
     void hierarchyActivationChanged(Node& n, bool nowActive);
     void componentEnabledChanged(Component& c);
+    // A dormant component comes in as a new one would: last in creation order, then enabled.
+    void wakeComponent(Component& c);
     std::unique_ptr<Node> detach(Node& n);
     void adoptRoot(std::unique_ptr<Node> n);
 
@@ -94,7 +96,13 @@ private:
     void addLive(Component& c);
     void removeLive(Component& c);
     void prepareLive();
-    static bool byCreation(const Component* a, const Component* b);
+    // A live component with its order of creation, so that keeping the list in order never
+    // reads the components themselves. A null component is a hole.
+    struct LiveEntry {
+        size_t order = 0;
+        Component* c = nullptr;
+    };
+    static bool byCreation(const LiveEntry& a, const LiveEntry& b);
     // Visits the live components created before `limit` in creation order; one
     // that comes alive during the walk is visited too if it comes after the
     // one being visited, as a walk over every component would.
@@ -104,19 +112,22 @@ private:
     std::vector<std::unique_ptr<Node>> roots_;
     std::vector<Component*> components_;  // creation order; null = destroyed
     size_t liveComponents_ = 0;
+    size_t dormant_ = 0;  // dormant components: each takes a new place in components_ on waking
     size_t tombstones_ = 0;
     // The live components, so that pooled and other inactive pieces cost the
     // frame nothing. Kept in creation order: a component that comes alive is
     // added at the end, one that stops leaves a hole, and before the next walk
     // the holes are closed and the order restored (only when something changed).
-    std::vector<Component*> live_;
-    std::vector<Component*> liveMerge_;  // the other half of a merge, kept for the next one
+    std::vector<LiveEntry> live_;
+    std::vector<LiveEntry> liveMerge_;  // the other half of a merge, kept for the next one
+    size_t liveSorted_ = 0;             // live_ up to here is in order; the rest came since
     size_t liveHoles_ = 0;
     bool liveChanged_ = false;
     struct Walk {
-        size_t at = 0, limit = 0;      // order of the component being visited; the walk's end
-        size_t next = 0;               // the next of `late` to visit
-        std::vector<Component*> late;  // came alive during the walk, still ahead, by order
+        size_t at = 0, limit = 0;     // order of the component being visited; the walk's end
+        size_t next = 0;              // the next of `late` to visit
+        std::vector<LiveEntry> late;  // came alive during the walk, still ahead
+        bool lateSorted = true;       // late from `next` on is in order, each once
     };
     std::deque<Walk> walks_;  // one per nesting depth (a callback may start another walk)
     size_t walkDepth_ = 0;
@@ -127,7 +138,7 @@ private:
     NodeHook deactivateHook_;
     struct ActivationScratch {
         std::vector<Node*> nodes;
-        std::vector<std::shared_ptr<ObjectToken>> comps;
+        std::vector<Component*> comps;
     };
     std::deque<ActivationScratch> activationScratch_;  // stable under nested calls
     size_t activationDepth_ = 0;

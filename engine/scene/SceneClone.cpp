@@ -106,6 +106,7 @@ void copyBasics(const Node& src, Node& dst) {
 
 void cloneComponents(const Node& src, Node& dst, CloneMap& map, std::vector<Pair>& pairs) {
     for (const auto& c : src.components()) {
+        if (c->dormant()) continue;  // a copy makes its own where it needs one
         std::unique_ptr<Component> copy = ComponentRegistry::create(c->typeName());
         if (!copy) {
             Log::error("instantiate: component type '{}' on '{}' is not registered; skipped",

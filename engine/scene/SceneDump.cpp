@@ -114,6 +114,7 @@ nlohmann::ordered_json node(const Node& n) {
     auto comps = nlohmann::ordered_json::array();
     auto values = nlohmann::ordered_json::array();
     for (const auto& c : n.components()) {
+        if (c->dormant()) continue;  // not there yet as far as the game is concerned
         comps.push_back(c->typeName());
         values.push_back(fields(*c));
     }

@@ -42,9 +42,21 @@ LayaTimerUtil* LayaTimer::getCd(const void* obj) {
         }
         return cd;
     }
-    LayaTimerUtil* cd = node_->addComponent<LayaTimerUtil>();
-    cds[obj] = cd;
+    // A prepared owner takes one of the timers made ahead (they are all alike).
+    LayaTimerUtil* cd = it != cds.end() ? node_->wakeComponent<LayaTimerUtil>() : nullptr;
+    if (!cd) cd = node_->addComponent<LayaTimerUtil>();
+    if (it != cds.end())
+        it->second = cd;
+    else
+        cds[obj] = cd;
     return cd;
+}
+
+void LayaTimer::prepare(const void* obj) {
+    if (!obj) return;
+    ensureNode();
+    if (!cds.try_emplace(obj).second) return;  // known already
+    node_->addDormantComponent<LayaTimerUtil>()->reserveCalls(2);
 }
 
 void LayaTimer::clearAll(const void* obj) {

@@ -60,6 +60,9 @@ public:
     }
     // Drops every pending timer of the owner; nothing for no owner.
     void clearAll(const void* obj);
+    // Readies the owner's timers ahead of its first use, so that it allocates nothing then: its
+    // entry, and a dormant timer component that getCd brings in just as it would add one.
+    void prepare(const void* obj);
 
     // The engine's global time scale (scales every tween and millisecond timer).
     float scale() const;

@@ -40,6 +40,13 @@ public:
     void loopFrame(int32_t frame, const ActionP& action, std::any param);
     // Drops every pending timer (all tables).
     void clear();
+    // Room for n calls of each kind, made ahead of the first.
+    void reserveCalls(size_t n) {
+        OnceCall.reserve(n);
+        LoopCall.reserve(n);
+        FrameOnceCall.reserve(n);
+        FrameLoopCall.reserve(n);
+    }
     bool empty() const;
     size_t pendingCount() const;
 

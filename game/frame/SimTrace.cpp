@@ -132,7 +132,7 @@ void frame() {
         if (Node* t = Laya::timer().node()) {
             std::fprintf(out, " timers=");
             for (const auto& c : t->components())
-                if (auto* u = dynamic_cast<LayaTimerUtil*>(c.get()))
+                if (auto* u = c->dormant() ? nullptr : dynamic_cast<LayaTimerUtil*>(c.get()))
                     std::fprintf(out, "%zu.", u->pendingCount());
         }
     }

@@ -254,7 +254,8 @@ def scenery(sign):
                (6.0, 9.6, P["purple"])]
     for i, (x, z, c) in enumerate(flowers):
         kids.append(shape(f"flower{i}", "sphere", c, (sign * x, g + 0.05, z), (0.12, 0.1, 0.12)))
-    kids.append(shape("hillock", "sphere", P["grassDark"], (sign * 11.5, g - 0.6, 5.0), (6.0, 2.6, 9.0)))
+    # Its middle lies under the ground: the upper half is all that shows.
+    kids.append(shape("hillock", "dome", P["grassDark"], (sign * 11.5, g - 0.6, 5.0), (6.0, 2.6, 9.0)))
     return node("scenery", children=kids)
 
 
@@ -844,9 +845,11 @@ def cam_parent():
     # Every layer but "UI" (5): the screens' preview stages are not part of the world.
     cam = node("camera", comps=[comp("Camera", fieldOfView=54, nearClip=0.1, farClip=140,
                                      background=colour(FOGS["fog0"]["color"]), cullingMask=~(1 << 5))])
-    # The backdrop stands at the far end of the fog and fills the view behind the track.
+    # The backdrop stands past the far end of the fog and fills the view behind the track.
+    # It faces the camera, so all of it lies past the fog: where the sky has the fog's
+    # colour it would change no pixel, and the renderer leaves it out.
     dist = 78.0
-    fog = node("fog", (0, 6.0, dist), (-CAMERA_PITCH, 0, 0), (260, 90, 1),
+    fog = node("fog", (0, 6.0, dist), (0, 0, 0), (260, 90, 1),
                comps=[mr("quad", "fog0"), comp("FogMesh")])
     return node("camParent", CAMERA_POS, (CAMERA_PITCH, 0, 0), children=[cam, fog])
 

@@ -13,6 +13,13 @@ void MoveStarterComponent::describe(Fields& f) {
     f.field("duration", duration);
 }
 
+void MoveStarterComponent::awake() {
+    StarterComponent::awake();
+    // Pooled pieces are awoken as they are cloned into their pool, before play.
+    if (!node().getComponent<GameTweenPos>()) node().addDormantComponent<GameTweenPos>();
+    moveEnd();
+}
+
 void MoveStarterComponent::ResetStatus() {
     // A slide still running from the last placement must not carry the node off its origin.
     UtilsTween::DisabledTweens(&node());
@@ -36,7 +43,11 @@ const ZelTweenBase::EndFn& MoveStarterComponent::moveEnd() {
 void MoveStarterComponent::checkTw() {
     UtilsTween::DisabledTweens(&node());
     if (!tw) {
-        GameTweenPos* t = node().getOrAddComponent<GameTweenPos>();
+        // The one made ahead comes in as a new one would have here (same place in the update
+        // order and among the node's components), so a run plays as it always has.
+        GameTweenPos* t = node().getComponent<GameTweenPos>();
+        if (!t) t = node().wakeComponent<GameTweenPos>();
+        if (!t) t = node().addComponent<GameTweenPos>();
         t->spaceType = ZelTweenBase::SpaceType::Local;
         tw = t;
     }

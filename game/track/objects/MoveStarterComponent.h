@@ -20,6 +20,8 @@ public:
     static inline std::function<void(Node*)> OnReset;
 
     void describe(Fields& f) override;
+    // Makes the slide's tween ahead, dormant, so that the first slide allocates nothing.
+    void awake() override;
 
     void ResetStatus() override;
     // Slides from the origin to the target; the child starts at the same time.

@@ -11,6 +11,17 @@ void ObstacleComponent::describe(Fields& f) {
     f.field("type", type);
 }
 
+void ObstacleComponent::awake() {
+    // A wall's slide is ready before play, so that its first leg allocates nothing: the legs'
+    // reactions, and a dormant tween on the part that setData picks for a wall.
+    toBack_ = [this](ZelTweenBase*) { playBack(); };
+    toPlay_ = [this](ZelTweenBase*) { play(); };
+    Node* first = node().child(0);
+    if (Node* part = first ? first->child(0) : nullptr) {
+        if (!part->getComponent<ZelTweenPos>()) part->addDormantComponent<ZelTweenPos>();
+    }
+}
+
 void ObstacleComponent::setData(int32_t _speed, int32_t _type) {
     speed = _speed == 2 ? 1.33f : static_cast<float>(_speed);
     type = _type;
@@ -35,7 +46,10 @@ void ObstacleComponent::slide(const glm::vec3& from, const glm::vec3& to,
     Node* part = shiBi.get();
     if (!part) return;
     if (!tw || &tw->node() != part) {
-        ZelTweenPos* t = part->getOrAddComponent<ZelTweenPos>();
+        // The one made ahead comes in as a new one would have here.
+        ZelTweenPos* t = part->getComponent<ZelTweenPos>();
+        if (!t) t = part->wakeComponent<ZelTweenPos>();
+        if (!t) t = part->addComponent<ZelTweenPos>();
         t->spaceType = ZelTweenBase::SpaceType::Local;
         tw = t;
     }

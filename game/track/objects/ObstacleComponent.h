@@ -23,6 +23,7 @@ public:
     Ref<Node> shiBiGo;
 
     void describe(Fields& f) override;
+    void awake() override;
 
     // speed 2 of the level file means 1.33 legs per second.
     void setData(int32_t _speed, int32_t _type);

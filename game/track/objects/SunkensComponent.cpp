@@ -19,6 +19,15 @@ void SunkensComponent::describe(Fields& f) {
     f.field("needReset", needReset);
 }
 
+void SunkensComponent::awake() {
+    MoveStarterComponent::awake();
+    // The reactions of a sink and its way back, made once ahead of play.
+    toOrigin_ = [this] { toOrigin(); };
+    backEnd_ = [this](ZelTweenBase*) { onBack(); };
+    startPlay_ = [this] { StartPlay(); };
+    if (Laya::hasTimer()) Laya::timer().prepare(this);
+}
+
 void SunkensComponent::ResetStatus() {
     MoveStarterComponent::ResetStatus();
     Laya::timer().clearAll(this);

@@ -16,6 +16,7 @@ public:
     bool isDown = false;
 
     void describe(Fields& f) override;
+    void awake() override;
     // At the origin, pending calls dropped, hidden until started when so set.
     void ResetStatus() override;
     void StartPlay() override;

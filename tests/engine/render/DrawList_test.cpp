@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <glm/gtc/matrix_transform.hpp>
 #include <vector>
 
@@ -185,6 +186,111 @@ TEST(DrawList, ThingsWhollyInTheFogAreLeftOutWhenTheFogHasTheBackgroundColour) {
         pass.items.push_back({cube.get(), &fogged, nullptr, at(0, 0, 20), {}});
         list.prepare();
         EXPECT_EQ(list.stats().instances, c.drawn) << c.background.r << " " << c.clearColor;
+    }
+}
+
+TEST(DrawList, AFadeInTheFogColourPastTheFogIsLeftOutWhereItChangesNothing) {
+    // The fog backdrop: a big quad tinted with the fog's colour, its picture
+    // white with alpha fading out, standing past the fog's end.
+    auto quad = MeshBuilder::quad();
+    const glm::vec3 fogColour{0.75f, 0.9f, 1.0f};
+    Bitmap fade;
+    fade.width = 1;
+    fade.height = 4;
+    fade.pixels = {255, 255, 255, 0, 255, 255, 255, 90, 255, 255, 255, 200, 255, 255, 255, 255};
+    Bitmap tinted = fade;
+    tinted.pixels[8] = 200;
+    auto whiteFade = Texture::fromImage(fade, "fade");
+    auto tintedFade = Texture::fromImage(tinted, "tinted");
+    Material backdrop("backdrop"), unfogged("unfogged"), lit("lit");
+    backdrop.shader = ShaderKind::Unlit;
+    backdrop.transparent = true;
+    backdrop.fog = backdrop.bend = false;
+    lit = backdrop;
+    lit.shader = ShaderKind::Lit;  // its light changes its colour
+    unfogged.fog = false;
+    auto cube = MeshBuilder::box();
+    const glm::mat4 wall = glm::scale(at(0, 0, 78), {260, 90, 1});
+    struct Case {
+        const char* what;
+        glm::mat4 model;
+        glm::vec3 tint;
+        const Texture* texture;
+        const Material* material;
+        glm::vec3 background;
+        float unfoggedAt;  // an unfogged cube there; 0 for none
+        bool drawn;
+    };
+    const Case cases[] = {
+        {"fog colour over fog colour", wall, fogColour, whiteFade.get(), &backdrop, fogColour, 0,
+         false},
+        {"an unfogged piece in front", wall, fogColour, whiteFade.get(), &backdrop, fogColour, 40,
+         false},
+        {"another tint", wall, {1, 0.85f, 0.9f}, whiteFade.get(), &backdrop, fogColour, 0, true},
+        {"a picture with colour", wall, fogColour, tintedFade.get(), &backdrop, fogColour, 0, true},
+        {"lit", wall, fogColour, whiteFade.get(), &lit, fogColour, 0, true},
+        {"reaching into the fog", glm::scale(at(0, 0, 60), {260, 90, 1}), fogColour,
+         whiteFade.get(), &backdrop, fogColour, 0, true},
+        {"turned, its near edge in the fog",
+         glm::scale(glm::rotate(at(0, 0, 78), glm::radians(30.0f), glm::vec3(0, 1, 0)),
+                    {260, 90, 1}),
+         fogColour, whiteFade.get(), &backdrop, fogColour, 0, true},
+        {"an unfogged piece behind it", wall, fogColour, whiteFade.get(), &backdrop, fogColour, 150,
+         true},
+        {"another background",
+         wall,
+         fogColour,
+         whiteFade.get(),
+         &backdrop,
+         {0.2f, 0.3f, 0.9f},
+         0,
+         true},
+    };
+    for (const Case& c : cases) {
+        CameraSetup cam = cameraLookingAlongZ();
+        cam.fog = {true, fogColour, 18.0f, 74.0f};
+        cam.background = glm::vec4(c.background, 1.0f);
+        DrawList list;
+        RenderPass& pass = list.addPass(cam);
+        pass.items.push_back({quad.get(), c.material, c.texture, c.model, glm::vec4(c.tint, 1)});
+        if (c.unfoggedAt > 0)
+            pass.items.push_back({cube.get(), &unfogged, nullptr, at(0, 0, c.unfoggedAt), {}});
+        list.prepare();
+        const bool drawn = std::any_of(pass.batches.begin(), pass.batches.end(),
+                                       [&](const Batch& b) { return b.mesh == quad.get(); });
+        EXPECT_EQ(drawn, c.drawn) << c.what;
+    }
+}
+
+TEST(DrawList, FogIsTakenPerVertexOnlyWhereTrianglesAreSmallForTheirDistance) {
+    auto cube = MeshBuilder::box();
+    auto floor = MeshBuilder::plane(10);
+    Material fogged("fogged"), clear("clear");
+    clear.fog = false;
+    struct Case {
+        const char* what;
+        const Mesh* mesh;
+        const Material* material;
+        glm::mat4 model;
+        bool vertexFog;
+    };
+    const Case cases[] = {
+        {"a small piece in the fog", cube.get(), &fogged, at(0, 0, 30), true},
+        {"a big piece near it", cube.get(), &fogged, glm::scale(at(0, 0, 20), glm::vec3(8)), false},
+        {"a big piece short of the fog", cube.get(), &fogged, glm::scale(at(0, 0, 5), glm::vec3(3)),
+         true},
+        {"a wide floor", floor.get(), &fogged, glm::scale(at(0, -1, 30), {14, 1, 10}), false},
+        {"no fog on it", cube.get(), &clear, at(0, 0, 30), false},
+    };
+    for (const Case& c : cases) {
+        CameraSetup cam = cameraLookingAlongZ();
+        cam.fog = {true, {0.7f, 0.8f, 0.9f}, 18.0f, 74.0f};
+        DrawList list;
+        RenderPass& pass = list.addPass(cam);
+        pass.items.push_back({c.mesh, c.material, nullptr, c.model, {}});
+        list.prepare();
+        ASSERT_EQ(pass.batches.size(), 1u) << c.what;
+        EXPECT_EQ(pass.batches[0].vertexFog, c.vertexFog) << c.what;
     }
 }
 

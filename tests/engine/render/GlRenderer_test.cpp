@@ -162,6 +162,59 @@ TEST_F(GlRendererTest, FogFadesFarThingsToTheFogColourUnlessTheMaterialOptsOut) 
     EXPECT_TRUE(near(img.at(W / 2 + 18, H / 2), {0, 0, 0}));
 }
 
+TEST_F(GlRendererTest, FogTakenPerVertexWhereItWillDoLooksTheSameAsPerPixel) {
+    // Small lit and textured pieces across the fog, and a wide floor whose
+    // fog must be taken per pixel; then all of it with the fog per pixel.
+    auto cube = MeshBuilder::box();
+    auto sphere = MeshBuilder::sphere();
+    auto floor = MeshBuilder::plane(10);
+    Material lit("lit"), unlit("unlit"), textured("textured");
+    unlit.shader = ShaderKind::Unlit;
+    Bitmap stripes;
+    stripes.width = stripes.height = 2;
+    stripes.pixels = {255, 255, 255, 255, 40, 40, 40, 255, 40, 40, 40, 255, 255, 255, 255, 255};
+    textured.mainTexture = Texture::fromImage(stripes, "stripes");
+    CameraSetup cam = camera();
+    cam.fog = {true, {0.9f, 0.85f, 0.8f}, 10.0f, 50.0f};
+    DrawList list;
+    RenderPass& pass = list.addPass(cam);
+    for (int i = 0; i < 12; ++i) {
+        const float z = 6.0f + float(i) * 4.0f;
+        const float x = float(i % 3 - 1) * 0.12f * z;
+        pass.items.push_back({i % 2 ? cube.get() : sphere.get(),
+                              i % 3 ? &lit : &textured,
+                              nullptr,
+                              placed({x, 0.04f * float(i) * z, z}),
+                              {0.3f, 0.6f, 0.2f, 1}});
+        pass.items.push_back({cube.get(),
+                              &unlit,
+                              nullptr,
+                              placed({-x - 1.2f, 0.04f * float(i) * z, z}),
+                              {0.8f, 0.1f, 0.1f, 1}});
+    }
+    pass.items.push_back(
+        {floor.get(), &lit, nullptr, placed({0, -1, 30}, {60, 1, 60}), {0.5f, 0.5f, 0.9f, 1}});
+    list.prepare();
+    int perVertex = 0;
+    for (const Batch& b : pass.batches) {
+        perVertex += b.vertexFog;
+        if (b.mesh == floor.get()) {
+            EXPECT_FALSE(b.vertexFog);
+        }
+    }
+    EXPECT_GT(perVertex, 0);
+    const Bitmap chosen = draw(list);
+    for (Batch& b : pass.batches) b.vertexFog = false;  // every pixel takes its own
+    const Bitmap swapped = draw(list);
+    int differ = 0, most = 0;
+    for (size_t i = 0; i < chosen.pixels.size(); ++i) {
+        const int d = std::abs(int(chosen.pixels[i]) - int(swapped.pixels[i]));
+        differ += d > 0;
+        most = std::max(most, d);
+    }
+    EXPECT_LE(most, 1) << differ << " channels differ";
+}
+
 TEST_F(GlRendererTest, BendPullsTheFarTrackDownAndSideways) {
     auto cube = MeshBuilder::box();
     Material m("unlit");

@@ -77,6 +77,31 @@ TEST(MeshBuilder, ClosedShapesFaceOutwardsAndHaveTheirVolume) {
     }
 }
 
+TEST(MeshBuilder, ADomeIsTheUpperHalfOfTheSphereInHalfTheTriangles) {
+    auto sphere = MeshBuilder::byName("sphere");
+    auto dome = MeshBuilder::byName("dome");
+    ASSERT_TRUE(dome);
+    EXPECT_EQ(trianglesAgainstNormals(*dome), 0);
+    EXPECT_NEAR(area(*dome), area(*sphere) / 2, 1e-4);
+    for (const Vertex& v : dome->vertices()) {
+        EXPECT_NEAR(glm::length(v.position), 0.5f, 1e-5f);
+        EXPECT_GE(v.position.y, -1e-5f);
+    }
+    EXPECT_NEAR(dome->boundsMin().y, 0.0f, 1e-5f);
+    EXPECT_LE(dome->triangleCount() * 2, sphere->triangleCount() + 20);
+    // Its coarser versions go with the sphere's: half of each.
+    ASSERT_EQ(dome->lods().size(), sphere->lods().size());
+    for (size_t i = 0; i < dome->lods().size(); ++i) {
+        const Mesh& d = *dome->lods()[i].mesh;
+        const Mesh& s = *sphere->lods()[i].mesh;
+        SCOPED_TRACE(i);
+        EXPECT_EQ(dome->lods()[i].maxScreenRadius, sphere->lods()[i].maxScreenRadius);
+        EXPECT_NEAR(area(d), area(s) / 2, area(s) * 0.05);
+        EXPECT_LT(d.triangleCount(), s.triangleCount());
+        EXPECT_EQ(trianglesAgainstNormals(d), 0);
+    }
+}
+
 TEST(MeshBuilder, FlatShapesFaceTheirWay) {
     auto plane = MeshBuilder::byName("plane@10");
     ASSERT_TRUE(plane);
