@@ -8,9 +8,13 @@
 #include <SDL2/SDL.h>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <functional>
+#include <vector>
 
 #include "bench/CountedAllocations.h"
 #include "engine/app/Engine.h"
@@ -97,6 +101,61 @@ void report(benchmark::State& state, const RenderStats& s) {
     state.counters["drawCalls"] = s.drawCalls;
     state.counters["instances"] = s.instances;
     state.counters["triangles"] = s.triangles;
+}
+
+// The pixels a quad covers: its corners cut to the window and to its clip
+// rectangle, then the area of what is left.
+double quadPixels(const OverlayQuad& q, glm::vec2 window) {
+    std::vector<glm::vec2> poly(q.corners, q.corners + 4), next;
+    glm::vec4 box{0.f, 0.f, window.x, window.y};
+    if (q.clip.z >= 0) {
+        box = {std::max(0.f, float(q.clip.x)), std::max(0.f, float(q.clip.y)),
+               std::min(window.x, float(q.clip.x + q.clip.z)),
+               std::min(window.y, float(q.clip.y + q.clip.w))};
+    }
+    // Each side of the box in turn: keep what lies inside it.
+    for (int side = 0; side < 4 && !poly.empty(); ++side) {
+        const auto inside = [&](glm::vec2 p) {
+            return side == 0   ? p.x >= box.x
+                   : side == 1 ? p.x <= box.z
+                   : side == 2 ? p.y >= box.y
+                               : p.y <= box.w;
+        };
+        const auto cross = [&](glm::vec2 a, glm::vec2 b) {
+            const float t = side < 2 ? ((side == 0 ? box.x : box.z) - a.x) / (b.x - a.x)
+                                     : ((side == 2 ? box.y : box.w) - a.y) / (b.y - a.y);
+            return a + (b - a) * t;
+        };
+        next.clear();
+        for (size_t i = 0; i < poly.size(); ++i) {
+            const glm::vec2 a = poly[i], b = poly[(i + 1) % poly.size()];
+            if (inside(a)) next.push_back(a);
+            if (inside(a) != inside(b)) next.push_back(cross(a, b));
+        }
+        poly.swap(next);
+    }
+    double area = 0.0;
+    for (size_t i = 0; i < poly.size(); ++i) {
+        const glm::vec2 a = poly[i], b = poly[(i + 1) % poly.size()];
+        area += double(a.x) * double(b.y) - double(b.x) * double(a.y);
+    }
+    return std::abs(area) * 0.5;
+}
+
+// What the UI of a prepared frame draws: its pixels, those blended, its quads and draw calls.
+void reportOverlay(benchmark::State& state, const DrawList& list, glm::vec2 window) {
+    double pixels = 0.0, blended = 0.0;
+    for (const OverlayBatch& b : list.overlayBatches()) {
+        for (uint32_t i = b.firstQuad; i < b.firstQuad + b.quadCount; ++i) {
+            const double p = quadPixels(list.overlay()[i], window);
+            pixels += p;
+            if (!b.opaque) blended += p;
+        }
+    }
+    state.counters["ui_pixels"] = pixels;
+    state.counters["ui_blended_pixels"] = blended;
+    state.counters["ui_quads"] = double(list.overlay().size());
+    state.counters["ui_batches"] = double(list.overlayBatches().size());
 }
 
 // Walk the scene, cull, sort, batch: everything the CPU does for a frame
@@ -221,6 +280,36 @@ void BM_GlTrackStartFrame(benchmark::State& state) {
     state.counters["allocs_per_frame"] = double(allocs) / frames;
     state.counters["cpu_ms_per_frame"] = (processCpuMs() - cpuBefore) / frames;
     state.counters["main_thread_cpu_ms"] = (threadCpuMs() - mainBefore) / frames;
+    reportOverlay(state, RenderSystem::get().lastFrame(), {float(w), float(h)});
+    // The parts apart: the frame without its UI, and the UI alone over a
+    // cleared window. Each is the least CPU time per frame over ten runs of 30
+    // frames, which the machine's other load moves less than a mean does.
+    RenderSystem& rs = RenderSystem::get();
+    const auto overlay = rs.overlay;
+    const auto leastPerFrame = [&](const std::function<void()>& frame) {
+        double least = 1e30;
+        for (int run = 0; run < 10; ++run) {
+            const double before = processCpuMs();
+            for (int i = 0; i < 30; ++i) {
+                frame();
+                e.window()->present();
+                glFinish();
+            }
+            least = std::min(least, (processCpuMs() - before) / 30.0);
+        }
+        return least;
+    };
+    rs.overlay = nullptr;
+    state.counters["world_cpu_ms_per_frame"] = leastPerFrame([&] {
+        rs.renderFrame({w, h}, {float(w), float(h)});
+    });
+    DrawList ui;
+    state.counters["ui_cpu_ms_per_frame"] = leastPerFrame([&] {
+        ui.clear();
+        overlay(ui);
+        rs.renderer()->render(ui, {w, h}, {float(w), float(h)});
+    });
+    rs.overlay = overlay;
     e.shutdown();
 }
 // One run only: the engine is started once per process.

@@ -255,6 +255,44 @@ void DrawList::prepare() {
     prepared_ = true;
 }
 
+OverlayCover DrawList::overlayCover(glm::vec2 window) const {
+    // The rows an opaque quad fills across the window, as (top, bottom); empty when none.
+    const auto rows = [&](const OverlayQuad& q) {
+        const glm::vec2* c = q.corners;
+        const bool aligned =
+            c[0].y == c[1].y && c[2].y == c[3].y && c[0].x == c[3].x && c[1].x == c[2].x;
+        glm::vec2 lo = glm::min(glm::min(c[0], c[1]), glm::min(c[2], c[3]));
+        glm::vec2 hi = glm::max(glm::max(c[0], c[1]), glm::max(c[2], c[3]));
+        if (q.clip.z >= 0) {
+            lo = glm::max(lo, glm::vec2(q.clip.x, q.clip.y));
+            hi = glm::min(hi, glm::vec2(q.clip.x + q.clip.z, q.clip.y + q.clip.w));
+        }
+        if (!q.opaque || !aligned || lo.x > 0.0f || hi.x < window.x) return glm::vec2(0.0f);
+        return glm::vec2(lo.y, hi.y);
+    };
+    OverlayCover cover;
+    float top = 0.0f, bottom = window.y;
+    // Grown until no quad reaches past the band: a frame has a few such quads.
+    for (bool grown = true; grown;) {
+        grown = false;
+        for (const OverlayQuad& q : overlay_) {
+            const glm::vec2 r = rows(q);
+            if (r.y <= r.x) continue;
+            if (r.x <= top && r.y > top) {
+                top = r.y;
+                grown = true;
+            }
+            if (r.y >= bottom && r.x < bottom) {
+                bottom = r.x;
+                grown = true;
+            }
+        }
+    }
+    cover.top = std::min(top, window.y);
+    cover.bottom = std::min(window.y - std::max(bottom, 0.0f), window.y);
+    return cover;
+}
+
 RenderStats DrawList::stats() const {
     RenderStats s;
     for (size_t i = 0; i < passCount_; ++i) {

@@ -94,6 +94,14 @@ struct OverlayQuad {
     bool opaque = false;
 };
 
+// How far opaque overlay quads cover the window across its whole width, from
+// its top and from its bottom edge (window units): what camera passes would
+// draw there is never seen.
+struct OverlayCover {
+    float top = 0.0f;
+    float bottom = 0.0f;
+};
+
 struct OverlayBatch {
     const Texture* texture = nullptr;
     glm::ivec4 clip{0, 0, -1, -1};
@@ -114,6 +122,10 @@ public:
     void addOverlay(const OverlayQuad& quad) { overlay_.push_back(quad); }
     const std::vector<OverlayQuad>& overlay() const { return overlay_; }
     const std::vector<OverlayBatch>& overlayBatches() const { return overlayBatches_; }
+    // The bands of a window of that size (window units) that the overlay's
+    // opaque quads hide: unclipped or clipped within, axis-aligned, across the
+    // whole width, and touching the edge or a band already found.
+    OverlayCover overlayCover(glm::vec2 window) const;
 
     // The height of the target in pixels, for the size of things on screen.
     void setPixelHeight(int height) { pixelHeight_ = height > 0 ? height : 960; }

@@ -1,6 +1,8 @@
 #include "engine/render/GlRenderer.h"
 
 #include <algorithm>
+#include <climits>
+#include <cmath>
 #include <cstring>
 #include <glm/gtc/type_ptr.hpp>
 #include <optional>
@@ -399,6 +401,16 @@ void GlRenderer::render(DrawList& list, glm::ivec2 drawable, glm::vec2 logical) 
         glClearColor(0, 0, 0, 1);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
+    // What opaque UI hides across the window's width, the window's cameras do
+    // not draw (the ad banner: nearly a tenth of the world's pixels at the track
+    // start). Rows count from the bottom, as GL's do; a row is left out only
+    // when the band covers all of it.
+    const glm::vec2 window = logical.x > 0 && logical.y > 0 ? logical : glm::vec2(drawable);
+    const OverlayCover cover = list.overlayCover(window);
+    const float rowsPerUnit = float(drawable.y) / window.y;
+    const int hiddenTop = int(std::floor(cover.top * rowsPerUnit));
+    const int hiddenBottom = drawable.y - int(std::ceil((window.y - cover.bottom) * rowsPerUnit));
+    shownRows_ = {std::max(hiddenBottom, 0), drawable.y - std::max(hiddenTop, 0)};
     for (const RenderPass& pass : list.passes()) drawPass(pass, drawable);
     drawOverlay(list, drawable, logical);
     glBindVertexArray(0);
@@ -433,14 +445,20 @@ void GlRenderer::drawPass(const RenderPass& pass, glm::ivec2 drawable) {
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         return;
     }
-    drawPassInto(pass, drawable);
+    drawPassInto(pass, drawable, shownRows_);
 }
 
-void GlRenderer::drawPassInto(const RenderPass& pass, glm::ivec2 drawable) {
+void GlRenderer::drawPassInto(const RenderPass& pass, glm::ivec2 drawable, glm::ivec2 rows) {
     const CameraSetup& cam = pass.camera;
     const glm::vec4 r = cam.viewportRect;
     const GLint vx = GLint(r.x * float(drawable.x)), vy = GLint(r.y * float(drawable.y));
     const GLsizei vw = GLsizei(r.z * float(drawable.x)), vh = GLsizei(r.w * float(drawable.y));
+    // The rows of the viewport that can show: nothing is drawn in the others.
+    // The clear still takes the whole viewport, which the rasteriser does at
+    // once; cut, it would be drawn as a quad.
+    const GLint sy = std::max(vy, rows.x), sh = std::min(vy + vh, rows.y) - sy;
+    if (sh <= 0) return;
+    const bool cut = sy > vy || sh < vh;
     glViewport(vx, vy, vw, vh);
     GLbitfield clear = 0;
     if (cam.clearColor) {
@@ -456,6 +474,10 @@ void GlRenderer::drawPassInto(const RenderPass& pass, glm::ivec2 drawable) {
         glDisable(GL_SCISSOR_TEST);
     }
     if (pass.batches.empty()) return;
+    if (cut) {
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(vx, sy, vw, sh);
+    }
 
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(pass.instances.size() * sizeof(InstanceData)),
@@ -551,6 +573,7 @@ void GlRenderer::drawPassInto(const RenderPass& pass, glm::ivec2 drawable) {
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
     glEnable(GL_CULL_FACE);
+    glDisable(GL_SCISSOR_TEST);
 }
 
 void GlRenderer::drawOverlay(const DrawList& list, glm::ivec2 drawable, glm::vec2 logical) {

@@ -5,6 +5,7 @@
 // meshes and textures unused for a while are freed.
 #include <epoxy/gl.h>
 
+#include <climits>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -70,8 +71,9 @@ private:
     // A block of it (x, y from the picture's top-left corner) into level 0.
     void uploadRows(const Bitmap& img, int x, int y, int w, int h);
     void drawPass(const RenderPass& pass, glm::ivec2 drawable);
-    // The pass into the bound framebuffer, of that size in pixels.
-    void drawPassInto(const RenderPass& pass, glm::ivec2 size);
+    // The pass into the bound framebuffer, of that size in pixels; only its
+    // rows from rows.x up to (not including) rows.y are drawn.
+    void drawPassInto(const RenderPass& pass, glm::ivec2 size, glm::ivec2 rows = {0, INT_MAX});
     void drawOverlay(const DrawList& list, glm::ivec2 drawable, glm::vec2 logical);
     void collectUnused();
     void waitForFrameBeforeLast();
@@ -83,6 +85,8 @@ private:
     bool compiledSinceRelease_ = false;
     bool created_ = false;  // the programs built at start are done
     glm::ivec2 lastDrawable_{0, 0};
+    // The window's rows its cameras draw this frame: those the UI does not hide.
+    glm::ivec2 shownRows_{0, INT_MAX};
     // Mesh programs by kind (lit, unlit) and variant (Shaders::kTextured, kTwoSided, kVertexFog).
     Program mesh_[2][Shaders::kVariants];
     bool meshFailed_[2][Shaders::kVariants] = {};

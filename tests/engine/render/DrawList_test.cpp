@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <glm/gtc/matrix_transform.hpp>
+#include <vector>
 
 #include "engine/render/MeshBuilder.h"
 #include "engine/render/NullRenderer.h"
@@ -330,4 +331,59 @@ TEST(DrawList, OverlayBatchesFollowTextureAndClipChanges) {
     ASSERT_EQ(list.overlayBatches().size(), 4u);
     EXPECT_EQ(list.overlayBatches()[0].quadCount, 2u);
     EXPECT_EQ(list.stats().triangles, 10u);
+}
+
+TEST(DrawList, OverlayCoverIsWhatOpaqueFullWidthBandsHideFromTheEdges) {
+    const glm::vec2 window{100, 200};
+    struct Band {
+        float x0, y0, x1, y1;
+        bool opaque;
+        glm::ivec4 clip{0, 0, -1, -1};
+    };
+    struct Case {
+        const char* what;
+        std::vector<Band> bands;
+        float top, bottom;
+    };
+    const Case cases[] = {
+        {"an opaque banner at the bottom", {{0, 170, 100, 200, true}}, 0, 30},
+        {"wider than the window", {{-5, -2, 120, 20.5f, true}}, 20.5f, 0},
+        {"translucent", {{0, 170, 100, 200, false}}, 0, 0},
+        {"short of the width", {{1, 170, 100, 200, true}}, 0, 0},
+        {"clipped narrower", {{0, 170, 100, 200, true, {0, 0, 50, 200}}}, 0, 0},
+        {"clipped shorter", {{0, 170, 100, 200, true, {0, 180, 100, 20}}}, 0, 20},
+        {"off the edge", {{0, 150, 100, 190, true}}, 0, 0},
+        {"stacked, in any order",
+         {{0, 120, 100, 160, true}, {0, 150, 100, 185, true}, {0, 185, 100, 200, true}},
+         0,
+         80},
+        {"both edges", {{0, 0, 100, 10, true}, {0, 190, 100, 200, true}}, 10, 10},
+        {"the whole window", {{0, 0, 100, 120, true}, {0, 100, 100, 200, true}}, 200, 200},
+    };
+    for (const Case& c : cases) {
+        DrawList list;
+        for (const Band& b : c.bands) {
+            OverlayQuad q;
+            q.corners[0] = {b.x0, b.y0};
+            q.corners[1] = {b.x1, b.y0};
+            q.corners[2] = {b.x1, b.y1};
+            q.corners[3] = {b.x0, b.y1};
+            q.opaque = b.opaque;
+            q.clip = b.clip;
+            list.addOverlay(q);
+        }
+        const OverlayCover cover = list.overlayCover(window);
+        EXPECT_FLOAT_EQ(cover.top, c.top) << c.what;
+        EXPECT_FLOAT_EQ(cover.bottom, c.bottom) << c.what;
+    }
+    // A rotated quad hides a band only where it is axis-aligned: never here.
+    DrawList list;
+    OverlayQuad q;
+    q.corners[0] = {0, 170};
+    q.corners[1] = {100, 168};
+    q.corners[2] = {100, 200};
+    q.corners[3] = {0, 200};
+    q.opaque = true;
+    list.addOverlay(q);
+    EXPECT_FLOAT_EQ(list.overlayCover(window).bottom, 0);
 }

@@ -519,6 +519,42 @@ TEST_F(GlRendererTest, OpaqueOverlayQuadsLeaveTheTranslucentOnesAfterThemBlended
     EXPECT_TRUE(near(img.at(45, 140), {0.2f, 0.4f, 0.8f}, 2));
 }
 
+// Under opaque UI across the window the cameras draw nothing; every row the
+// band does not wholly cover is still drawn (not left from the frame before),
+// and a band short of the width hides nothing.
+TEST_F(GlRendererTest, CamerasLeaveOutWhatOpaqueBandsOfTheUiHide) {
+    CameraSetup before = camera();
+    before.background = {1, 0, 0, 1};
+    DrawList first;
+    first.addPass(before);
+    draw(first);
+    for (const float top : {100.f, 100.5f}) {
+        DrawList list;
+        list.addPass(camera());
+        OverlayQuad q;
+        q.corners[0] = {0, top};
+        q.corners[1] = {W, top};
+        q.corners[2] = {W, H};
+        q.corners[3] = {0, H};
+        q.opaque = true;
+        list.addOverlay(q);
+        q.corners[0] = {0, 20};
+        q.corners[1] = {W - 1, 20};
+        q.corners[2] = {W - 1, 30};
+        q.corners[3] = {0, 30};
+        list.addOverlay(q);
+        const Bitmap img = draw(list);
+        const glm::vec3 sky{0.2f, 0.4f, 0.8f};
+        for (int y : {0, 25, 99}) EXPECT_TRUE(near(img.at(W - 1, y), sky)) << top << " " << y;
+        EXPECT_TRUE(near(img.at(10, 25), {1, 1, 1}, 0));
+        for (int y : {101, H - 1})
+            EXPECT_TRUE(near(img.at(10, y), {1, 1, 1}, 0)) << top << " " << y;
+        // The band's, or the camera's when the band starts past the row's middle.
+        const glm::u8vec4 edge = img.at(10, 100);
+        EXPECT_TRUE(near(edge, {1, 1, 1}, 0) || near(edge, sky)) << top;
+    }
+}
+
 // UI quads are cut to where their picture shows; the pixels must not change,
 // for a packed picture as for a big mipmapped one drawn smaller than its size.
 TEST_F(GlRendererTest, UiQuadsCutToTheirPictureDrawTheSamePixels) {
