@@ -178,7 +178,8 @@ template <class T>
 T* Node::wakeComponent() {
     for (const auto& c : components_) {
         // Of that very type: one made for a derived type is kept for whoever made it.
-        if (!c->dormant_ || c->destroying_ || typeid(*c) != typeid(T)) continue;
+        const Component& held = *c;
+        if (!held.dormant_ || held.destroying_ || typeid(held) != typeid(T)) continue;
         T* t = static_cast<T*>(c.get());
         wake(*t);
         return t;
