@@ -23,7 +23,8 @@ namespace {
 
 RectTransform* rectOf(const Node& n) {
     for (const auto& c : n.components()) {
-        if (typeid(*c) == typeid(RectTransform)) return static_cast<RectTransform*>(c.get());
+        const Component& held = *c;
+        if (typeid(held) == typeid(RectTransform)) return static_cast<RectTransform*>(c.get());
     }
     return nullptr;
 }
