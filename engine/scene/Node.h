@@ -96,6 +96,8 @@ public:
     template <class T>
     T* getOrAddComponent() {
         if (T* c = getComponent<T>()) return c;
+        // One made ahead comes in as this add would have.
+        if (T* c = wakeComponent<T>()) return c;
         return addComponent<T>();
     }
     // A component made now so that adding it later allocates nothing: disabled, and out of

@@ -43,14 +43,6 @@ Node* Scene::findByName(std::string_view name) const {
     return nullptr;
 }
 
-void Scene::safeCall(Component& c, const char* what, const std::function<void()>& fn) {
-    try {
-        fn();
-    } catch (...) {
-        logThrown(c, what);
-    }
-}
-
 void Scene::logThrown(Component& c, const char* what) {
     // Called inside a catch block: rethrow to read what it was.
     try {
@@ -99,11 +91,7 @@ void Scene::activate(Component& c) {
     if (c.enabled_ && !c.enableCalled_ && !c.destroying_ && c.node_->activeInHierarchy()) {
         c.enableCalled_ = true;
         addLive(c);
-        try {
-            c.onEnable();
-        } catch (...) {
-            logThrown(c, "onEnable");
-        }
+        safeCall(c, "onEnable", [&] { c.onEnable(); });
     }
 }
 
@@ -111,11 +99,7 @@ void Scene::deactivate(Component& c) {
     if (!c.enableCalled_) return;
     c.enableCalled_ = false;
     removeLive(c);
-    try {
-        c.onDisable();
-    } catch (...) {
-        logThrown(c, "onDisable");
-    }
+    safeCall(c, "onDisable", [&] { c.onDisable(); });
 }
 
 bool Scene::byCreation(const LiveEntry& a, const LiveEntry& b) {

@@ -78,8 +78,16 @@ public:
     std::unique_ptr<Node> detach(Node& n);
     void adoptRoot(std::unique_ptr<Node> n);
 
-    // Runs one lifecycle callback, logging whatever it throws.
-    static void safeCall(Component& c, const char* what, const std::function<void()>& fn);
+    // Runs one lifecycle callback, logging whatever it throws (inline: these run per
+    // component switched, and must not go through std::function).
+    template <class Fn>
+    static void safeCall(Component& c, const char* what, Fn&& fn) {
+        try {
+            fn();
+        } catch (...) {
+            logThrown(c, what);
+        }
+    }
     // Logs the exception being handled (call from a catch block).
     static void logThrown(Component& c, const char* what);
 

@@ -45,9 +45,7 @@ void MoveStarterComponent::checkTw() {
     if (!tw) {
         // The one made ahead comes in as a new one would have here (same place in the update
         // order and among the node's components), so a run plays as it always has.
-        GameTweenPos* t = node().getComponent<GameTweenPos>();
-        if (!t) t = node().wakeComponent<GameTweenPos>();
-        if (!t) t = node().addComponent<GameTweenPos>();
+        GameTweenPos* t = node().getOrAddComponent<GameTweenPos>();
         t->spaceType = ZelTweenBase::SpaceType::Local;
         tw = t;
     }

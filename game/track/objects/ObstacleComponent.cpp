@@ -47,9 +47,7 @@ void ObstacleComponent::slide(const glm::vec3& from, const glm::vec3& to,
     if (!part) return;
     if (!tw || &tw->node() != part) {
         // The one made ahead comes in as a new one would have here.
-        ZelTweenPos* t = part->getComponent<ZelTweenPos>();
-        if (!t) t = part->wakeComponent<ZelTweenPos>();
-        if (!t) t = part->addComponent<ZelTweenPos>();
+        ZelTweenPos* t = part->getOrAddComponent<ZelTweenPos>();
         t->spaceType = ZelTweenBase::SpaceType::Local;
         tw = t;
     }
