@@ -178,6 +178,12 @@ public:
           redis_(startOn<RedisServer>(cpusFor("GLOMER_BENCH_REDIS_CPUS"), dir_.path())),
           flags_({"--rate-limit", "100000000", "--db", pg_->url(), "--redis", redis_->url(),
                   "--max-connections-per-address", "0", "--stage-times", "on"}) {
+        // Further server flags from the environment, apart by spaces
+        // (GLOMER_BENCH_SERVER_FLAGS="--threads 16"), to compare settings.
+        if (const char* extra = std::getenv("GLOMER_BENCH_SERVER_FLAGS")) {
+            std::istringstream words(extra);
+            for (std::string w; words >> w;) flags_.push_back(w);
+        }
         for (int i = 0; i < servers; ++i) {
             data_.push_back(std::make_unique<TempDir>());
             servers_.push_back(startServer(static_cast<size_t>(i)));

@@ -30,6 +30,19 @@ const char* const kMigrations[] = {
     " best_seq BIGINT,"
     " created BIGINT NOT NULL);"
     "CREATE INDEX players_by_best ON players(best DESC, best_seq, id) WHERE best IS NOT NULL;",
+    // 2: best scores in a narrow table of their own, one row per player. A
+    // submission changes the indexed best, so each raise writes a new entry
+    // into every index of the row's table: here two (the key and the order),
+    // not the players' four, and a row of 16 bytes, not the whole player.
+    "CREATE TABLE bests("
+    " id INTEGER PRIMARY KEY,"
+    " best INTEGER,"
+    " best_seq BIGINT);"
+    "INSERT INTO bests(id, best, best_seq) SELECT id, best, best_seq FROM players;"
+    "DROP INDEX players_by_best;"
+    "ALTER TABLE players DROP COLUMN best, DROP COLUMN best_seq;"
+    "ALTER SEQUENCE players_best_seq RENAME TO bests_seq;"
+    "CREATE INDEX bests_by_best ON bests(best DESC, best_seq, id) WHERE best IS NOT NULL;",
 };
 
 struct Statement {
@@ -37,43 +50,52 @@ struct Statement {
     const char* sql;
 };
 
+// Every player has a row in bests from its first login on (its best null
+// until the first submission), so a submission is one plain update.
 const Statement kStatements[] = {
     {"login",
-     "INSERT INTO players(device_hash, name, head, token_hash, created)"
-     " VALUES($1, $2, $3, $4, extract(epoch FROM now())::bigint)"
-     " ON CONFLICT (device_hash) DO UPDATE"
-     " SET name = EXCLUDED.name, head = EXCLUDED.head, token_hash = EXCLUDED.token_hash"
-     " RETURNING id"},
-    {"find_token", "SELECT id, name, head, best FROM players WHERE token_hash = $1"},
+     "WITH p AS (INSERT INTO players(device_hash, name, head, token_hash, created)"
+     "  VALUES($1, $2, $3, $4, extract(epoch FROM now())::bigint)"
+     "  ON CONFLICT (device_hash) DO UPDATE"
+     "  SET name = EXCLUDED.name, head = EXCLUDED.head, token_hash = EXCLUDED.token_hash"
+     "  RETURNING id),"
+     " b AS (INSERT INTO bests(id) SELECT id FROM p ON CONFLICT (id) DO NOTHING)"
+     " SELECT id FROM p"},
+    {"find_token",
+     "SELECT p.id, p.name, p.head, b.best FROM players p LEFT JOIN bests b ON b.id = p.id"
+     " WHERE p.token_hash = $1"},
     // The one conditional update that keeps the maximum, with the player's
     // best as the statement found it, in one trip: a racing submission for
     // the same player waits for the row and is checked again against the value
     // that won. Columns: id, best and order before, best and order raised
     // (null when not raised).
     {"raise",
-     "WITH p AS (SELECT id, best, best_seq FROM players WHERE id = $1),"
-     " u AS (UPDATE players SET best = $2, best_seq = nextval('players_best_seq') FROM p"
-     "  WHERE players.id = p.id AND (players.best IS NULL OR players.best < $2)"
-     "  RETURNING players.best, players.best_seq)"
+     "WITH p AS (SELECT id, best, best_seq FROM bests WHERE id = $1),"
+     " u AS (UPDATE bests SET best = $2, best_seq = nextval('bests_seq') FROM p"
+     "  WHERE bests.id = p.id AND (bests.best IS NULL OR bests.best < $2)"
+     "  RETURNING bests.best, bests.best_seq)"
      " SELECT p.id, p.best, p.best_seq, u.best, u.best_seq FROM p LEFT JOIN u ON true"},
     // The same for the player holding a token.
     {"raise_token",
-     "WITH p AS (SELECT id, best, best_seq FROM players WHERE token_hash = $1),"
-     " u AS (UPDATE players SET best = $2, best_seq = nextval('players_best_seq') FROM p"
-     "  WHERE players.id = p.id AND (players.best IS NULL OR players.best < $2)"
-     "  RETURNING players.best, players.best_seq)"
+     "WITH p AS (SELECT b.id, b.best, b.best_seq FROM players t JOIN bests b ON b.id = t.id"
+     "  WHERE t.token_hash = $1),"
+     " u AS (UPDATE bests SET best = $2, best_seq = nextval('bests_seq') FROM p"
+     "  WHERE bests.id = p.id AND (bests.best IS NULL OR bests.best < $2)"
+     "  RETURNING bests.best, bests.best_seq)"
      " SELECT p.id, p.best, p.best_seq, u.best, u.best_seq FROM p LEFT JOIN u ON true"},
-    {"best_of", "SELECT best, best_seq FROM players WHERE id = $1"},
+    {"best_of", "SELECT best, best_seq FROM bests WHERE id = $1"},
     {"page",
-     "SELECT id, name, head, best FROM players WHERE best IS NOT NULL"
-     " ORDER BY best DESC, best_seq, id LIMIT $1 OFFSET $2"},
+     "SELECT p.id, p.name, p.head, b.best FROM bests b JOIN players p ON p.id = b.id"
+     " WHERE b.best IS NOT NULL ORDER BY b.best DESC, b.best_seq, b.id LIMIT $1 OFFSET $2"},
     {"rank_of",
-     "SELECT (SELECT COUNT(*) FROM players o WHERE o.best IS NOT NULL AND"
+     "SELECT (SELECT COUNT(*) FROM bests o WHERE o.best IS NOT NULL AND"
      "  (o.best > p.best OR (o.best = p.best AND (o.best_seq, o.id) < (p.best_seq, p.id)))) + 1,"
-     " p.best IS NOT NULL FROM players p WHERE p.id = $1"},
-    {"players", "SELECT id, name, head, best FROM players WHERE id = ANY($1::int4[])"},
+     " p.best IS NOT NULL FROM bests p WHERE p.id = $1"},
+    {"players",
+     "SELECT p.id, p.name, p.head, b.best FROM players p LEFT JOIN bests b ON b.id = p.id"
+     " WHERE p.id = ANY($1::int4[])"},
     {"bests",
-     "SELECT id, best, best_seq FROM players WHERE best IS NOT NULL AND id > $1"
+     "SELECT id, best, best_seq FROM bests WHERE best IS NOT NULL AND id > $1"
      " ORDER BY id LIMIT $2"},
 };
 
