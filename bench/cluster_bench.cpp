@@ -78,11 +78,14 @@ struct Capacity {
 
 // Searches the offered rate between half and 1.1 times `saturated` (halving
 // below half while a step fails) to within 2 % of `saturated`, each step one
-// run of `openLoop(rate)`, and prints every step.
+// run of `openLoop(rate)`, and prints every step. A step that fails is run
+// once more before the rate counts as over: on a shared machine another
+// program's burst can take the servers' cores for a moment, which no change
+// of the server's makes better or worse.
 template <class OpenLoop>
 Capacity capacity(double saturated, OpenLoop openLoop) {
     Capacity best;
-    const auto step = [&](double rate) {
+    const auto once = [&](double rate) {
         ServerLoad::Result r = openLoop(rate);
         std::sort(r.latenciesMs.begin(), r.latenciesMs.end());
         const double carried = static_cast<double>(r.latenciesMs.size()) / r.seconds;
@@ -99,6 +102,7 @@ Capacity capacity(double saturated, OpenLoop openLoop) {
         if (ok && rate > best.rate) best = {rate, p50, p99, best.failures};
         return ok;
     };
+    const auto step = [&](double rate) { return once(rate) || once(rate); };
     double low = 0.5 * saturated;
     double high = 1.1 * saturated;
     for (int i = 0; i < 4 && !step(low); ++i) {

@@ -64,26 +64,22 @@ const Statement kStatements[] = {
     {"find_token",
      "SELECT p.id, p.name, p.head, b.best FROM players p LEFT JOIN bests b ON b.id = p.id"
      " WHERE p.token_hash = $1"},
-    // The one conditional update that keeps the maximum, with the player's
-    // best as the statement found it, in one trip: a racing submission for
-    // the same player waits for the row and is checked again against the value
-    // that won. Columns: id, best and order before, best and order raised
-    // (null when not raised).
+    // The one conditional update that keeps the maximum: a racing
+    // submission for the same player waits for the row and is checked again
+    // against the value that won. No row when the best was not raised; then
+    // the best that stands is read (best_of, best_token).
     {"raise",
-     "WITH p AS (SELECT id, best, best_seq FROM bests WHERE id = $1),"
-     " u AS (UPDATE bests SET best = $2, best_seq = nextval('bests_seq') FROM p"
-     "  WHERE bests.id = p.id AND (bests.best IS NULL OR bests.best < $2)"
-     "  RETURNING bests.best, bests.best_seq)"
-     " SELECT p.id, p.best, p.best_seq, u.best, u.best_seq FROM p LEFT JOIN u ON true"},
+     "UPDATE bests SET best = $2, best_seq = nextval('bests_seq')"
+     " WHERE id = $1 AND (best IS NULL OR best < $2) RETURNING id, best, best_seq"},
     // The same for the player holding a token.
     {"raise_token",
-     "WITH p AS (SELECT b.id, b.best, b.best_seq FROM players t JOIN bests b ON b.id = t.id"
-     "  WHERE t.token_hash = $1),"
-     " u AS (UPDATE bests SET best = $2, best_seq = nextval('bests_seq') FROM p"
-     "  WHERE bests.id = p.id AND (bests.best IS NULL OR bests.best < $2)"
-     "  RETURNING bests.best, bests.best_seq)"
-     " SELECT p.id, p.best, p.best_seq, u.best, u.best_seq FROM p LEFT JOIN u ON true"},
-    {"best_of", "SELECT best, best_seq FROM bests WHERE id = $1"},
+     "UPDATE bests b SET best = $2, best_seq = nextval('bests_seq') FROM players t"
+     " WHERE t.token_hash = $1 AND b.id = t.id AND (b.best IS NULL OR b.best < $2)"
+     " RETURNING b.id, b.best, b.best_seq"},
+    {"best_token",
+     "SELECT b.id, b.best, b.best_seq FROM players t JOIN bests b ON b.id = t.id"
+     " WHERE t.token_hash = $1"},
+    {"best_of", "SELECT id, best, best_seq FROM bests WHERE id = $1"},
     {"page",
      "SELECT p.id, p.name, p.head, b.best FROM bests b JOIN players p ON p.id = b.id"
      " WHERE b.best IS NOT NULL ORDER BY b.best DESC, b.best_seq, b.id LIMIT $1 OFFSET $2"},
@@ -353,38 +349,28 @@ std::optional<PlayerStore::Player> PostgresPlayerStore::findByToken(const std::s
 
 namespace {
 
-// The best after one of the raise statements for `score`; nothing when it
-// found no player.
-std::optional<PlayerStore::Best> raised(pg_conn* c, const Result& r, int32_t score) {
-    if (r.rows() == 0) return std::nullopt;
-    PlayerStore::Best b;
-    b.id = static_cast<int32_t>(r.integer(0, 0));
-    if (!r.isNull(0, 3)) {
-        b.best = static_cast<int32_t>(r.integer(0, 3));
-        b.seq = r.integer(0, 4);
-        return b;
-    }
-    // Not raised, and the best the statement found is at least the score:
-    // that best stood when the statement began.
-    if (!r.isNull(0, 1) && r.integer(0, 1) >= score) {
-        b.best = static_cast<int32_t>(r.integer(0, 1));
-        b.seq = r.integer(0, 2);
-        return b;
-    }
-    // Another submission raised it above the score meanwhile: read what won.
-    const Result now = call(c, "best_of", {number(b.id)});
-    if (now.rows() != 1 || now.isNull(0, 0))
-        throw PlayerStore::Error("read best score: no such player");
-    b.best = static_cast<int32_t>(now.integer(0, 0));
-    b.seq = now.integer(0, 1);
-    return b;
+// The best after a submission: the raised one, or else the one that stands
+// (read by `standing` with `key`), at least the score since bests only go up;
+// nothing when no player matched.
+std::optional<PlayerStore::Best> raised(pg_conn* c, const Result& r, const char* standing,
+                                        const Param& key) {
+    const auto read = [](const Result& row) {
+        return PlayerStore::Best{static_cast<int32_t>(row.integer(0, 0)),
+                                 static_cast<int32_t>(row.integer(0, 1)), row.integer(0, 2)};
+    };
+    if (r.rows() == 1) return read(r);
+    const Result now = call(c, standing, {key});
+    if (now.rows() == 0) return std::nullopt;
+    if (now.isNull(0, 1)) throw PlayerStore::Error("read best score: none after a submission");
+    return read(now);
 }
 
 }  // namespace
 
 PlayerStore::Best PostgresPlayerStore::submit(int32_t playerId, int32_t score) {
     return withConnection([&](pg_conn* c) {
-        const auto b = raised(c, call(c, "raise", {number(playerId), number(score)}), score);
+        const auto b = raised(c, call(c, "raise", {number(playerId), number(score)}), "best_of",
+                              number(playerId));
         if (!b) throw Error("submit score: no such player");
         return *b;
     });
@@ -393,7 +379,8 @@ PlayerStore::Best PostgresPlayerStore::submit(int32_t playerId, int32_t score) {
 std::optional<PlayerStore::Best> PostgresPlayerStore::submitByToken(const std::string& tokenHash,
                                                                     int32_t score) {
     return withConnection([&](pg_conn* c) {
-        return raised(c, call(c, "raise_token", {bytes(tokenHash), number(score)}), score);
+        return raised(c, call(c, "raise_token", {bytes(tokenHash), number(score)}), "best_token",
+                      bytes(tokenHash));
     });
 }
 
