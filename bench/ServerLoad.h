@@ -98,9 +98,8 @@ Result runOpen(int clients, double perSecond, double seconds, PortOf portOf, Sen
             auto& lat = perClient[static_cast<size_t>(c)];
             lat.reserve(static_cast<size_t>(each));
             for (int i = 0; i < each; ++i) {
-                const auto due =
-                    start + std::chrono::duration_cast<Clock::duration>(
-                                interval * (i + static_cast<double>(c) / clients));
+                const auto due = start + std::chrono::duration_cast<Clock::duration>(
+                                             interval * (i + static_cast<double>(c) / clients));
                 std::this_thread::sleep_until(due);
                 if (!send(http, c, i)) ++failed[static_cast<size_t>(c)];
                 lat.push_back(

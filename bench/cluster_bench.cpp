@@ -17,6 +17,7 @@
 #include <httplib.h>
 #include <sched.h>
 #include <signal.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <atomic>
@@ -69,6 +70,14 @@ double openSeconds() {
     return s > 0 ? s : 3;
 }
 
+// CPU seconds of this process, every thread (not its children, the servers).
+double clientCpuSeconds() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    const auto sec = [](const timeval& t) { return t.tv_sec + t.tv_usec / 1e6; };
+    return sec(u.ru_utime) + sec(u.ru_stime);
+}
+
 struct Capacity {
     double rate = 0;  // offered per second; 0 when even the lowest step failed
     double p50 = 0;
@@ -86,7 +95,11 @@ template <class OpenLoop>
 Capacity capacity(double saturated, OpenLoop openLoop) {
     Capacity best;
     const auto once = [&](double rate) {
+        const double cpuBefore = clientCpuSeconds();
         ServerLoad::Result r = openLoop(rate);
+        // The cores this process (the client) kept busy meanwhile: well under
+        // its three, or the client would be what limits the rate.
+        const double clientCores = (clientCpuSeconds() - cpuBefore) / r.seconds;
         std::sort(r.latenciesMs.begin(), r.latenciesMs.end());
         const double carried = static_cast<double>(r.latenciesMs.size()) / r.seconds;
         const double p50 = ServerLoad::quantile(r.latenciesMs, 0.5);
@@ -95,9 +108,9 @@ Capacity capacity(double saturated, OpenLoop openLoop) {
             r.failures == 0 && p99 < kCapacityP99Ms && carried >= kCapacityCarried * rate;
         std::fprintf(stderr,
                      "#   open loop: offered %.0f/s carried %.0f/s p50 %.2f ms p99 %.2f ms "
-                     "max %.1f ms%s\n",
+                     "max %.1f ms, client %.2f cores%s\n",
                      rate, carried, p50, p99, r.latenciesMs.empty() ? 0 : r.latenciesMs.back(),
-                     ok ? "" : "  (over)");
+                     clientCores, ok ? "" : "  (over)");
         best.failures += r.failures;
         if (ok && rate > best.rate) best = {rate, p50, p99, best.failures};
         return ok;

@@ -4,11 +4,11 @@
 #include <openssl/evp.h>
 #include <sys/socket.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <chrono>
 #include <cmath>
-#include <algorithm>
 #include <cstring>
 #include <new>
 
