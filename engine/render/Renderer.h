@@ -38,8 +38,12 @@ public:
 
     const RenderStats& stats() const { return stats_; }
     uint64_t framesRendered() const { return frames_; }
+    // How long the last render call was held waiting for an earlier frame to
+    // be drawn (the bound on frames in flight), in milliseconds.
+    double lastFrameWaitMs() const { return frameWaitMs_; }
 
 protected:
     RenderStats stats_;
     uint64_t frames_ = 0;
+    double frameWaitMs_ = 0;
 };
