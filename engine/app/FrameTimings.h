@@ -37,13 +37,14 @@ public:
     // its rows reserved up front. Times are milliseconds from the process start;
     // durations milliseconds.
     struct TraceRow {
-        double deadline = 0, woke = 0;  // the frame cap's tick this frame waited for, and when the wait returned (0: none)
-        double frameStart = 0;          // the frame's events, logic and drawing start
-        double logic = 0;               // steps 2 to 6
-        double draw = 0;                // building and submitting the draw list, wait included
-        double wait = 0;                // held for an earlier frame to be drawn
-        double presentCall = 0;         // in the present (swap) call
-        double present = 0;             // when the present call returned
+        // The frame cap's tick this frame waited for, and when the wait returned (0: none).
+        double deadline = 0, woke = 0;
+        double frameStart = 0;   // the frame's events, logic and drawing start
+        double logic = 0;        // steps 2 to 6
+        double draw = 0;         // building and submitting the draw list, wait included
+        double wait = 0;         // held for an earlier frame to be drawn
+        double presentCall = 0;  // in the present (swap) call
+        double present = 0;      // when the present call returned
         uint32_t drawCalls = 0, triangles = 0;
     };
     void enableTrace(size_t frames);
@@ -102,6 +103,6 @@ private:
     double firstFrameMs_ = -1.0;
     bool tracing_ = false;
     std::vector<TraceRow> trace_;
-    TraceRow row_;  // the frame being traced
+    TraceRow row_;       // the frame being traced
     double drawMs_ = 0;  // of the frame being rendered, before its present
 };
