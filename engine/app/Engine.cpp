@@ -513,7 +513,11 @@ int Engine::run() {
             else
                 tick = now;  // the first frame, or running late
             ticking = true;
-            frameTimings_.traceSleep(tick, clock::now());
+            if (frameTimings_.tracing()) {
+                const auto woke = clock::now();
+                Renderer* r = drawn ? RenderSystem::get().renderer() : nullptr;
+                frameTimings_.traceSleep(tick, woke, r ? r->lastFrameFinished() : -1);
+            }
         }
         if (drawn) {
             const auto presentBegin = clock::now();

@@ -118,10 +118,11 @@ void FrameTimings::enableTrace(size_t frames) {
     row_ = TraceRow{};
 }
 
-void FrameTimings::traceSleep(Clock::time_point deadline, Clock::time_point woke) {
+void FrameTimings::traceSleep(Clock::time_point deadline, Clock::time_point woke, int finished) {
     if (!tracing_) return;
     row_.deadline = msBetween(kProcessStart, deadline);
     row_.woke = msBetween(kProcessStart, woke);
+    row_.finished = finished;
 }
 
 void FrameTimings::traceDrawn(double waitMs, uint32_t drawCalls, uint32_t triangles) {
@@ -137,12 +138,12 @@ bool FrameTimings::writeTrace(const std::string& file) const {
     if (!f) return false;
     std::fprintf(f,
                  "frame,deadline,woke,frameStart,logic,draw,wait,presentCall,present,"
-                 "drawCalls,triangles\n");
+                 "drawCalls,triangles,finished\n");
     for (size_t i = 0; i < trace_.size(); ++i) {
         const TraceRow& r = trace_[i];
-        std::fprintf(f, "%zu,%.3f,%.3f,%.3f,%.3f,%.3f,%.3f,%.3f,%.3f,%u,%u\n", i + 1, r.deadline,
+        std::fprintf(f, "%zu,%.3f,%.3f,%.3f,%.3f,%.3f,%.3f,%.3f,%.3f,%u,%u,%d\n", i + 1, r.deadline,
                      r.woke, r.frameStart, r.logic, r.draw, r.wait, r.presentCall, r.present,
-                     r.drawCalls, r.triangles);
+                     r.drawCalls, r.triangles, r.finished);
     }
     return std::fclose(f) == 0;
 }

@@ -46,11 +46,12 @@ public:
         double presentCall = 0;  // in the present (swap) call
         double present = 0;      // when the present call returned
         uint32_t drawCalls = 0, triangles = 0;
+        int finished = -1;  // whether the frame was drawn when its wait returned (-1: unknown)
     };
     void enableTrace(size_t frames);
     bool tracing() const { return tracing_; }
     // The frame cap's wait before the present: its tick and when it returned.
-    void traceSleep(Clock::time_point deadline, Clock::time_point woke);
+    void traceSleep(Clock::time_point deadline, Clock::time_point woke, int finished = -1);
     // What the submitted draw list held the frame waiting and what it drew (after drawn).
     void traceDrawn(double waitMs, uint32_t drawCalls, uint32_t triangles);
     const std::vector<TraceRow>& trace() const { return trace_; }

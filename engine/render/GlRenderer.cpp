@@ -441,6 +441,15 @@ void GlRenderer::waitForFrameBeforeLast() {
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
+int GlRenderer::lastFrameFinished() {
+    const GLsync fence = fences_[frames_ % kFramesInFlight];
+    if (!fence) return -1;
+    const GLenum r = glClientWaitSync(fence, 0, 0);
+    return r == GL_ALREADY_SIGNALED || r == GL_CONDITION_SATISFIED ? 1
+           : r == GL_TIMEOUT_EXPIRED                               ? 0
+                                                                   : -1;
+}
+
 void GlRenderer::drawPass(const RenderPass& pass, glm::ivec2 drawable) {
     const CameraSetup& cam = pass.camera;
     if (cam.target) {
