@@ -343,6 +343,11 @@ void GameSceneMgr::playEnterScene(const glm::vec3& pos) {
     playEff(smokenEnterScene.get(), kEffEnterScene, pos);
 }
 
+void GameSceneMgr::stopEnterScene() {
+    // A node given back early keeps its 3 s timer; taken again, its next play sets it anew.
+    Rundle::NodePoolManager::inst().ReturnAllObjes(kEffEnterScene);
+}
+
 Node* GameSceneMgr::loadTemplate(const std::string& path) {
     // The loader keeps the template (inactive) and logs when there is none.
     return AssetManager::inst().Load<Node>(path);
