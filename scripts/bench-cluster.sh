@@ -15,8 +15,8 @@
 # benchmark's client (CLIENT_CPUS 5-7), so that what three processes carry
 # over one is what the processes add. Give each server more cores only with
 # PostgreSQL and Redis grown to match: each submission costs PostgreSQL
-# 1.1 to 1.5 times the CPU it costs a server process, and Redis, on one
-# thread, a third of it. Cores 0 and 1 are left to the other benchmarks, which
+# 0.8 to 0.9 times the CPU it costs a server process, and Redis, on one
+# thread, a third to a half of it. Cores 0 and 1 are left to the other benchmarks, which
 # take them. The split is the same for 1 and for 3 processes; the benchmark
 # pins what it starts itself.
 #

@@ -278,5 +278,9 @@ TEST(ServerCluster, TheClusterScriptStartsServersThatShareOnePlayerAndStopsEvery
     const auto [stopped, stopOut] = cluster("stop -d '" + where + "'");
     stopper.done = true;
     EXPECT_EQ(stopped, 0) << stopOut;
-    for (const pid_t pid : pids) EXPECT_FALSE(running(pid)) << pid << " still runs";
+    // A process may take a moment more to end after the script saw it stop:
+    // PostgreSQL's postmaster removes its pid file, which pg_ctl waits for,
+    // before it exits.
+    for (const pid_t pid : pids)
+        EXPECT_TRUE(eventually([&] { return !running(pid); })) << pid << " still runs";
 }
