@@ -14,6 +14,7 @@
 #include <random>
 #include <thread>
 
+#include "engine/app/FramePacer.h"
 #include "engine/app/InputLog.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/Assets.h"
@@ -489,30 +490,21 @@ int Engine::run() {
     const char* traceFile = window_ ? std::getenv("GLOMER_FRAME_TRACE") : nullptr;
     if (traceFile && *traceFile)
         frameTimings_.enableTrace(options_.frames > 0 ? size_t(options_.frames) : 36000);
-    // The frame cap works as a display's vertical sync does: a frame's work is
-    // done first, then it waits for its tick and is presented on it, so the
-    // intervals between presents do not carry the jitter of each frame's work.
-    // A frame that misses its tick is presented at once, and the ticks go on
-    // from there (no catching up). The first frame, and the first after a stay
-    // in the background, are presented as soon as they are drawn.
+    // Frames are presented on the frame cap's ticks, after their work (FramePacer).
     const bool paced = window_ && !options_.uncapped;
-    clock::time_point tick{};  // when the frame now drawn is due
-    bool ticking = false;      // false before the first present and after a stay away
+    FramePacer pacer;
     while (!quit_ && (options_.frames < 0 || framesRun_ < options_.frames)) {
         const auto begin = clock::now();
         const bool drawn = stepFrame();
         double frameSeconds = std::chrono::duration<double>(clock::now() - begin).count();
         if (resync_) {
-            ticking = false;  // no catching up on the time spent away
+            pacer.restart();  // no catching up on the time spent away
             resync_ = false;
         }
         if (paced) {
             const auto now = clock::now();
-            if (ticking && tick > now)
-                std::this_thread::sleep_until(tick);
-            else
-                tick = now;  // the first frame, or running late
-            ticking = true;
+            const auto tick = pacer.due(now);
+            if (tick > now) std::this_thread::sleep_until(tick);
             if (frameTimings_.tracing()) {
                 const auto woke = clock::now();
                 Renderer* r = drawn ? RenderSystem::get().renderer() : nullptr;
@@ -526,7 +518,7 @@ int Engine::run() {
         }
         if (paced) {
             const int fps = Time::targetFrameRate() > 0 ? Time::targetFrameRate() : 60;
-            tick += std::chrono::nanoseconds(1'000'000'000LL / fps);
+            pacer.advance(std::chrono::nanoseconds(1'000'000'000LL / fps));
         }
         if (options_.statsEvery > 0) {
             stats_.frameSeconds += frameSeconds;
