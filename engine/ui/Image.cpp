@@ -131,7 +131,8 @@ void Image::filled(UiQuadWriter& out, const UiAtlas::Region& r, glm::vec4 xy) {
     switch (fillMethod) {
         case FillMethod::Horizontal: {
             const float w = (xy.z - xy.x) * a;
-            if (fillOrigin == 1)
+            // Content that runs right to left fills from the other end.
+            if ((fillOrigin == 1) != (rt_ && rt_->rightToLeft()))
                 out.rect({xy.z - w, xy.y, xy.z, xy.w}, r, {1.f - a, 0.f, 1.f, 1.f}, c);
             else
                 out.rect({xy.x, xy.y, xy.x + w, xy.w}, r, {0.f, 0.f, a, 1.f}, c);

@@ -4,6 +4,9 @@
 // drawn; switched back, everything is where it was.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
+#include "engine/render/DrawList.h"
 #include "engine/ui/GridLayoutGroup.h"
 #include "engine/ui/HorizontalLayoutGroup.h"
 #include "engine/ui/ScrollRect.h"
@@ -143,6 +146,25 @@ TEST_F(UiDirection, ScrollViewsAndSlidersThatRunRightToLeftFollowTheFinger) {
     EXPECT_NEAR(s->value(), 0.75f, 1e-4f);
     ui.layout();
     EXPECT_NEAR(fill->windowCenter().x, b.x + 200.f - 150.f, 1e-3f);  // 300 wide from the right end
+
+    // A picture filled along its width fills from the right end too.
+    RectTransform* meter = box(canvas, "meter", {0, -400}, {800, 60});
+    meter->direction = Direction::RightToLeft;
+    auto* img = meter->node().getComponent<Image>();
+    img->type = Image::Type::Filled;
+    img->fillMethod = Image::FillMethod::Horizontal;
+    img->setFillAmount(0.25f);
+    DrawList list;
+    ui.draw(list);
+    const glm::vec2 m = meter->windowCenter();
+    bool drawn = false;
+    for (const OverlayQuad& q : list.overlay()) {
+        if (std::abs(q.corners[0].y - (m.y - 15.f)) > 0.5f) continue;  // the meter's quad
+        drawn = true;
+        EXPECT_NEAR(q.corners[0].x, m.x + 200.f - 100.f, 0.5f);  // a quarter, at the right
+        EXPECT_NEAR(q.corners[1].x, m.x + 200.f, 0.5f);
+    }
+    EXPECT_TRUE(drawn);
 }
 
 }  // namespace
