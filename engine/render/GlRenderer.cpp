@@ -18,6 +18,10 @@ namespace {
 // Buffers unused for this many frames are freed (about ten seconds at 60 fps).
 constexpr uint64_t kUnusedFrames = 600;
 
+// Programs built at start that nothing has drawn with after this many frames
+// are let go (when the cache folder can give them back in a moment).
+constexpr uint64_t kStartProgramFrames = 120;
+
 // Texture uploads go through at most this much staging memory at a time.
 constexpr size_t kStagingBytes = 256 * 1024;
 
@@ -128,7 +132,7 @@ GlRenderer::~GlRenderer() {
     glDeleteBuffers(1, &overlayIbo_);
 }
 
-const GlRenderer::Program* GlRenderer::meshProgram(ProgramKind kind, int variant) {
+GlRenderer::Program* GlRenderer::meshProgram(ProgramKind kind, int variant) {
     const int k = kind == ProgramKind::Lit ? 0 : 1;
     if (kind != ProgramKind::Lit) variant &= ~Shaders::kTwoSided;
     Program& p = mesh_[k][variant];
@@ -190,6 +194,7 @@ bool GlRenderer::buildProgram(ProgramKind kind, int variant, Program& out) {
             glGetProgramiv(p, GL_LINK_STATUS, &ok);
             if (ok) {
                 ++programsFromCache_;
+                out.kept = true;
             } else {
                 Log::info("render: the kept {} program does not load here; building it", what);
                 glDeleteProgram(p);
@@ -210,7 +215,7 @@ bool GlRenderer::buildProgram(ProgramKind kind, int variant, Program& out) {
             GLsizei got = 0;
             if (length > 0) glGetProgramBinary(p, length, &got, &bin.format, bin.bytes.data());
             bin.bytes.resize(size_t(std::max(got, 0)));
-            if (!bin.bytes.empty()) cached->write(bin);
+            if (!bin.bytes.empty()) out.kept = cached->write(bin);
         }
     }
     out.id = p;
@@ -512,8 +517,9 @@ void GlRenderer::drawPassInto(const RenderPass& pass, glm::ivec2 drawable, glm::
         const int variant = (textured ? Shaders::kTextured : 0) |
                             (m.doubleSided && kind == ProgramKind::Lit ? Shaders::kTwoSided : 0) |
                             (b.vertexFog ? Shaders::kVertexFog : 0);
-        const Program* prog = meshProgram(kind, variant);
+        Program* prog = meshProgram(kind, variant);
         if (!prog) continue;
+        prog->lastUsed = frames_;
         if (prog != current) {
             glUseProgram(prog->id);
             current = prog;
@@ -651,6 +657,26 @@ void GlRenderer::drawOverlay(const DrawList& list, glm::ivec2 drawable, glm::vec
     glEnable(GL_DEPTH_TEST);
 }
 
+void GlRenderer::collectUnusedPrograms() {
+    // Each program the driver holds costs memory (on Mesa a few hundred kB
+    // before it is ever drawn with); one read back from the cache costs about
+    // a millisecond at its next use.
+    bool freed = false;
+    for (auto& kind : mesh_) {
+        for (Program& p : kind) {
+            if (!p.id || !p.kept) continue;
+            const uint64_t idle = frames_ - p.lastUsed;
+            if (p.lastUsed == 0 ? frames_ < kStartProgramFrames : idle <= kUnusedFrames) continue;
+            glDeleteProgram(p.id);
+            p = Program{};
+            freed = true;
+        }
+    }
+#if defined(__GLIBC__)
+    if (freed) malloc_trim(0);
+#endif
+}
+
 Bitmap GlRenderer::readPixels() {
     Bitmap img;
     if (lastDrawable_.x <= 0 || lastDrawable_.y <= 0) return img;
@@ -687,6 +713,7 @@ GpuMemory GlRenderer::gpuMemory() const {
 
 void GlRenderer::collectUnused() {
     targets_.collectUnused(frames_, kUnusedFrames);
+    collectUnusedPrograms();
     for (auto it = meshes_.begin(); it != meshes_.end();) {
         if (frames_ - it->second.lastUsed > kUnusedFrames) {
             glDeleteVertexArrays(1, &it->second.vao);

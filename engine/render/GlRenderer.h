@@ -39,6 +39,8 @@ private:
     GlRenderer() = default;
     struct Program {
         GLuint id = 0;
+        bool kept = false;      // the cache folder holds it: letting it go costs no compile
+        uint64_t lastUsed = 0;  // the frame it was last drawn with (0: not yet)
         GLint viewProj = -1, cameraPos = -1, bendForward = -1, bendRight = -1, bend = -1;
         GLint tiling = -1, mainTex = -1, lightDir = -1, lightColor = -1;
         GLint skyAmbient = -1, groundAmbient = -1, fogColor = -1, fogRange = -1, screen = -1;
@@ -63,7 +65,7 @@ private:
     // Lets the driver free what it keeps for compiling, when something was compiled.
     void releaseCompiler();
     // The mesh program for a material (built on first use); null when it does not build.
-    const Program* meshProgram(ProgramKind kind, int variant);
+    Program* meshProgram(ProgramKind kind, int variant);
     MeshBuffers& meshBuffers(const Mesh& mesh);
     GLuint texture(const Texture& tex);
     // The whole picture into the bound texture (with its smaller levels when asked).
@@ -76,6 +78,9 @@ private:
     void drawPassInto(const RenderPass& pass, glm::ivec2 size, glm::ivec2 rows = {0, INT_MAX});
     void drawOverlay(const DrawList& list, glm::ivec2 drawable, glm::vec2 logical);
     void collectUnused();
+    // Lets go of mesh programs that the cache can give back and that have not
+    // been drawn with for a while (or at all since the start).
+    void collectUnusedPrograms();
     void waitForFrameBeforeLast();
 
     bool es_ = false;

@@ -301,6 +301,40 @@ TEST_F(GlRendererTest, LinkedProgramsAreKeptAndReadBackForTheSameDriverOnly) {
     fs::remove_all(dir);
 }
 
+// A program built at start that nothing draws with for the first two seconds
+// is let go when the cache can give it back, and comes back from it, not
+// compiled again, at its first use; without a cache it stays.
+TEST_F(GlRendererTest, ProgramsNotDrawnWithAtStartAreLetGoOnlyWhenTheCacheKeepsThem) {
+    GLint formats = 0;
+    glGetIntegerv(GL_NUM_PROGRAM_BINARY_FORMATS, &formats);
+    if (formats == 0) GTEST_SKIP() << "this driver keeps no program binaries";
+    const fs::path dir = fs::temp_directory_path() / "glomer_program_cache_idle";
+    fs::remove_all(dir);
+    auto cube = MeshBuilder::box();
+    Material unlit("unlit");
+    unlit.shader = ShaderKind::Unlit;
+    Material lit("lit");
+    for (const bool cached : {true, false}) {
+        auto g = GlRenderer::create(false, cached ? dir.string() : "");
+        ASSERT_TRUE(g);
+        const int compiled = g->programsCompiled(), read = g->programsFromCache();
+        DrawList plain;
+        plain.addPass(camera()).items.push_back(
+            {cube.get(), &unlit, nullptr, placed({0, 0, 5}), {0, 1, 0, 1}});
+        for (int i = 0; i < 130; ++i) g->render(plain, {W, H}, {W, H});
+        DrawList shaded;
+        shaded.addPass(camera()).items.push_back(
+            {cube.get(), &lit, nullptr, placed({0, 0, 5}), {1, 0, 0, 1}});
+        g->render(shaded, {W, H}, {W, H});
+        const glm::u8vec4 px = g->readPixels().at(W / 2, H / 2);
+        EXPECT_GT(px.r, 60) << cached;
+        EXPECT_LT(px.g, 10) << cached;
+        EXPECT_EQ(g->programsCompiled(), compiled) << cached;
+        EXPECT_EQ(g->programsFromCache(), read + (cached ? 1 : 0));
+    }
+    fs::remove_all(dir);
+}
+
 TEST_F(GlRendererTest, TexturesTilingAndTransparency) {
     Bitmap checker;
     checker.width = checker.height = 2;
