@@ -172,8 +172,7 @@ void FontLibrary::open() {
             continue;
         }
         const int before = int(faces_.size());
-        if (addFace(file, index, covers) == before)
-            Log::info("text: \"{}\" from {}", family, file);
+        if (addFace(file, index, covers) == before) Log::info("text: \"{}\" from {}", family, file);
     }
     // The first face that opens is the one every text starts from (and whose
     // line box labels take); one that does not open leaves the chain.
