@@ -72,6 +72,13 @@ private:
     void uploadWhole(const Bitmap& img, bool mipmaps);
     // A block of it (x, y from the picture's top-left corner) into level 0.
     void uploadRows(const Bitmap& img, int x, int y, int w, int h);
+    // w x h RGBA pixels (rows `stride` bytes apart, top row first) into level 0
+    // of the bound texture, `texHeight` rows high, at (x, y) from its top-left corner.
+    void uploadRows(const uint8_t* rgba, size_t stride, int w, int h, int x, int y, int texHeight);
+    // A texture whose picture only the driver holds, grown to the picture's
+    // new size: its texels kept at the top-left corner, the new ones the
+    // picture's fill. Leaves the grown texture bound.
+    void extendTexture(TextureObject& t, const Texture& tex);
     void drawPass(const RenderPass& pass, glm::ivec2 drawable);
     // The pass into the bound framebuffer, of that size in pixels; only its
     // rows from rows.x up to (not including) rows.y are drawn.
