@@ -102,7 +102,10 @@ void Dropdown::show() {
     auto* lr = list->addComponent<RectTransform>();
     lr->pivot = {0.5f, 1.f};
     lr->sizeDelta = {r.width, listH};
-    lr->setAnchoredPosition({(bottom.x - w.x * 0.5f) / s, listTop});
+    // Under the control as drawn: a canvas whose content runs right to left mirrors x.
+    const RectTransform* rootRect = root->getComponent<RectTransform>();
+    const float listX = (bottom.x - w.x * 0.5f) / s;
+    lr->setAnchoredPosition({rootRect && rootRect->rightToLeft() ? -listX : listX, listTop});
     auto* bg = list->addComponent<Image>();
     bg->sprite = "@round";
     bg->type = Image::Type::Sliced;

@@ -14,6 +14,7 @@ void RectTransform::describe(Fields& f) {
     f.field("pivot", pivot);
     f.field("anchoredPosition", anchored_);
     f.field("sizeDelta", sizeDelta);
+    f.enumField("direction", direction);
 }
 
 void RectTransform::onDestroy() {
@@ -79,6 +80,15 @@ bool RectTransform::windowToLocal(glm::vec2 window, glm::vec2& local) const {
 
 bool RectTransform::screenToLocal(glm::vec2 screen, glm::vec2& local) const {
     return windowToLocal(UiSystem::get().screenToWindow(screen), local);
+}
+
+bool RectTransform::screenToChildSpace(glm::vec2 screen, glm::vec2& local) const {
+    if (!screenToLocal(screen, local)) return false;
+    if (rightToLeft_) {
+        const Rect r = rect();
+        local.x = 2.f * r.x + r.width - local.x;
+    }
+    return true;
 }
 
 glm::vec2 RectTransform::windowCenter() const {

@@ -31,10 +31,19 @@ public:
         }
     };
 
+    // Which way the content runs. A right-to-left rectangle shows its children
+    // mirrored left for right (where each sits, the order of its layout groups,
+    // which side text keeps to), each child's own picture and glyphs unmirrored.
+    // The children are laid out as authored; only where they are drawn and hit
+    // changes, so a scene needs nothing else for a right-to-left language.
+    // `Inherit` runs the way the parent's content runs.
+    enum class Direction { Inherit = 0, LeftToRight = 1, RightToLeft = 2 };
+
     glm::vec2 anchorMin{0.5f, 0.5f};
     glm::vec2 anchorMax{0.5f, 0.5f};
     glm::vec2 pivot{0.5f, 0.5f};
     glm::vec2 sizeDelta{100.f, 100.f};
+    Direction direction = Direction::Inherit;
 
     void describe(Fields& f) override;
 
@@ -66,6 +75,11 @@ public:
     bool windowToLocal(glm::vec2 window, glm::vec2& local) const;
     // A screen point (y up, as pointer events give it) in own space.
     bool screenToLocal(glm::vec2 screen, glm::vec2& local) const;
+    // The same in the space the children are placed in: own space, mirrored
+    // about the rectangle's centre when the content runs right to left.
+    bool screenToChildSpace(glm::vec2 screen, glm::vec2& local) const;
+    // The content runs right to left (own direction or inherited), as of the last layout.
+    bool rightToLeft() const { return rightToLeft_; }
     // The centre of the rectangle in window units.
     glm::vec2 windowCenter() const;
     bool laidOut() const { return laidOut_; }
@@ -89,6 +103,7 @@ private:
     glm::vec2 lastLocal_{0.f};
     bool synced_ = false;  // lastLocal_ is what the layout wrote
     bool laidOut_ = false;
+    bool rightToLeft_ = false;
     bool interactable_ = true;              // no canvas group above forbids interaction
     bool blocks_ = true;                    // no canvas group above lets rays through
     float alpha_ = 1.f;                     // product of the canvas groups above

@@ -124,7 +124,7 @@ void ScrollRect::onBeginDrag(PointerEventData& e) {
     RectTransform* v = view();
     if (!v || !content) return;
     // From where the press began, so the content keeps under the finger through the threshold.
-    if (!v->screenToLocal(e.pressPosition, pointerStart_)) return;
+    if (!v->screenToChildSpace(e.pressPosition, pointerStart_)) return;
     contentStart_ = content->anchoredPosition();
     dragging_ = true;
 }
@@ -133,7 +133,7 @@ void ScrollRect::onDrag(PointerEventData& e) {
     RectTransform* v = view();
     if (!dragging_ || !v || !content) return;
     glm::vec2 local;
-    if (!v->screenToLocal(e.position, local)) return;
+    if (!v->screenToChildSpace(e.position, local)) return;
     glm::vec2 pos = contentStart_ + (local - pointerStart_);
     const glm::vec2 offset = calculateOffset(pos - content->anchoredPosition());
     if (movementType == MovementType::Elastic) {

@@ -83,7 +83,8 @@ void Slider::refreshVisuals() {
 void Slider::fromPointer(const PointerEventData& e) {
     RectTransform* rt = node().getComponent<RectTransform>();
     glm::vec2 local;
-    if (!rt || !rt->screenToLocal(e.position, local)) return;
+    // In the space of the fill and the handle, which run the other way right to left.
+    if (!rt || !rt->screenToChildSpace(e.position, local)) return;
     const RectTransform::Rect r = rt->rect();
     const bool vertical =
         direction == Direction::BottomToTop || direction == Direction::TopToBottom;

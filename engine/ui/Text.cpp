@@ -91,6 +91,12 @@ glm::vec2 Text::preferredSize() {
     return {std::ceil(s.naturalWidth / pixelScale_), std::ceil(s.height() / pixelScale_)};
 }
 
+int Text::shownColumn() const {
+    const int col = int(alignment) % 3;
+    // Content that runs right to left keeps to the other side.
+    return rt_ && rt_->rightToLeft() ? 2 - col : col;
+}
+
 void Text::populate(UiQuadWriter& out) {
     const ShapedText& s = shaped();
     if (s.lines.empty()) return;
@@ -104,7 +110,7 @@ void Text::populate(UiQuadWriter& out) {
     }
     const RectTransform::Rect r = rt_->rect();
     const float inv = 1.f / pixelScale_;
-    const int col = int(alignment) % 3, row = std::clamp(int(alignment) / 3, 0, 2);
+    const int col = shownColumn(), row = std::clamp(int(alignment) / 3, 0, 2);
     const float blockH = s.height() * inv;
     float top = row == 0   ? r.y + r.height
                 : row == 1 ? r.y + (r.height + blockH) * 0.5f

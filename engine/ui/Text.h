@@ -50,6 +50,9 @@ public:
     int32_t usedSize() const { return usedSize_; }
     // Lines of the last layout.
     size_t lineCount() { return shaped().lines.size(); }
+    // The column of `alignment` the lines keep to as drawn (0 left, 1 centre, 2 right):
+    // the other side where the content runs right to left.
+    int shownColumn() const;
 
 private:
     void layout(float wrapWidth);

@@ -59,6 +59,14 @@ glm::vec4 clipBox(const RectTransform& rt, const glm::vec4& outer) {
     return {lo.x, lo.y, std::max(0.f, hi.x - lo.x), std::max(0.f, hi.y - lo.y)};
 }
 
+// Mirrors a rectangle's own space left for right about its centre.
+glm::mat4 mirrorAbout(const RectTransform::Rect& r) {
+    glm::mat4 m(1.f);
+    m[0][0] = -1.f;
+    m[3][0] = 2.f * r.x + r.width;
+    return m;
+}
+
 bool inClip(const glm::vec4& clip, glm::vec2 p) {
     return clip.z < 0.f ||
            (p.x >= clip.x && p.y >= clip.y && p.x <= clip.x + clip.z && p.y <= clip.y + clip.w);
@@ -146,7 +154,7 @@ void UiSystem::layout() {
         m = glm::translate(m, glm::vec3(window_.x * 0.5f, window_.y * 0.5f, 0.f));
         m = glm::scale(m, glm::vec3(s, -s, 1.f));
         rt.toWindow_ = m;
-        Context ctx{m, {0.f, 0.f, -1.f, -1.f}, 1.f, true, true};
+        Context ctx{m, {0.f, 0.f, -1.f, -1.f}, 1.f, true, true, false};
         if (rt.group && rt.group->isActiveAndEnabled()) {
             ctx.alpha = rt.group->groupAlpha;
             ctx.interactable = rt.group->interactable;
@@ -163,6 +171,7 @@ void UiSystem::layout() {
         if (rt.layoutGroup && rt.layoutGroup->isActiveAndEnabled()) rt.layoutGroup->arrange(rt);
         Context inner = ctx;
         if (rt.clipping > 0) inner.clip = clipBox(rt, ctx.clip);
+        childSpace(rt, false, inner);
         visit(c->node(), &rt, inner, c->pixelScale_);
     }
 }
@@ -192,7 +201,18 @@ void UiSystem::layoutRect(RectTransform& rt, RectTransform& parent, const Contex
     rt.lastLocal_ = want;
     rt.synced_ = true;
     rt.toWindow_ = ctx.toWindow * localMatrix(n);
+    // Placed by a mirroring parent: mirrored back about its own centre, so that it sits
+    // where the mirror puts it but its own picture and glyphs read the right way round.
+    if (ctx.mirrored) rt.toWindow_ = rt.toWindow_ * mirrorAbout(rt.rect_);
     rt.laidOut_ = true;
+}
+
+void UiSystem::childSpace(RectTransform& rt, bool parentMirrored, Context& into) {
+    using Direction = RectTransform::Direction;
+    rt.rightToLeft_ = rt.direction == Direction::Inherit ? parentMirrored
+                                                         : rt.direction == Direction::RightToLeft;
+    into.mirrored = rt.rightToLeft_;
+    into.toWindow = rt.rightToLeft_ ? rt.toWindow_ * mirrorAbout(rt.rect_) : rt.toWindow_;
 }
 
 void UiSystem::visit(Node& n, RectTransform* parent, const Context& ctx, float pixelScale) {
@@ -210,7 +230,7 @@ void UiSystem::visit(Node& n, RectTransform* parent, const Context& ctx, float p
         }
         layoutRect(*rt, *parent, ctx);
         Context c = ctx;
-        c.toWindow = rt->toWindow_;
+        childSpace(*rt, ctx.mirrored, c);
         if (rt->group && rt->group->isActiveAndEnabled()) {
             if (rt->group->ignoreParentGroups) {
                 c.alpha = rt->group->groupAlpha;

@@ -84,9 +84,12 @@ private:
         glm::vec4 clip;
         float alpha;
         bool interactable, blocks;
+        bool mirrored;  // toWindow places children mirrored left for right
     };
     void visit(Node& n, RectTransform* parent, const Context& ctx, float pixelScale);
     void layoutRect(RectTransform& rt, RectTransform& parent, const Context& ctx);
+    // The space a laid-out rectangle's children are placed in, and which way they run.
+    static void childSpace(RectTransform& rt, bool parentMirrored, Context& into);
     // The node of the first handler of `event` on `from` or its ancestors.
     Node* handlerNode(Node* from, uint32_t event) const;
     void send(const Ref<Node>& target, uint32_t event, PointerEventData& d,

@@ -6,6 +6,7 @@
 
 #include "engine/core/Settings.h"
 #include "support/Run.h"
+#include "tests/e2e/SceneDump.h"
 
 namespace fs = std::filesystem;
 
@@ -57,12 +58,18 @@ TEST(LanguageRun, TheFirstLaunchSpeaksTheDeviceLanguageAndALaterOneTheChoice) {
 
 namespace {
 
-// Each self-localising label of a dumped scene: its key, text and alignment,
-// and the alignment its language-neutral layout gave it.
+// Each self-localising label of a dumped scene: its key and text.
 struct DumpedLabel {
     std::string key, text;
-    int alignment = -1, ltrAlignment = -1;
 };
+
+// The way a dumped node's content runs (RectTransform::Direction), -1 without a rectangle.
+int dumpedDirection(const nlohmann::json& node) {
+    const auto& types = node["components"];
+    for (size_t i = 0; i < types.size() && i < node["fields"].size(); ++i)
+        if (types[i] == "RectTransform") return node["fields"][i].value("direction", -1);
+    return -1;
+}
 
 void collectLabels(const nlohmann::json& node, std::vector<DumpedLabel>& out) {
     const auto& types = node["components"];
@@ -72,11 +79,9 @@ void collectLabels(const nlohmann::json& node, std::vector<DumpedLabel>& out) {
     for (size_t i = 0; i < types.size() && i < fields.size(); ++i) {
         if (types[i] == "Text") {
             l.text = fields[i].value("text", "");
-            l.alignment = fields[i].value("alignment", -1);
         } else if (types[i] == "ZelLanguageComponent") {
             localised = true;
             l.key = fields[i].value("key", "");
-            l.ltrAlignment = fields[i].value("ltrAlignment", -1);
         }
     }
     if (localised) out.push_back(l);
@@ -105,18 +110,44 @@ TEST(LanguageRun, TheShowcaseIsTextedInEachOfTheElevenLanguages) {
         EXPECT_EQ(r.report["errorCount"], 0) << r.log;
         std::vector<DumpedLabel> labels;
         for (const auto& root : r.scene) collectLabels(root, labels);
+        // The showcase runs right to left in Arabic only (its labels keep to the right).
+        ASSERT_FALSE(r.scene.empty());
+        EXPECT_EQ(dumpedDirection(r.scene[0]), lt == 6 ? 2 : 1) << columns[lt];
         ASSERT_GT(labels.size(), 20u);
         for (const DumpedLabel& l : labels) {
             std::string expected;
             for (const auto& row : table)
                 if (row["key"] == l.key) expected = row[columns[lt]];
             EXPECT_EQ(l.text, expected) << l.key << " in " << columns[lt];
-            // Start-aligned labels start at the right in Arabic only.
-            const bool mirrored = lt == 6 && l.ltrAlignment % 3 == 0;
-            EXPECT_EQ(l.alignment, mirrored ? l.ltrAlignment + 2 : l.ltrAlignment) << l.key;
         }
         fs::remove_all(work);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The skin screen in Arabic, pressed where a player sees its parts: the tabs and the grid run
+// right to left, so the effects tab and the third effect are at the mirror of their places in
+// English (x = 347 and 332 of the 540 wide window there).
+TEST(LanguageRun, InArabicTheSkinScreensTabsAndGridRunRightToLeft) {
+    const fs::path work = freshDir("language-rtl-skin");
+    std::ofstream(work / "skin.txt") << "120 tap ui/uis/screens/GameUI/home/menu/btnSkin\n"
+                                        "200 down 193 474\n202 up\n"
+                                        "240 down 208 612\n242 up\n";
+    const RunResult r =
+        runGame(work / "run",
+                "--frames 280 --seed 1 --ads fill=0 --script " + (work / "skin.txt").string() +
+                    " --data-dir " + (work / "data").string(),
+                deviceLocale("ar_EG.UTF-8"));
+    ASSERT_EQ(r.exitCode, 0) << r.log;
+    EXPECT_EQ(dumpedDirection(*dumpNode(r.scene, "ui")), 2);
+    const nlohmann::json* par = dumpNode(r.scene, "ui/uis/screens/SkinUI/stage/effPar");
+    ASSERT_TRUE(par && par->contains("children")) << r.log;
+    ASSERT_EQ((*par)["children"].size(), 1u);
+    EXPECT_EQ((*par)["children"][0]["name"], "11002");
+    fs::remove_all(work);
 }
 
 }  // namespace

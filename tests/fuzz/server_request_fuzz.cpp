@@ -26,9 +26,11 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     std::string dir = (std::filesystem::temp_directory_path() / "glomer-fuzz-XXXXXX").string();
     if (!mkdtemp(dir.data())) abort();
     store = PlayerStore::open("", dir, 1);
-    server = std::make_unique<GameServer>(
-        *store,
-        GameServer::Options{ProtocolDefaults::kApiKey, ProtocolDefaults::kChecksumModulus, 0});
+    GameServer::Options options;
+    options.key = ProtocolDefaults::kApiKey;
+    options.modulus = ProtocolDefaults::kChecksumModulus;
+    options.ratePerSecond = 0;  // the fuzzer sends far more than a player may
+    server = std::make_unique<GameServer>(*store, options);
     keyDigest = Checksum::digestText(ProtocolDefaults::kApiKey);
     Protocol::SVLogin login;
     login.uuid = "fuzz-device";

@@ -93,7 +93,10 @@ children = [
     label("share", "分享内容", rect(0, -1870, 1000, 84), 34, DIM, align=3, wrap=True),
 ]
 
-scene = [{"name": "Canvas", "components": [{"type": "Canvas", "fields": {}}], "children": children}]
+# The whole canvas runs the way the language reads.
+scene = [{"name": "Canvas", "components": [{"type": "Canvas", "fields": {}},
+                                           {"type": "ZelLanguageDirection", "fields": {}}],
+          "children": children}]
 with open(OUT, "w", encoding="utf-8") as f:
     json.dump(scene, f, ensure_ascii=False, indent=1)
     f.write("\n")

@@ -339,7 +339,9 @@ children = [
     langs,
 ]
 
-scene = [{"name": "Canvas", "components": [{"type": "Canvas", "fields": {}}, showcase],
+# The whole canvas runs the way the language chosen reads.
+scene = [{"name": "Canvas", "components": [{"type": "Canvas", "fields": {}}, showcase,
+                                           {"type": "ZelLanguageDirection", "fields": {}}],
           "children": children}]
 with open(OUT, "w", encoding="utf-8") as f:
     json.dump(scene, f, ensure_ascii=False, indent=1)

@@ -602,8 +602,10 @@ def ui_root():
                        label("txt", "加载中...", rt((0.5, 0), pos=(0, 300), size=(700, 80)), 48, NAVY),
                        pill("btnRetry", "blue", "重试", rt((0.5, 0), pos=(0, 620), size=(640, 140)), "replay", 46),
                    ])
+    # Every screen, panel and pop-up runs the way the language reads.
     return node("ui", comp("Canvas", sortOrder=10),
                 comp("UIManager", uis="ui/uis", loadingUI="ui/LoadingUI", top="ui/top", msg="ui/msg"),
+                comp("ZelLanguageDirection"),
                 children=[node("uis", stretch()), loading, node("msg", stretch()),
                           node("top", stretch(), image("", CLEAR, raycast=True), active=False)])
 

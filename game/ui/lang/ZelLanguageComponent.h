@@ -1,9 +1,7 @@
 #pragma once
 // Makes a text label follow the language: at creation and on every language
-// change the label shows the text of `key` in the current language. A label
-// that starts its lines at the left does so at the right in a right-to-left
-// language, and back at the left when the language changes again.
-#include <cstdint>
+// change the label shows the text of `key` in the current language. Which side
+// it keeps to in a right-to-left language is the layout's (ZelLanguageDirection).
 #include <string>
 
 #include "engine/scene/InterfaceRef.h"
@@ -16,9 +14,6 @@ public:
     std::string key;
     // The label; the node's own when not set.
     InterfaceRef<TextTarget> txt;
-    // The label's alignment in left-to-right languages (a Text::Anchor), taken
-    // from the label at creation; -1 until then.
-    int32_t ltrAlignment = -1;
 
     void describe(Fields& f) override;
 
@@ -27,7 +22,4 @@ public:
 
 protected:
     void FindTarget() override;
-
-private:
-    void MirrorAlignment();
 };

@@ -62,7 +62,10 @@ glm::vec2 ZelGridCenterOnChild::cellTarget(int32_t index) const {
 int32_t ZelGridCenterOnChild::targetAfterDrag(glm::vec2 pointer) const {
     int32_t target = CurIndex;
     if (checkIndexType == CheckIndexType::DragOffset) {
-        const float d = dir == DirType::Horizontal ? pointer.x - downPos.x : downPos.y - pointer.y;
+        float d = dir == DirType::Horizontal ? pointer.x - downPos.x : downPos.y - pointer.y;
+        // Cells that run right to left come in from the left.
+        const RectTransform* p = parentRect_.get();
+        if (dir == DirType::Horizontal && p && p->rightToLeft()) d = -d;
         if (d > float(dragOffset))
             target = CurIndex - 1;
         else if (d < -float(dragOffset))

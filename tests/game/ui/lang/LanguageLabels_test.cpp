@@ -1,7 +1,9 @@
 // Localised labels and pictures on real UI controls: a change of language
-// re-lays labels out in the new script, mirrors start-aligned labels for a
-// right-to-left language and swaps pictures.
+// re-lays labels out in the new script, mirrors the screen for a right-to-left
+// language (its labels keep to the other side) and swaps pictures.
 #include <gtest/gtest.h>
+
+#include <vector>
 
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
@@ -9,6 +11,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UiSystem.h"
 #include "game/ui/lang/ZelLanguageComponent.h"
+#include "game/ui/lang/ZelLanguageDirection.h"
 #include "game/ui/lang/ZelLanguageImage.h"
 #include "tests/game/ui/lang/LangFixture.h"
 
@@ -27,9 +30,15 @@ protected:
         LangTest::TearDown();
     }
 
-    // A label of the real table, set up as a layout file sets it up.
+    // A label of the real table, set up as a layout file sets it up, on a screen that runs
+    // the way the language reads (made with the first label).
     Text* label(const std::string& key, Text::Anchor alignment) {
-        Node* n = Scene::get().createNode(key, canvas);
+        if (!screen) {
+            screen = Scene::get().createNode("screen", canvas);
+            screen->addComponent<RectTransform>()->stretch();
+            screen->addComponent<ZelLanguageDirection>();
+        }
+        Node* n = Scene::get().createNode(key, screen);
         n->setActive(false);
         n->addComponent<RectTransform>()->sizeDelta = {900, 120};
         Text* t = n->addComponent<Text>();
@@ -40,48 +49,52 @@ protected:
     }
 
     Node* canvas = nullptr;
+    Node* screen = nullptr;
 };
 
-TEST_F(LanguageLabelsTest, ALanguageChangeReLaysLabelsOutAndMirrorsStartAlignedOnes) {
+TEST_F(LanguageLabelsTest, ALanguageChangeReLaysLabelsOutAndMirrorsTheScreen) {
     Text* start = label("音效", Text::Anchor::MiddleLeft);
     Text* upper = label("震动", Text::Anchor::UpperLeft);
     Text* centred = label("开始游戏", Text::Anchor::MiddleCenter);
     Text* end = label("关闭", Text::Anchor::LowerRight);
-    UiSystem::get().layout();
+    auto columns = [&] {
+        UiSystem::get().layout();
+        return std::vector<int>{start->shownColumn(), upper->shownColumn(), centred->shownColumn(),
+                                end->shownColumn()};
+    };
     EXPECT_EQ(start->text(), "Sound");
+    EXPECT_EQ(columns(), (std::vector<int>{0, 0, 1, 2}));
     EXPECT_FALSE(start->shaped().lines.at(0).rtl);
 
     LanguageManager::inst().languageType(LanguageType::ALB);
     EXPECT_EQ(start->text(), "الصوت");
-    EXPECT_TRUE(start->shaped().lines.at(0).rtl);  // laid out again, right to left
-    EXPECT_EQ(start->alignment, Text::Anchor::MiddleRight);
-    EXPECT_EQ(upper->alignment, Text::Anchor::UpperRight);
-    EXPECT_EQ(centred->alignment, Text::Anchor::MiddleCenter);
-    EXPECT_EQ(end->alignment, Text::Anchor::LowerRight);
+    EXPECT_EQ(columns(), (std::vector<int>{2, 2, 1, 0}));
+    EXPECT_TRUE(start->shaped().lines.at(0).rtl);           // laid out again, right to left
+    EXPECT_EQ(start->alignment, Text::Anchor::MiddleLeft);  // the layout's, untouched
 
     // Hindi: left to right again, its conjuncts shaped.
     LanguageManager::inst().languageType(LanguageType::YD);
     EXPECT_EQ(centred->text(), "खेलें");
     EXPECT_FALSE(centred->shaped().lines.at(0).rtl);
     EXPECT_LT(centred->shaped().glyphs.size(), TextShaper::decodeUtf8("खेलें").size());
-    EXPECT_EQ(start->alignment, Text::Anchor::MiddleLeft);
-    EXPECT_EQ(upper->alignment, Text::Anchor::UpperLeft);
-    EXPECT_EQ(end->alignment, Text::Anchor::LowerRight);
+    EXPECT_EQ(columns(), (std::vector<int>{0, 0, 1, 2}));
 }
 
-TEST_F(LanguageLabelsTest, ALabelFirstMadeInArabicKeepsItsLeftToRightAlignmentForLater) {
+TEST_F(LanguageLabelsTest, AScreenFirstMadeInArabicRunsLeftToRightOnceTheLanguageChanges) {
     setDeviceLocale("ar_SA.UTF-8");
     Text* start = label("语言", Text::Anchor::MiddleLeft);
     EXPECT_EQ(start->text(), "اللغة");
-    EXPECT_EQ(start->alignment, Text::Anchor::MiddleRight);
-    // A copy made now (a pooled row) starts from the label's own alignment too.
-    Node* copy = Scene::get().instantiate(start->node(), canvas);
+    UiSystem::get().layout();
+    EXPECT_EQ(start->shownColumn(), 2);
+    // A copy made now (a pooled row) follows the screen it is on.
+    Node* copy = Scene::get().instantiate(start->node(), screen);
     Text* copied = copy->getComponent<Text>();
     LanguageManager::inst().languageType(LanguageType::EN);
+    UiSystem::get().layout();
     EXPECT_EQ(start->text(), "Language");
-    EXPECT_EQ(start->alignment, Text::Anchor::MiddleLeft);
+    EXPECT_EQ(start->shownColumn(), 0);
     EXPECT_EQ(copied->text(), "Language");
-    EXPECT_EQ(copied->alignment, Text::Anchor::MiddleLeft);
+    EXPECT_EQ(copied->shownColumn(), 0);
 }
 
 TEST_F(LanguageLabelsTest, PicturesFollowTheLanguageAtTheirOwnSize) {
