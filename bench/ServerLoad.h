@@ -70,6 +70,59 @@ Result run(int clients, int each, PortOf portOf, Send send) {
     return r;
 }
 
+// An open loop, as a load test drives a service: `perSecond` requests a second
+// for `seconds`, spread evenly over `clients` connections (client c's i-th
+// request is due at (i + c / clients) * clients / perSecond), whatever the
+// replies do. Each latency counts from when its request was due, not from when
+// it went out: a connection held up by a slow reply sends its next request
+// late, and that lateness is in the next latency too, so a stalled server
+// shows in the figures instead of slowing the load down (no coordinated
+// omission). `seconds` of the result runs until the last reply, so that
+// requests / seconds falls short of perSecond when the server cannot keep up.
+template <class PortOf, class Send>
+Result runOpen(int clients, double perSecond, double seconds, PortOf portOf, Send send) {
+    using Clock = std::chrono::steady_clock;
+    const auto n = static_cast<size_t>(clients);
+    const int each = std::max(1, static_cast<int>(perSecond * seconds / clients + 0.5));
+    const std::chrono::duration<double> interval(clients / perSecond);
+    std::vector<std::vector<double>> perClient(n);
+    std::vector<int64_t> failed(n, 0);
+    // Every thread is running before the first request is due.
+    const auto start = Clock::now() + std::chrono::milliseconds(100);
+    std::vector<std::thread> threads;
+    for (int c = 0; c < clients; ++c) {
+        threads.emplace_back([&, c] {
+            httplib::Client http("127.0.0.1", portOf(c));
+            http.set_keep_alive(true);
+            http.set_tcp_nodelay(true);
+            auto& lat = perClient[static_cast<size_t>(c)];
+            lat.reserve(static_cast<size_t>(each));
+            for (int i = 0; i < each; ++i) {
+                const auto due = start + std::chrono::duration_cast<Clock::duration>(
+                                             interval * (i + static_cast<double>(c) / clients));
+                std::this_thread::sleep_until(due);
+                if (!send(http, c, i)) ++failed[static_cast<size_t>(c)];
+                lat.push_back(
+                    std::chrono::duration<double, std::milli>(Clock::now() - due).count());
+            }
+        });
+    }
+    for (auto& t : threads) t.join();
+    Result r;
+    r.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    for (size_t c = 0; c < n; ++c) {
+        r.latenciesMs.insert(r.latenciesMs.end(), perClient[c].begin(), perClient[c].end());
+        r.failures += failed[c];
+    }
+    return r;
+}
+
+// The q-quantile of `sorted` (0 when empty).
+inline double quantile(const std::vector<double>& sorted, double q) {
+    return sorted.empty() ? 0.0
+                          : sorted[static_cast<size_t>(q * static_cast<double>(sorted.size() - 1))];
+}
+
 // Adds `r` to what the benchmark has gathered over its iterations.
 inline void add(Result& total, const Result& r) {
     total.seconds += r.seconds;
@@ -82,9 +135,7 @@ inline void add(Result& total, const Result& r) {
 inline void report(benchmark::State& state, Result& total) {
     auto& v = total.latenciesMs;
     std::sort(v.begin(), v.end());
-    const auto pct = [&](double q) {
-        return v.empty() ? 0.0 : v[static_cast<size_t>(q * static_cast<double>(v.size() - 1))];
-    };
+    const auto pct = [&](double q) { return quantile(v, q); };
     state.counters["p50_ms"] = pct(0.50);
     state.counters["p99_ms"] = pct(0.99);
     state.counters["max_ms"] = v.empty() ? 0.0 : v.back();

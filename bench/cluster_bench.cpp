@@ -2,8 +2,12 @@
 // from this (second) process:
 //
 // - BM_ClusterSubmit/N: score submissions per second against N server
-//   processes, with latency percentiles: 64 clients, 3200 players logged in
-//   through every process, each submission a new best.
+//   processes: 64 clients, 3200 players logged in through every process,
+//   each submission a new best. First a closed loop (items_per_second: what
+//   the processes carry saturated; p50_ms and p99_ms there are mostly the
+//   queue the connections keep full), then the capacity at p99 10 ms of an
+//   open loop (cap_per_s, with cap_p50_ms and cap_p99_ms at that rate): see
+//   capacity() below. The same clients and connections for 1 and for 3.
 // - BM_ClusterFaultRun: the same load against 3 processes while one is
 //   killed with SIGKILL and started again, then Redis likewise; afterwards
 //   every submission that was answered with success must be in PostgreSQL,
@@ -13,6 +17,7 @@
 #include <httplib.h>
 #include <sched.h>
 #include <signal.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <atomic>
@@ -39,14 +44,91 @@ namespace {
 // Connections, one client thread each, spread evenly over the processes:
 // enough to keep one process busy all the time (it queues them), and
 // three too, with the client's cores to spare (scripts/bench-cluster.sh shows
-// them). A closed loop: each connection sends its next submission once the
-// last is answered, so latency is what a process's queue adds at full load.
+// them). In the closed loop each connection sends its next submission once
+// the last is answered, so latency is what a process's queue adds at full
+// load; in the open loop each sends on its schedule.
 constexpr int kClients = 64;
 constexpr int kPlayersPerClient = 50;  // taking turns on the connection
 // Each run long enough for a few of the script's per-second samples.
 constexpr int kSubmissionsPerRun = 64000;
 
 using ServerLoad::signedBody;
+
+// Capacity at p99 10 ms: the highest offered rate of an open loop (requests
+// sent on a fixed schedule, latency counted from when each was due) at which
+// the p99 stays under 10 ms and at least 99 % of the offered rate is carried.
+// That is what a service is sized by; the closed loop's throughput
+// (items_per_second) is what it carries saturated, where latency is the
+// length of the queue the 64 connections keep full, not the server's.
+constexpr double kCapacityP99Ms = 10;
+constexpr double kCapacityCarried = 0.99;
+
+// Seconds per step of the capacity search (GLOMER_BENCH_OPEN_SECONDS, 3 unless set).
+double openSeconds() {
+    const char* v = std::getenv("GLOMER_BENCH_OPEN_SECONDS");
+    const double s = v ? std::atof(v) : 0;
+    return s > 0 ? s : 3;
+}
+
+// CPU seconds of this process, every thread (not its children, the servers).
+double clientCpuSeconds() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    const auto sec = [](const timeval& t) { return t.tv_sec + t.tv_usec / 1e6; };
+    return sec(u.ru_utime) + sec(u.ru_stime);
+}
+
+struct Capacity {
+    double rate = 0;  // offered per second; 0 when even the lowest step failed
+    double p50 = 0;
+    double p99 = 0;
+    int64_t failures = 0;
+};
+
+// Searches the offered rate between half and 1.1 times `saturated` (halving
+// below half while a step fails) to within 2 % of `saturated`, each step one
+// run of `openLoop(rate)`, and prints every step. A step that fails is run
+// once more before the rate counts as over: on a shared machine another
+// program's burst can take the servers' cores for a moment, which no change
+// of the server's makes better or worse.
+template <class OpenLoop>
+Capacity capacity(double saturated, OpenLoop openLoop) {
+    Capacity best;
+    const auto once = [&](double rate) {
+        const double cpuBefore = clientCpuSeconds();
+        ServerLoad::Result r = openLoop(rate);
+        // The cores this process (the client) kept busy meanwhile: well under
+        // its three, or the client would be what limits the rate.
+        const double clientCores = (clientCpuSeconds() - cpuBefore) / r.seconds;
+        std::sort(r.latenciesMs.begin(), r.latenciesMs.end());
+        const double carried = static_cast<double>(r.latenciesMs.size()) / r.seconds;
+        const double p50 = ServerLoad::quantile(r.latenciesMs, 0.5);
+        const double p99 = ServerLoad::quantile(r.latenciesMs, 0.99);
+        const bool ok =
+            r.failures == 0 && p99 < kCapacityP99Ms && carried >= kCapacityCarried * rate;
+        std::fprintf(stderr,
+                     "#   open loop: offered %.0f/s carried %.0f/s p50 %.2f ms p99 %.2f ms "
+                     "max %.1f ms, client %.2f cores%s\n",
+                     rate, carried, p50, p99, r.latenciesMs.empty() ? 0 : r.latenciesMs.back(),
+                     clientCores, ok ? "" : "  (over)");
+        best.failures += r.failures;
+        if (ok && rate > best.rate) best = {rate, p50, p99, best.failures};
+        return ok;
+    };
+    const auto step = [&](double rate) { return once(rate) || once(rate); };
+    double low = 0.5 * saturated;
+    double high = 1.1 * saturated;
+    for (int i = 0; i < 4 && !step(low); ++i) {
+        high = low;
+        low /= 2;
+    }
+    if (best.rate == 0) return best;
+    while (high - low > 0.02 * saturated) {
+        const double mid = (low + high) / 2;
+        (step(mid) ? low : high) = mid;
+    }
+    return best;
+}
 
 struct Player {
     int32_t id = 0;
@@ -113,6 +195,12 @@ public:
           redis_(startOn<RedisServer>(cpusFor("GLOMER_BENCH_REDIS_CPUS"), dir_.path())),
           flags_({"--rate-limit", "100000000", "--db", pg_->url(), "--redis", redis_->url(),
                   "--max-connections-per-address", "0", "--stage-times", "on"}) {
+        // Further server flags from the environment, apart by spaces
+        // (GLOMER_BENCH_SERVER_FLAGS="--threads 16"), to compare settings.
+        if (const char* extra = std::getenv("GLOMER_BENCH_SERVER_FLAGS")) {
+            std::istringstream words(extra);
+            for (std::string w; words >> w;) flags_.push_back(w);
+        }
         for (int i = 0; i < servers; ++i) {
             data_.push_back(std::make_unique<TempDir>());
             servers_.push_back(startServer(static_cast<size_t>(i)));
@@ -260,21 +348,37 @@ void BM_ClusterSubmit(benchmark::State& state) {
         state.SkipWithError("login failed");
         return;
     }
+    // Client c's next submission, for its players in turn; the closed loop
+    // and the open one go on from each other.
+    std::vector<int> sent(kClients, 0);
+    const auto send = [&](httplib::Client& http, int c, int) {
+        const int i = sent[c]++;
+        const int p = i % kPlayersPerClient;
+        best[c][p] += 1 + (i * 31 + c) % 997;
+        return submit(http, players[c][p], best[c][p], keyDigest) == best[c][p];
+    };
+    const auto portOf = [&](int c) { return cluster.port(static_cast<size_t>(c)); };
     ServerLoad::Result total;
     for (auto _ : state) {
-        const auto r = ServerLoad::run(
-            kClients, kSubmissionsPerRun / kClients,
-            [&](int c) { return cluster.port(static_cast<size_t>(c)); },
-            [&](httplib::Client& http, int c, int i) {
-                const int p = i % kPlayersPerClient;
-                best[c][p] += 1 + (i * 31 + c) % 997;
-                return submit(http, players[c][p], best[c][p], keyDigest) == best[c][p];
-            });
+        const auto r = ServerLoad::run(kClients, kSubmissionsPerRun / kClients, portOf, send);
         state.SetIterationTime(r.seconds);
         ServerLoad::add(total, r);
     }
     state.SetItemsProcessed(state.iterations() * kSubmissionsPerRun);
+    const double saturated =
+        static_cast<double>(total.latenciesMs.size()) / std::max(total.seconds, 1e-9);
     ServerLoad::report(state, total);
+    if (total.failures == 0) {
+        const Capacity cap = capacity(saturated, [&](double rate) {
+            return ServerLoad::runOpen(kClients, rate, openSeconds(), portOf, send);
+        });
+        std::fprintf(stderr, "# %d process(es): saturated %.0f/s, capacity at p99 %.0f ms %.0f/s\n",
+                     static_cast<int>(state.range(0)), saturated, kCapacityP99Ms, cap.rate);
+        state.counters["cap_per_s"] = cap.rate;
+        state.counters["cap_p50_ms"] = cap.p50;
+        state.counters["cap_p99_ms"] = cap.p99;
+        if (cap.failures > 0) state.SkipWithError("some submissions were not confirmed");
+    }
     cluster.printStageTimes();
 }
 

@@ -30,6 +30,19 @@ const char* const kMigrations[] = {
     " best_seq BIGINT,"
     " created BIGINT NOT NULL);"
     "CREATE INDEX players_by_best ON players(best DESC, best_seq, id) WHERE best IS NOT NULL;",
+    // 2: best scores in a narrow table of their own, one row per player. A
+    // submission changes the indexed best, so each raise writes a new entry
+    // into every index of the row's table: here two (the key and the order),
+    // not the players' four, and a row of 16 bytes, not the whole player.
+    "CREATE TABLE bests("
+    " id INTEGER PRIMARY KEY,"
+    " best INTEGER,"
+    " best_seq BIGINT);"
+    "INSERT INTO bests(id, best, best_seq) SELECT id, best, best_seq FROM players;"
+    "DROP INDEX players_by_best;"
+    "ALTER TABLE players DROP COLUMN best, DROP COLUMN best_seq;"
+    "ALTER SEQUENCE players_best_seq RENAME TO bests_seq;"
+    "CREATE INDEX bests_by_best ON bests(best DESC, best_seq, id) WHERE best IS NOT NULL;",
 };
 
 struct Statement {
@@ -37,43 +50,48 @@ struct Statement {
     const char* sql;
 };
 
+// Every player has a row in bests from its first login on (its best null
+// until the first submission), so a submission is one plain update.
 const Statement kStatements[] = {
     {"login",
-     "INSERT INTO players(device_hash, name, head, token_hash, created)"
-     " VALUES($1, $2, $3, $4, extract(epoch FROM now())::bigint)"
-     " ON CONFLICT (device_hash) DO UPDATE"
-     " SET name = EXCLUDED.name, head = EXCLUDED.head, token_hash = EXCLUDED.token_hash"
-     " RETURNING id"},
-    {"find_token", "SELECT id, name, head, best FROM players WHERE token_hash = $1"},
-    // The one conditional update that keeps the maximum, with the player's
-    // best as the statement found it, in one trip: a racing submission for
-    // the same player waits for the row and is checked again against the value
-    // that won. Columns: id, best and order before, best and order raised
-    // (null when not raised).
+     "WITH p AS (INSERT INTO players(device_hash, name, head, token_hash, created)"
+     "  VALUES($1, $2, $3, $4, extract(epoch FROM now())::bigint)"
+     "  ON CONFLICT (device_hash) DO UPDATE"
+     "  SET name = EXCLUDED.name, head = EXCLUDED.head, token_hash = EXCLUDED.token_hash"
+     "  RETURNING id),"
+     " b AS (INSERT INTO bests(id) SELECT id FROM p ON CONFLICT (id) DO NOTHING)"
+     " SELECT id FROM p"},
+    {"find_token",
+     "SELECT p.id, p.name, p.head, b.best FROM players p LEFT JOIN bests b ON b.id = p.id"
+     " WHERE p.token_hash = $1"},
+    // The one conditional update that keeps the maximum: a racing
+    // submission for the same player waits for the row and is checked again
+    // against the value that won. No row when the best was not raised; then
+    // the best that stands is read (best_of, best_token).
     {"raise",
-     "WITH p AS (SELECT id, best, best_seq FROM players WHERE id = $1),"
-     " u AS (UPDATE players SET best = $2, best_seq = nextval('players_best_seq') FROM p"
-     "  WHERE players.id = p.id AND (players.best IS NULL OR players.best < $2)"
-     "  RETURNING players.best, players.best_seq)"
-     " SELECT p.id, p.best, p.best_seq, u.best, u.best_seq FROM p LEFT JOIN u ON true"},
+     "UPDATE bests SET best = $2, best_seq = nextval('bests_seq')"
+     " WHERE id = $1 AND (best IS NULL OR best < $2) RETURNING id, best, best_seq"},
     // The same for the player holding a token.
     {"raise_token",
-     "WITH p AS (SELECT id, best, best_seq FROM players WHERE token_hash = $1),"
-     " u AS (UPDATE players SET best = $2, best_seq = nextval('players_best_seq') FROM p"
-     "  WHERE players.id = p.id AND (players.best IS NULL OR players.best < $2)"
-     "  RETURNING players.best, players.best_seq)"
-     " SELECT p.id, p.best, p.best_seq, u.best, u.best_seq FROM p LEFT JOIN u ON true"},
-    {"best_of", "SELECT best, best_seq FROM players WHERE id = $1"},
+     "UPDATE bests b SET best = $2, best_seq = nextval('bests_seq') FROM players t"
+     " WHERE t.token_hash = $1 AND b.id = t.id AND (b.best IS NULL OR b.best < $2)"
+     " RETURNING b.id, b.best, b.best_seq"},
+    {"best_token",
+     "SELECT b.id, b.best, b.best_seq FROM players t JOIN bests b ON b.id = t.id"
+     " WHERE t.token_hash = $1"},
+    {"best_of", "SELECT id, best, best_seq FROM bests WHERE id = $1"},
     {"page",
-     "SELECT id, name, head, best FROM players WHERE best IS NOT NULL"
-     " ORDER BY best DESC, best_seq, id LIMIT $1 OFFSET $2"},
+     "SELECT p.id, p.name, p.head, b.best FROM bests b JOIN players p ON p.id = b.id"
+     " WHERE b.best IS NOT NULL ORDER BY b.best DESC, b.best_seq, b.id LIMIT $1 OFFSET $2"},
     {"rank_of",
-     "SELECT (SELECT COUNT(*) FROM players o WHERE o.best IS NOT NULL AND"
+     "SELECT (SELECT COUNT(*) FROM bests o WHERE o.best IS NOT NULL AND"
      "  (o.best > p.best OR (o.best = p.best AND (o.best_seq, o.id) < (p.best_seq, p.id)))) + 1,"
-     " p.best IS NOT NULL FROM players p WHERE p.id = $1"},
-    {"players", "SELECT id, name, head, best FROM players WHERE id = ANY($1::int4[])"},
+     " p.best IS NOT NULL FROM bests p WHERE p.id = $1"},
+    {"players",
+     "SELECT p.id, p.name, p.head, b.best FROM players p LEFT JOIN bests b ON b.id = p.id"
+     " WHERE p.id = ANY($1::int4[])"},
     {"bests",
-     "SELECT id, best, best_seq FROM players WHERE best IS NOT NULL AND id > $1"
+     "SELECT id, best, best_seq FROM bests WHERE best IS NOT NULL AND id > $1"
      " ORDER BY id LIMIT $2"},
 };
 
@@ -331,38 +349,28 @@ std::optional<PlayerStore::Player> PostgresPlayerStore::findByToken(const std::s
 
 namespace {
 
-// The best after one of the raise statements for `score`; nothing when it
-// found no player.
-std::optional<PlayerStore::Best> raised(pg_conn* c, const Result& r, int32_t score) {
-    if (r.rows() == 0) return std::nullopt;
-    PlayerStore::Best b;
-    b.id = static_cast<int32_t>(r.integer(0, 0));
-    if (!r.isNull(0, 3)) {
-        b.best = static_cast<int32_t>(r.integer(0, 3));
-        b.seq = r.integer(0, 4);
-        return b;
-    }
-    // Not raised, and the best the statement found is at least the score:
-    // that best stood when the statement began.
-    if (!r.isNull(0, 1) && r.integer(0, 1) >= score) {
-        b.best = static_cast<int32_t>(r.integer(0, 1));
-        b.seq = r.integer(0, 2);
-        return b;
-    }
-    // Another submission raised it above the score meanwhile: read what won.
-    const Result now = call(c, "best_of", {number(b.id)});
-    if (now.rows() != 1 || now.isNull(0, 0))
-        throw PlayerStore::Error("read best score: no such player");
-    b.best = static_cast<int32_t>(now.integer(0, 0));
-    b.seq = now.integer(0, 1);
-    return b;
+// The best after a submission: the raised one, or else the one that stands
+// (read by `standing` with `key`), at least the score since bests only go up;
+// nothing when no player matched.
+std::optional<PlayerStore::Best> raised(pg_conn* c, const Result& r, const char* standing,
+                                        const Param& key) {
+    const auto read = [](const Result& row) {
+        return PlayerStore::Best{static_cast<int32_t>(row.integer(0, 0)),
+                                 static_cast<int32_t>(row.integer(0, 1)), row.integer(0, 2)};
+    };
+    if (r.rows() == 1) return read(r);
+    const Result now = call(c, standing, {key});
+    if (now.rows() == 0) return std::nullopt;
+    if (now.isNull(0, 1)) throw PlayerStore::Error("read best score: none after a submission");
+    return read(now);
 }
 
 }  // namespace
 
 PlayerStore::Best PostgresPlayerStore::submit(int32_t playerId, int32_t score) {
     return withConnection([&](pg_conn* c) {
-        const auto b = raised(c, call(c, "raise", {number(playerId), number(score)}), score);
+        const auto b = raised(c, call(c, "raise", {number(playerId), number(score)}), "best_of",
+                              number(playerId));
         if (!b) throw Error("submit score: no such player");
         return *b;
     });
@@ -371,7 +379,8 @@ PlayerStore::Best PostgresPlayerStore::submit(int32_t playerId, int32_t score) {
 std::optional<PlayerStore::Best> PostgresPlayerStore::submitByToken(const std::string& tokenHash,
                                                                     int32_t score) {
     return withConnection([&](pg_conn* c) {
-        return raised(c, call(c, "raise_token", {bytes(tokenHash), number(score)}), score);
+        return raised(c, call(c, "raise_token", {bytes(tokenHash), number(score)}), "best_token",
+                      bytes(tokenHash));
     });
 }
 

@@ -4,6 +4,7 @@
 #include <openssl/evp.h>
 #include <sys/socket.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <chrono>
@@ -73,26 +74,21 @@ return above + (r or 0) + 1
 )lua";
 
 // A token bucket per client, timed by the Redis clock so that every server
-// process counts alike. KEYS[1]: the bucket; ARGV: rate, capacity.
+// process counts alike, kept as one number: the time at which the bucket
+// would be empty were every token taken at once (a cell rate check, the same
+// bucket as tokens and a refill time, in one plain key and without floating
+// text to write). A request is let through when that time is at most
+// `burst` ahead of now, and moves it one `interval` on. KEYS[1]: the bucket;
+// ARGV: interval (us a token), burst ((capacity - 1) * interval, us), how
+// long an idle bucket is kept (ms).
 constexpr const char* kAllow = R"lua(
 local t = redis.call('TIME')
-local now = tonumber(t[1]) + tonumber(t[2]) / 1000000
-local rate, cap = tonumber(ARGV[1]), tonumber(ARGV[2])
-local b = redis.call('HMGET', KEYS[1], 'tokens', 'at')
-local tokens = tonumber(b[1])
-if tokens then
-  tokens = math.min(cap, tokens + math.max(0, now - tonumber(b[2])) * rate)
-else
-  tokens = cap
-end
-local ok = 0
-if tokens >= 1 then
-  tokens = tokens - 1
-  ok = 1
-end
-redis.call('HSET', KEYS[1], 'tokens', tostring(tokens), 'at', tostring(now))
-redis.call('PEXPIRE', KEYS[1], math.ceil(math.max(2, 2 * cap / rate) * 1000))
-return ok
+local now = tonumber(t[1]) * 1000000 + tonumber(t[2])
+local due = tonumber(redis.call('GET', KEYS[1])) or now
+if due < now then due = now end
+if due - now > tonumber(ARGV[2]) then return 0 end
+redis.call('SET', KEYS[1], due + tonumber(ARGV[1]), 'PX', ARGV[3])
+return 1
 )lua";
 
 std::string sha1Hex(const std::string& text) {
@@ -548,9 +544,23 @@ std::optional<int32_t> RedisRanking::rankOf(int32_t playerId) {
 
 std::optional<bool> RedisRanking::allow(const std::string& client, double perSecond,
                                         double capacity) {
-    const Reply r(run(kAllow, {"glomer:rate:" + client},
-                      {std::to_string(perSecond), std::to_string(capacity)}));
-    if (!r.r || r.r->type != REDIS_REPLY_INTEGER) return std::nullopt;
+    std::vector<std::string> args;
+    {
+        std::lock_guard lock(bucketMutex_);
+        if (bucket_.rate != perSecond || bucket_.capacity != capacity) {
+            const double interval = 1e6 / perSecond;
+            bucket_ = {perSecond, capacity, std::to_string(interval),
+                       std::to_string((capacity - 1) * interval),
+                       std::to_string(static_cast<int64_t>(
+                           std::ceil(std::max(2.0, 2 * capacity / perSecond) * 1000)))};
+        }
+        args = {bucket_.interval, bucket_.burst, bucket_.keepMs};
+    }
+    const Reply r(run(kAllow, {"glomer:bucket:" + client}, args));
+    if (!r.r || r.r->type != REDIS_REPLY_INTEGER) {
+        if (r.error()) ServerLog::error("Redis request limit failed: " + r.text());
+        return std::nullopt;
+    }
     return r.r->integer == 1;
 }
 

@@ -91,6 +91,15 @@ private:
     bool replayMissed();
     void keep();
 
+    // The request limit's arguments as Redis reads them, made once per rate.
+    struct Bucket {
+        double rate = 0;
+        double capacity = 0;
+        std::string interval;
+        std::string burst;
+        std::string keepMs;
+    };
+
     Target target_;
     std::string describe_;
     PlayerStore& store_;
@@ -113,6 +122,8 @@ private:
     std::mutex missedMutex_;
     std::vector<PlayerStore::Best> missed_;
     bool missedOverflow_ = false;
+    std::mutex bucketMutex_;
+    Bucket bucket_;
     std::atomic<bool> stopping_{false};
     std::mutex keeperMutex_;
     std::condition_variable wake_;

@@ -35,7 +35,7 @@ std::string ServerConfig::usage() {
            "  --modulus     checksum modulus shared with the game (1 .. 2147483647)\n"
            "  --rate-limit  requests per second per client address (default 50, 0 = off)\n"
            "  --threads     storage worker threads (default 8)\n"
-           "  --io-threads  socket threads (default 2)\n"
+           "  --io-threads  socket threads (default 2; 1 when the server may use one core)\n"
            "  --head-timeout, --body-timeout  seconds for a request's head and body (5, 10)\n"
            "  --idle-timeout  seconds a kept-alive connection may stay idle (default 30)\n"
            "  --max-connections-per-address  open connections per client (default 64, 0 = any)\n"

@@ -14,7 +14,7 @@ struct ServerConfig {
     int32_t modulus = ProtocolDefaults::kChecksumModulus;
     double rateLimit = 50;    // requests per second per client address; 0 = off
     int threads = 8;          // storage workers
-    int ioThreads = 2;        // socket threads
+    int ioThreads = 0;        // socket threads; 0: two, or one on a single core
     std::string db;           // "sqlite:DIR", "postgresql://..." or empty: SQLite in dataDir
     std::string redis;        // "redis://HOST:PORT" or "unix:PATH"; empty: no Redis
     double headTimeout = 5;   // seconds for a request head to arrive

@@ -1,6 +1,7 @@
 // glomer-server: the game's companion server. One POST endpoint "/" speaks
 // the message envelope; players and scores live in SQLite in the data folder
 // or in PostgreSQL, the live ranking optionally in Redis.
+#include <sched.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -24,6 +25,16 @@
 #include "server/StageTimes.h"
 
 namespace {
+
+// Two socket threads, unless the process may run on one core only (its CPU
+// set): there a second one only takes turns with the first, and a reply
+// handed over from a worker may wake the one that waits, for nothing.
+int defaultIoThreads() {
+    cpu_set_t cores;
+    CPU_ZERO(&cores);
+    if (sched_getaffinity(0, sizeof cores, &cores) == 0 && CPU_COUNT(&cores) == 1) return 1;
+    return 2;
+}
 
 std::chrono::milliseconds millis(double seconds) {
     return std::chrono::milliseconds(static_cast<int64_t>(std::llround(seconds * 1000)));
@@ -115,7 +126,7 @@ int main(int argc, char** argv) {
     http.promo = &promo;
     http.bind = config->bind;
     http.port = config->port;
-    http.ioThreads = config->ioThreads;
+    http.ioThreads = config->ioThreads > 0 ? config->ioThreads : defaultIoThreads();
     http.workers = config->threads;
     http.headTimeout = millis(config->headTimeout);
     http.bodyTimeout = millis(config->bodyTimeout);

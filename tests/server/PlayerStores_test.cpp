@@ -81,8 +81,8 @@ class HeldRow {
 public:
     HeldRow(const std::string& url, int32_t id, int32_t best) : c_(PQconnectdb(url.c_str())) {
         exec("BEGIN");
-        exec(("UPDATE players SET best = " + std::to_string(best) +
-              ", best_seq = nextval('players_best_seq') WHERE id = " + std::to_string(id))
+        exec(("UPDATE bests SET best = " + std::to_string(best) +
+              ", best_seq = nextval('bests_seq') WHERE id = " + std::to_string(id))
                  .c_str());
     }
     ~HeldRow() { PQfinish(c_); }
@@ -108,6 +108,16 @@ private:
     }
     PGconn* c_;
 };
+
+void execAll(const std::string& url, const char* sql) {
+    PGconn* c = PQconnectdb(url.c_str());
+    PGresult* r = PQexec(c, sql);
+    const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK || PQresultStatus(r) == PGRES_TUPLES_OK;
+    const std::string error = PQerrorMessage(c);
+    PQclear(r);
+    PQfinish(c);
+    if (!ok) throw std::runtime_error(error);
+}
 
 TEST(PostgresPlayerStore, ASubmissionThatWaitedOnAHigherOneReportsTheBestThatWon) {
     if (const std::string why = PostgresServer::missing(); !why.empty()) GTEST_SKIP() << why;
@@ -140,3 +150,50 @@ TEST(PostgresPlayerStore, ASubmissionThatWaitedOnAHigherOneReportsTheBestThatWon
 }
 
 }  // namespace
+
+TEST(PostgresPlayerStore, ADatabaseOfTheFirstSchemaIsCarriedForward) {
+    if (const std::string why = PostgresServer::missing(); !why.empty()) GTEST_SKIP() << why;
+    TempDir dir;
+    PostgresServer pg(dir.path());
+    // As the first schema left it: bests in the players table, one player
+    // without a score, a tie at 500 broken by who reached it first.
+    execAll(pg.url(),
+            "CREATE TABLE schema_version(version INTEGER PRIMARY KEY,"
+            " applied TIMESTAMPTZ NOT NULL DEFAULT now());"
+            "INSERT INTO schema_version(version) VALUES(1);"
+            "CREATE SEQUENCE players_best_seq;"
+            "CREATE TABLE players(id SERIAL PRIMARY KEY, device_hash BYTEA NOT NULL UNIQUE,"
+            " name TEXT NOT NULL, head TEXT NOT NULL DEFAULT '', token_hash BYTEA UNIQUE,"
+            " best INTEGER, best_seq BIGINT, created BIGINT NOT NULL);"
+            "CREATE INDEX players_by_best ON players(best DESC, best_seq, id)"
+            " WHERE best IS NOT NULL;"
+            "INSERT INTO players(device_hash, name, token_hash, best, best_seq, created) VALUES"
+            " ('d3', 'Top', sha256('t3'), 900, nextval('players_best_seq'), 0),"
+            " ('d4', 'Early', sha256('t4'), 500, nextval('players_best_seq'), 0),"
+            " ('d1', 'Late', sha256('t1'), 500, nextval('players_best_seq'), 0),"
+            " ('d2', 'None', sha256('t2'), NULL, NULL, 0);");
+    PostgresPlayerStore store(pg.url(), 2);
+
+    std::vector<std::string> order;
+    for (const auto& e : store.page(1, 10)) order.push_back(e.name + ":" + std::to_string(e.value));
+    EXPECT_EQ(order, (std::vector<std::string>{"Top:900", "Early:500", "Late:500"}));
+    const auto none = store.findByToken(PlayerStore::hashOf("t2"));
+    ASSERT_TRUE(none);
+    EXPECT_FALSE(none->best);
+    EXPECT_EQ(store.rankOf(none->id), 0);
+    // Scores go on from the old order: a new 500 ranks after both, a raise counts.
+    EXPECT_EQ(store.submitByToken(PlayerStore::hashOf("t2"), 500)->best, 500);
+    EXPECT_EQ(store.rankOf(none->id), 4);
+    EXPECT_EQ(store.submitByToken(PlayerStore::hashOf("t1"), 1000)->best, 1000);
+    EXPECT_EQ(store.page(1, 1).front().name, "Late");
+    // A player who logs in again keeps the best, and a new one starts without.
+    store.login("d3", "Top", "", PlayerStore::hashOf("t3-new"));
+    EXPECT_EQ(store.findByToken(PlayerStore::hashOf("t3-new"))->best, 900);
+    const int32_t fresh = store.login("d5", "New", "", PlayerStore::hashOf("t5"));
+    EXPECT_EQ(store.rankOf(fresh), 0);
+    EXPECT_EQ(store.submit(fresh, 1).best, 1);
+
+    // Opened again, nothing is migrated twice.
+    PostgresPlayerStore again(pg.url(), 1);
+    EXPECT_EQ(again.rankOf(fresh), 5);
+}

@@ -140,6 +140,31 @@ TEST(RedisRanking, AnUpdateRedisCannotRunForLackOfItsScriptHasTheRankingRebuilt)
     EXPECT_EQ(ranking.rankOf(2), 2);
 }
 
+TEST(RedisRanking, TheRequestLimitLetsABucketfulThroughAndRefillsAtItsRate) {
+    if (const std::string why = RedisServer::missing(); !why.empty()) GTEST_SKIP() << why;
+    TempDir dir;
+    RedisServer redis(dir.path());
+    HeldStore store({});
+    RedisRanking ranking(redis.url(), store);
+    ASSERT_TRUE(comesUp(ranking));
+
+    // 20 a second, 3 at once: a full bucket, then empty; 200 ms refill more
+    // than it holds, so it is full again, not fuller; each client has its own.
+    const auto burst = [&](const std::string& client) {
+        int allowed = 0;
+        for (int i = 0; i < 5; ++i) {
+            const auto a = ranking.allow(client, 20, 3);
+            if (!a) return -1;
+            allowed += *a ? 1 : 0;
+        }
+        return allowed;
+    };
+    EXPECT_EQ(burst("a"), 3);
+    EXPECT_EQ(burst("b"), 3);
+    std::this_thread::sleep_for(200ms);
+    EXPECT_EQ(burst("a"), 3);
+}
+
 TEST(RedisRanking, ConcurrentCallsEachGetTheirOwnReplyAndAllAnAnswerWhenRedisDies) {
     if (const std::string why = RedisServer::missing(); !why.empty()) GTEST_SKIP() << why;
     signal(SIGPIPE, SIG_IGN);

@@ -51,9 +51,17 @@ public:
     // ranking and storage send made-up scores.
     ServerProcess(const std::string& dataDir, const std::vector<std::string>& extra = {})
         : dataDir_(dataDir) {
-        std::vector<std::string> args = {
-            GLOMER_SERVER_BINARY, "--port", "0",        "--bind", "127.0.0.1",
-            "--data-dir",         dataDir,  "--replay", "off"};
+        // A benchmark may run another build of the server, to compare two.
+        const char* other = std::getenv("GLOMER_BENCH_SERVER_BINARY");
+        std::vector<std::string> args = {other && *other ? other : GLOMER_SERVER_BINARY,
+                                         "--port",
+                                         "0",
+                                         "--bind",
+                                         "127.0.0.1",
+                                         "--data-dir",
+                                         dataDir,
+                                         "--replay",
+                                         "off"};
         args.insert(args.end(), extra.begin(), extra.end());
         std::vector<char*> argv;
         for (auto& a : args) argv.push_back(a.data());
