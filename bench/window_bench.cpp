@@ -7,7 +7,10 @@
 // first frame time, the render time per frame, the present intervals and the
 // anonymous and private dirty memory at the run's end.
 // Budgets: under 120 MB resident; the first frame under 250 ms cold and 150 ms
-// warm; 95 % of present intervals under 17.5 ms.
+// warm; 95 % of present intervals under 17.5 ms in every run (present_p95_worst_ms;
+// the other figures are the last run's). GLOMER_FRAME_TRACE=file.csv in the
+// environment has each run write a row per frame there (the last run's stays):
+// its tick, wake-up, logic, drawing, wait for earlier frames and present call.
 // BM_BareGlWindow runs SDL and the GL driver alone in the same window for as
 // many frames (bare_gl_window): the floor the resident size stands on, which
 // depends on the machine's driver more than on the game.
@@ -104,7 +107,7 @@ void BM_WindowRun(benchmark::State& state) {
         return;
     }
     WindowRun last;
-    double rss = 0, first = 0, anon = 0, dirty = 0;
+    double rss = 0, first = 0, anon = 0, dirty = 0, worstP95 = 0;
     for (auto _ : state) {
         if (!warm) {
             state.PauseTiming();
@@ -120,6 +123,7 @@ void BM_WindowRun(benchmark::State& state) {
         anon = std::max(anon, last.memory.value("anonymousMB", 0.0));
         dirty = std::max(dirty, last.memory.value("privateDirtyMB", 0.0));
         first += last.times["startToFirstFrameMs"].get<double>();
+        worstP95 = std::max(worstP95, last.times["presentIntervalMs"]["p95"].get<double>());
     }
     if (last.ok) {
         const auto n = double(state.iterations());
@@ -134,6 +138,8 @@ void BM_WindowRun(benchmark::State& state) {
         state.counters["present_median_ms"] =
             last.times["presentIntervalMs"]["median"].get<double>();
         state.counters["present_p95_ms"] = last.times["presentIntervalMs"]["p95"].get<double>();
+        // The goal holds for every run, not for the last one alone.
+        state.counters["present_p95_worst_ms"] = worstP95;
         state.counters["present_p99_ms"] = last.times["presentIntervalMs"]["p99"].get<double>();
     }
     fs::remove_all(work);

@@ -27,6 +27,7 @@
 #include "game/frame/RunLog.h"
 #include "game/frame/RunReplay.h"
 #include "protocol/RunLogCodec.h"
+#include "server/ReplayLimits.h"
 
 namespace {
 
@@ -48,11 +49,20 @@ int verdict(bool confirmed, const std::string& code, const std::string& error,
     return 0;
 }
 
+// Frames as minutes and seconds of play, "10:00".
+std::string playTime(int64_t frames) {
+    const int64_t s = frames / 60;
+    char text[32];
+    std::snprintf(text, sizeof text, "%lld:%02lld", static_cast<long long>(s / 60),
+                  static_cast<long long>(s % 60));
+    return text;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    int64_t maxFrames = 108000;
-    int64_t budgetMs = 2500;
+    int64_t maxFrames = ReplayLimits::kMaxFrames;
+    int64_t budgetMs = ReplayLimits::kBudgetMs;
     bool versionOnly = false, packOnly = false;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
@@ -97,8 +107,11 @@ int main(int argc, char** argv) {
     if (!text) return verdict(false, "unreadable", error);
     const auto log = RunLog::parse(*text, maxFrames, error);
     if (!log) {
-        const bool tooLong = error.find("longer than") != std::string::npos;
-        return verdict(false, tooLong ? "too-long" : "unreadable", error);
+        if (error.find("longer than") == std::string::npos)
+            return verdict(false, "unreadable", error);
+        return verdict(false, "too-long",
+                       "the run is longer than the " + std::to_string(maxFrames) + " frames (" +
+                           playTime(maxFrames) + " of play) this server replays");
     }
     if (log->mode != RunLog::kModeEndless) return verdict(false, "mismatch", "not an endless run");
     if (log->content != ContentVersion::current())
@@ -108,6 +121,11 @@ int main(int argc, char** argv) {
     Settings::get().open(":memory:");
     const RunReplay::Result r = RunReplay::play(*log, std::chrono::milliseconds(budgetMs));
     if (r.confirmed) return verdict(true, "", "", &r);
-    const bool overBudget = r.error.find("time budget") != std::string::npos;
-    return verdict(false, overBudget ? "budget" : "mismatch", r.error, &r);
+    if (r.error.find("time budget") == std::string::npos)
+        return verdict(false, "mismatch", r.error, &r);
+    return verdict(false, "budget",
+                   "the replay ran past its time budget of " + ReplayLimits::secondsText(budgetMs) +
+                       " s after " + std::to_string(r.framesRun) + " frames (" +
+                       playTime(r.framesRun) + " of play)",
+                   &r);
 }

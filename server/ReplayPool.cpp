@@ -186,7 +186,9 @@ ReplayPool::Verdict ReplayPool::replay(const std::string& packedLog) const {
     if (timedOut) {
         Verdict v;
         v.kind = Verdict::Kind::Budget;
-        v.error = "the replay ran past its time budget";
+        v.error = "the replay ran past its time budget of " +
+                  ReplayLimits::secondsText(options_.budget.count()) +
+                  " s (--replay-budget) and was stopped";
         return v;
     }
     const auto j = nlohmann::json::parse(reply, nullptr, false);

@@ -15,6 +15,8 @@
 #include <thread>
 #include <vector>
 
+#include "server/ReplayLimits.h"
+
 class ReplayPool {
 public:
     struct Options {
@@ -22,8 +24,8 @@ public:
         std::string assets;   // its asset folder; empty: the one it was built with
         int threads = 2;
         int queue = 32;  // replays waiting at most
-        int64_t maxFrames = 108000;
-        std::chrono::milliseconds budget{2500};
+        int64_t maxFrames = ReplayLimits::kMaxFrames;
+        std::chrono::milliseconds budget{ReplayLimits::kBudgetMs};
     };
 
     struct Verdict {

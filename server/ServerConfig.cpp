@@ -45,8 +45,12 @@ std::string ServerConfig::usage() {
            "  --assets      the content folder the replayer plays on (default: its own)\n"
            "  --replay-threads  replays at once, one process each (default 2)\n"
            "  --replay-queue    replays waiting at most (default 32)\n"
-           "  --replay-max-frames  longest run replayed, in frames (default 108000)\n"
-           "  --replay-budget  seconds of simulation one replay may take (default 2.5)\n"
+           "  --replay-max-frames  longest run replayed, in frames (default " +
+           std::to_string(ReplayLimits::kMaxFrames) +
+           ")\n"
+           "  --replay-budget  seconds of simulation one replay may take (default " +
+           ReplayLimits::secondsText(ReplayLimits::kBudgetMs) +
+           ")\n"
            "  --stage-times on: log where requests' time goes (queue, store, ranking,\n"
            "                reply, write) every minute and at stop (default off)\n"
            "  --promo-dir   folder of the cross-promotion table and icons (default " +

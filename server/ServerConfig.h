@@ -5,6 +5,7 @@
 #include <string>
 
 #include "server/ProtocolDefaults.h"
+#include "server/ReplayLimits.h"
 
 struct ServerConfig {
     int port = ProtocolDefaults::kPort;  // 0 picks a free port
@@ -28,8 +29,8 @@ struct ServerConfig {
     std::string assets;     // the replayer's content folder; empty: its own
     int replayThreads = 2;  // replays at once (one process each)
     int replayQueue = 32;   // replays waiting at most
-    int64_t replayMaxFrames = 108000;          // 30 minutes of play
-    double replayBudget = 2.5;                 // seconds of simulation a replay may take
+    int64_t replayMaxFrames = ReplayLimits::kMaxFrames;      // frames of the longest run replayed
+    double replayBudget = ReplayLimits::kBudgetMs / 1000.0;  // seconds one replay may take
     std::string promoDir = defaultPromoDir();  // cross-promotion files; "" serves none
     bool stageTimes = false;  // where requests' time goes, logged every minute and at stop
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -305,6 +306,10 @@ bool Engine::init(const Options& options) {
 }
 
 void Engine::runFrame() {
+    if (stepFrame()) presentFrame();
+}
+
+bool Engine::stepFrame() {
     frameTimings_.frameBegin();
     Input::beginFrame();
 
@@ -330,7 +335,7 @@ void Engine::runFrame() {
         // Nothing runs, nothing is drawn: the app waits to be brought back.
         ++framesRun_;
         if (Platform::quitRequested()) quit_ = true;
-        return;
+        return false;
     }
     Time::beginFrame();  // a logic frame: the clock moves only when play runs
     if (inputSource_ && !replaying()) inputSource_();
@@ -352,9 +357,24 @@ void Engine::runFrame() {
     if (window_) {
         frameTimings_.renderBegin();
         drawFrame(*window_);
-        window_->present();
-        frameTimings_.presented();
+        frameTimings_.drawn();
+        if (frameTimings_.tracing()) {
+            const Renderer* r = RenderSystem::get().renderer();
+            frameTimings_.traceDrawn(r ? r->lastFrameWaitMs() : 0.0, r ? r->stats().drawCalls : 0,
+                                     r ? r->stats().triangles : 0);
+        }
+        return true;  // presentFrame ends it
     }
+    ++framesRun_;
+    frameTimings_.frameEnd();
+    if (Platform::quitRequested()) quit_ = true;
+    return false;
+}
+
+void Engine::presentFrame() {
+    const auto callStart = FrameTimings::Clock::now();
+    window_->present();
+    frameTimings_.presented(callStart);
     ++framesRun_;
     frameTimings_.frameEnd();
     if (Platform::quitRequested()) quit_ = true;
@@ -465,30 +485,57 @@ void Engine::logicStep() {
 
 int Engine::run() {
     using clock = std::chrono::steady_clock;
-    auto next = clock::now();
+    // A row per frame of a window run, for finding the late ones (not in normal play).
+    const char* traceFile = window_ ? std::getenv("GLOMER_FRAME_TRACE") : nullptr;
+    if (traceFile && *traceFile)
+        frameTimings_.enableTrace(options_.frames > 0 ? size_t(options_.frames) : 36000);
+    // The frame cap works as a display's vertical sync does: a frame's work is
+    // done first, then it waits for its tick and is presented on it, so the
+    // intervals between presents do not carry the jitter of each frame's work.
+    // A frame that misses its tick is presented at once, and the ticks go on
+    // from there (no catching up). The first frame, and the first after a stay
+    // in the background, are presented as soon as they are drawn.
+    const bool paced = window_ && !options_.uncapped;
+    clock::time_point tick{};  // when the frame now drawn is due
+    bool ticking = false;      // false before the first present and after a stay away
     while (!quit_ && (options_.frames < 0 || framesRun_ < options_.frames)) {
         const auto begin = clock::now();
-        runFrame();
-        if (options_.statsEvery > 0) {
-            const double s = std::chrono::duration<double>(clock::now() - begin).count();
-            stats_.frameSeconds += s;
-            stats_.worstFrame = std::max(stats_.worstFrame, s);
-            if (framesRun_ % options_.statsEvery == 0) logStats();
-        }
+        const bool drawn = stepFrame();
+        double frameSeconds = std::chrono::duration<double>(clock::now() - begin).count();
         if (resync_) {
-            next = clock::now();  // no catching up on the time spent away
+            ticking = false;  // no catching up on the time spent away
             resync_ = false;
         }
-        if (window_ && !options_.uncapped) {
-            const int fps = Time::targetFrameRate() > 0 ? Time::targetFrameRate() : 60;
-            next += std::chrono::nanoseconds(1'000'000'000LL / fps);
+        if (paced) {
             const auto now = clock::now();
-            if (next > now)
-                std::this_thread::sleep_until(next);
+            if (ticking && tick > now)
+                std::this_thread::sleep_until(tick);
             else
-                next = now;  // running late: do not try to catch up
+                tick = now;  // the first frame, or running late
+            ticking = true;
+            if (frameTimings_.tracing()) {
+                const auto woke = clock::now();
+                Renderer* r = drawn ? RenderSystem::get().renderer() : nullptr;
+                frameTimings_.traceSleep(tick, woke, r ? r->lastFrameFinished() : -1);
+            }
+        }
+        if (drawn) {
+            const auto presentBegin = clock::now();
+            presentFrame();
+            frameSeconds += std::chrono::duration<double>(clock::now() - presentBegin).count();
+        }
+        if (paced) {
+            const int fps = Time::targetFrameRate() > 0 ? Time::targetFrameRate() : 60;
+            tick += std::chrono::nanoseconds(1'000'000'000LL / fps);
+        }
+        if (options_.statsEvery > 0) {
+            stats_.frameSeconds += frameSeconds;
+            stats_.worstFrame = std::max(stats_.worstFrame, frameSeconds);
+            if (framesRun_ % options_.statsEvery == 0) logStats();
         }
     }
+    if (frameTimings_.tracing() && !frameTimings_.writeTrace(traceFile))
+        Log::error("frame trace: cannot write {}", traceFile);
     InputLog::finishRecording(framesRun_);
     if (window_ && !options_.screenshot.empty())
         writeScreenshot(window_.get(), options_.screenshot);

@@ -14,9 +14,9 @@
 //
 // Tests and benchmarks step the world through logicStep() too (after
 // Time::beginFrame and Input::beginFrame, as runFrame does), never through a
-// copy of the frame. In a window the loop sleeps to the next tick of the frame
-// cap after each frame; headless, frames run back to back with the same fixed
-// deltas.
+// copy of the frame. In a window the loop draws a frame, then sleeps to the
+// next tick of the frame cap and presents it on the tick; headless, frames run
+// back to back with the same fixed deltas.
 #include <functional>
 #include <map>
 #include <memory>
@@ -41,6 +41,7 @@ public:
     // Runs frames until --frames is reached, the script quits, or the window closes.
     // Returns the process exit code.
     int run();
+    // One whole frame, presented at once (the frame cap's wait is run's).
     void runFrame();
     // Steps 2 to 6 of the frame.
     void logicStep();
@@ -99,6 +100,11 @@ public:
 
 private:
     Step step_ = Step::Outside;
+    // runFrame in two halves, so that run can wait for the frame cap's tick
+    // between them: everything up to the submitted draw list (true when a frame
+    // was drawn and waits to be presented), then the present that ends it.
+    bool stepFrame();
+    void presentFrame();
     void scriptedAppEvent(const std::string& e);
     void scriptedTouch(const InputScript::Touch& t);
     Options options_;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <nlohmann/json.hpp>
 
 namespace {
@@ -33,6 +34,7 @@ FrameTimings::FrameTimings(size_t capacity) : capacity_(std::max<size_t>(capacit
 
 void FrameTimings::frameBegin() {
     if (allocationCount) frameAllocStart_ = allocationCount();
+    if (tracing_) row_.frameStart = msBetween(kProcessStart, Clock::now());
 }
 
 void FrameTimings::frameEnd() {
@@ -50,7 +52,9 @@ void FrameTimings::logicBegin(Clock::time_point now) {
 }
 
 void FrameTimings::logicEnd(Clock::time_point now) {
-    push(logic_, logicCount_, float(msBetween(logicStart_, now)));
+    const double ms = msBetween(logicStart_, now);
+    push(logic_, logicCount_, float(ms));
+    if (tracing_) row_.logic = ms;
 }
 
 FrameTimings::Allocations FrameTimings::steadyAllocations() const {
@@ -84,15 +88,64 @@ void FrameTimings::renderBegin(Clock::time_point now) {
     rendering_ = true;
 }
 
-void FrameTimings::presented(Clock::time_point now) {
-    if (rendering_) push(render_, renderCount_, float(msBetween(renderStart_, now)));
+void FrameTimings::drawn(Clock::time_point now) {
+    if (rendering_) drawMs_ = msBetween(renderStart_, now);
+}
+
+void FrameTimings::presented(Clock::time_point callStart, Clock::time_point now) {
+    const double call = msBetween(callStart, now);
+    if (rendering_) push(render_, renderCount_, float(drawMs_ + call));
     rendering_ = false;
+    drawMs_ = 0;
+    if (tracing_) {
+        row_.presentCall = call;
+        row_.present = msBetween(kProcessStart, now);
+        if (trace_.size() < trace_.capacity()) trace_.push_back(row_);
+        row_ = TraceRow{};
+    }
     if (frames_ == 0)
         firstFrameMs_ = msBetween(kProcessStart, now);
     else
         push(interval_, intervalCount_, float(msBetween(lastPresent_, now)));
     lastPresent_ = now;
     ++frames_;
+}
+
+void FrameTimings::enableTrace(size_t frames) {
+    tracing_ = true;
+    trace_.clear();
+    trace_.reserve(frames);
+    row_ = TraceRow{};
+}
+
+void FrameTimings::traceSleep(Clock::time_point deadline, Clock::time_point woke, int finished) {
+    if (!tracing_) return;
+    row_.deadline = msBetween(kProcessStart, deadline);
+    row_.woke = msBetween(kProcessStart, woke);
+    row_.finished = finished;
+}
+
+void FrameTimings::traceDrawn(double waitMs, uint32_t drawCalls, uint32_t triangles) {
+    if (!tracing_) return;
+    row_.draw = drawMs_;
+    row_.wait = waitMs;
+    row_.drawCalls = drawCalls;
+    row_.triangles = triangles;
+}
+
+bool FrameTimings::writeTrace(const std::string& file) const {
+    FILE* f = std::fopen(file.c_str(), "w");
+    if (!f) return false;
+    std::fprintf(f,
+                 "frame,deadline,woke,frameStart,logic,draw,wait,presentCall,present,"
+                 "drawCalls,triangles,finished\n");
+    for (size_t i = 0; i < trace_.size(); ++i) {
+        const TraceRow& r = trace_[i];
+        std::fprintf(f, "%zu,%.3f,%.3f,%.3f,%.3f,%.3f,%.3f,%.3f,%.3f,%u,%u,%d\n", i + 1, r.deadline,
+                     r.woke, r.frameStart, r.logic, r.draw, r.wait, r.presentCall, r.present,
+                     r.drawCalls, r.triangles, r.finished);
+    }
+    return std::fclose(f) == 0;
 }
 
 FrameTimings::Percentiles FrameTimings::percentiles(std::vector<float> s) {

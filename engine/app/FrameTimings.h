@@ -9,7 +9,9 @@
 // allocates; past the reserved count the oldest samples are overwritten.
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <nlohmann/json_fwd.hpp>
+#include <string>
 #include <vector>
 
 class FrameTimings {
@@ -24,9 +26,37 @@ public:
     // Around the logic of one frame.
     void logicBegin(Clock::time_point now = Clock::now());
     void logicEnd(Clock::time_point now = Clock::now());
-    // Around the renderer's work of one frame, present included.
+    // Around the renderer's work of one frame: the draw list built and submitted,
+    // then the present call (the frame cap's wait between the two is not counted).
     void renderBegin(Clock::time_point now = Clock::now());
-    void presented(Clock::time_point now = Clock::now());
+    void drawn(Clock::time_point now = Clock::now());
+    void presented(Clock::time_point callStart, Clock::time_point now = Clock::now());
+
+    // A row per presented frame, for finding late ones: off unless enabled (by a
+    // benchmark, or GLOMER_FRAME_TRACE=file.csv for a window run), and then with
+    // its rows reserved up front. Times are milliseconds from the process start;
+    // durations milliseconds.
+    struct TraceRow {
+        // The frame cap's tick this frame waited for, and when the wait returned (0: none).
+        double deadline = 0, woke = 0;
+        double frameStart = 0;   // the frame's events, logic and drawing start
+        double logic = 0;        // steps 2 to 6
+        double draw = 0;         // building and submitting the draw list, wait included
+        double wait = 0;         // held for an earlier frame to be drawn
+        double presentCall = 0;  // in the present (swap) call
+        double present = 0;      // when the present call returned
+        uint32_t drawCalls = 0, triangles = 0;
+        int finished = -1;  // whether the frame was drawn when its wait returned (-1: unknown)
+    };
+    void enableTrace(size_t frames);
+    bool tracing() const { return tracing_; }
+    // The frame cap's wait before the present: its tick and when it returned.
+    void traceSleep(Clock::time_point deadline, Clock::time_point woke, int finished = -1);
+    // What the submitted draw list held the frame waiting and what it drew (after drawn).
+    void traceDrawn(double waitMs, uint32_t drawCalls, uint32_t triangles);
+    const std::vector<TraceRow>& trace() const { return trace_; }
+    // Writes the rows as CSV with a header line; false when the file cannot be written.
+    bool writeTrace(const std::string& file) const;
 
     size_t frames() const { return frames_; }
     // Milliseconds from the process start to the first present (negative before it).
@@ -72,4 +102,8 @@ private:
     int64_t frameAllocStart_ = 0;
     bool rendering_ = false;
     double firstFrameMs_ = -1.0;
+    bool tracing_ = false;
+    std::vector<TraceRow> trace_;
+    TraceRow row_;       // the frame being traced
+    double drawMs_ = 0;  // of the frame being rendered, before its present
 };

@@ -59,6 +59,15 @@ Physics::Physics() {
     Node::framesHook_ = &Physics::placesChangedHook;
 }
 
+void Physics::reserve(size_t n) {
+    entries_.reserve(n);
+    // Pairs in contact at once, and the components of the two nodes of one contact.
+    pairs_.reserve(std::max<size_t>(pairs_.capacity(), 256));
+    for (auto* list : {&enterFirst_, &enterSecond_})
+        list->reserve(std::max<size_t>(list->capacity(), 64));
+    walk_.reserve(std::max<size_t>(walk_.capacity(), 256));
+}
+
 Physics::~Physics() {
     physicsAlive = false;
     Node::framesHook_ = nullptr;

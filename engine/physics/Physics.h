@@ -39,6 +39,10 @@ public:
     static constexpr float kMaxSweep = 2.0f;
 
     void step();
+    // Room in the list for `n` colliders, so that listing up to that many allocates nothing
+    // (the pools made every collider of play ahead: their count is known), and in the step's
+    // scratch lists for what one step meets at most in play.
+    void reserve(size_t n);
     // Pairs overlapping now (tests and diagnostics).
     size_t contactCount() const { return pairs_.size(); }
     // Colliders in the list (tests and diagnostics).

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <climits>
 #include <cmath>
 #include <cstring>
@@ -490,7 +491,9 @@ void GlRenderer::render(DrawList& list, glm::ivec2 drawable, glm::vec2 logical) 
 
 void GlRenderer::waitForFrameBeforeLast() {
     GLsync& fence = fences_[frames_ % kFramesInFlight];
+    frameWaitMs_ = 0;
     if (!fence) return;
+    const auto start = std::chrono::steady_clock::now();
     // A second at a time, and never for ever: a lost fence must not hang the game.
     constexpr GLuint64 kSecond = 1'000'000'000;
     for (int tries = 0; tries < 5; ++tries) {
@@ -503,6 +506,17 @@ void GlRenderer::waitForFrameBeforeLast() {
     }
     glDeleteSync(fence);
     fence = nullptr;
+    frameWaitMs_ =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+int GlRenderer::lastFrameFinished() {
+    const GLsync fence = fences_[frames_ % kFramesInFlight];
+    if (!fence) return -1;
+    const GLenum r = glClientWaitSync(fence, 0, 0);
+    return r == GL_ALREADY_SIGNALED || r == GL_CONDITION_SATISFIED ? 1
+           : r == GL_TIMEOUT_EXPIRED                               ? 0
+                                                                   : -1;
 }
 
 void GlRenderer::drawPass(const RenderPass& pass, glm::ivec2 drawable) {

@@ -28,6 +28,7 @@ public:
     Bitmap readPixels() override;
     void upload(const Texture& tex) override { texture(tex); }
     GpuMemory gpuMemory() const override;
+    int lastFrameFinished() override;
 
     // Programs read from the cache folder and built from source since creation.
     int programsFromCache() const { return programsFromCache_; }

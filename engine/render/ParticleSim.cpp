@@ -32,9 +32,9 @@ void ParticleSim::stop(bool clear) {
 void ParticleSim::emit(int count, const glm::mat4& emitter) {
     const int room = std::max(settings.maxParticles, 0) - int(particles_.size());
     count = std::min(count, room);
-    // Room for the most particles at once, taken at the first emission: a playing effect
-    // then never grows its list.
-    if (count > 0 && particles_.capacity() < size_t(settings.maxParticles))
+    // Room for the most particles at once, taken when the list would grow (room for the peak
+    // is usually taken ahead): a playing effect then never grows its list again.
+    if (count > 0 && particles_.size() + size_t(count) > particles_.capacity())
         particles_.reserve(size_t(settings.maxParticles));
     const float spread = glm::radians(std::clamp(settings.spread, 0.0f, 180.0f));
     const glm::mat3 rot = glm::mat3(emitter);
@@ -59,6 +59,19 @@ void ParticleSim::emit(int count, const glm::mat4& emitter) {
         p.spin = settings.spin * (random01() < 0.5f ? -1.0f : 1.0f);
         particles_.push_back(p);
     }
+}
+
+size_t ParticleSim::peakParticles() const {
+    const int most = std::max(settings.maxParticles, 0);
+    // A particle lives at most lifetimeMax (at least 0.01 s), and is let go at the first step
+    // after: a frame of slack. Within such a span come the bursts of every cycle started in it
+    // and the steady emission.
+    const double span = double(std::max(settings.lifetimeMax, 0.01f)) + 0.1;
+    const double cycle = std::max(double(settings.duration), 1e-3);
+    const double cycles = settings.loop ? std::ceil(span / cycle) + 1.0 : 1.0;
+    const double steady = double(std::max(settings.rate, 0.0f)) * span + 2.0;
+    const double peak = double(std::max(settings.burst, 0)) * cycles + steady;
+    return size_t(std::min(double(most), std::ceil(peak)));
 }
 
 void ParticleSim::update(float dt, const glm::mat4& emitter) {

@@ -50,6 +50,12 @@ public:
     void stop(bool clear = false);
     void update(float dt, const glm::mat4& emitter);
 
+    // The most particles the settings can have alive at once (bursts and steady emission over
+    // a lifetime, never more than maxParticles), and room for them taken now: an effect made
+    // ahead of play (a pooled one) then allocates nothing when it first plays.
+    size_t peakParticles() const;
+    void reserveForPeak() { particles_.reserve(peakParticles()); }
+
     bool emitting() const { return emitting_; }
     // Emitting or with particles still alive.
     bool alive() const { return emitting_ || !particles_.empty(); }

@@ -55,6 +55,7 @@ void ParticleSystem::describe(Fields& f) {
 void ParticleSystem::awake() {
     mesh_ = RenderAssets::instance().mesh(mesh);
     material_ = RenderAssets::instance().material(material);
+    sim_.reserveForPeak();
     if (playOnAwake) play();
 }
 

@@ -37,6 +37,9 @@ public:
     void stop(bool clear = false);
     // Emitting, or particles still alive.
     bool isPlaying() const { return sim_.alive(); }
+    // Room for the most particles its settings can have alive at once, taken now rather than
+    // at its first play (awake takes it too, but an inactive template is awoken only then).
+    void reserveParticles() { sim_.reserveForPeak(); }
     size_t particleCount() const { return sim_.particles().size(); }
 
     ParticleSettings& settings() { return sim_.settings; }

@@ -36,10 +36,18 @@ public:
 
     virtual GpuMemory gpuMemory() const { return {}; }
 
+    // Whether the GPU (or the software rasteriser) has finished the last frame
+    // submitted, asked without waiting: 1 yes, 0 not yet, -1 cannot tell.
+    virtual int lastFrameFinished() { return -1; }
+
     const RenderStats& stats() const { return stats_; }
     uint64_t framesRendered() const { return frames_; }
+    // How long the last render call was held waiting for an earlier frame to
+    // be drawn (the bound on frames in flight), in milliseconds.
+    double lastFrameWaitMs() const { return frameWaitMs_; }
 
 protected:
     RenderStats stats_;
     uint64_t frames_ = 0;
+    double frameWaitMs_ = 0;
 };

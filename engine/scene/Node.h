@@ -41,6 +41,9 @@ public:
     void setParent(Node* p, bool keepWorld = false);
     int siblingIndex() const;
     void setSiblingIndex(int i);
+    // Room for `n` children, so that a parent that gathers many now and then (blocks in the
+    // air) allocates nothing when it does.
+    void reserveChildren(size_t n) { children_.reserve(n); }
     // A direct child by name.
     Node* findChild(std::string_view name) const;
     // A descendant by path ("camParent/fog"); "" is this node.

@@ -176,6 +176,14 @@ void Scene::prepareLive() {
     liveSorted_ = live_.size();
 }
 
+void Scene::reserveLive(size_t n, size_t lateN) {
+    live_.reserve(n);
+    liveMerge_.reserve(n);
+    // A walk and one started from inside it (a callback that steps the scene).
+    while (walks_.size() < 2) walks_.emplace_back();
+    for (Walk& w : walks_) w.late.reserve(lateN);
+}
+
 template <class Visit>
 void Scene::walkLive(size_t limit, Visit&& visit) {
     prepareLive();

@@ -57,6 +57,11 @@ public:
     // Components enabled on nodes active in the hierarchy: the ones the frame steps.
     size_t activeComponentCount() const { return live_.size() - liveHoles_; }
 
+    // Room in the lists of live components for `n` of them, and in an update's list of those
+    // that come alive during it for `lateN`: once the scene has all its pieces (pools filled),
+    // switching them on and off then allocates nothing.
+    void reserveLive(size_t n, size_t lateN);
+
     // Frame steps (the engine calls these in order).
     void startAndUpdate();
     void lateUpdate();

@@ -137,6 +137,9 @@ void Actor::registEvent() {
     if (hasEvent) return;
     hasEvent = true;
     EventBroader& ev = EventBroader::inst();
+    for (const char* name :
+         {OnGetAbsorb, OnGetDouble, OnGetProtectd, OnDead, OnEndPoint, GameMgr::OnRevive})
+        ev.Expect(name);
     ev.AddEvent(ActorData::ON_SIZE_CHANGE, EventBroader::Listener(this, &Actor::onSizeChange));
     ev.AddEvent(kCloseLoading, EventBroader::Listener(this, &Actor::onCloseLoading));
     ev.AddEvent(ActorData::ON_SPEED_CHANGE, EventBroader::Listener(this, &Actor::onSpeedChange));

@@ -12,6 +12,9 @@ ActorBeCollideAni::~ActorBeCollideAni() {
 void ActorBeCollideAni::attach(Node* ballGo, Node* _collidePointEff) {
     transform = ballGo;
     collidePointEff = _collidePointEff;
+    // Ready ahead for the first hit: the timer, and the rate's broadcast count.
+    if (Laya::hasTimer()) Laya::timer().prepare(this);
+    EventBroader::inst().Expect(GameMgr::OnGameUpdateRateChange);
 }
 
 void ActorBeCollideAni::play(float x, float y, float z) {

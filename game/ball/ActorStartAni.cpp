@@ -12,6 +12,10 @@ void ActorStartAni::play() {
     ht1 = 6.2f / 13.f;
     ht2 = 11.2f / 13.f;
     p = 0;
+    // The landing of a drop-in that starts over is not seen: the first one plays behind the
+    // loading screen and starts again as it closes, and its smoke must not stand on the road
+    // of the home screen before the ball has come down.
+    if (GameSceneMgr::exists()) GameSceneMgr::inst().stopEnterScene();
     isPlayEff = false;
     if (Node* ball = transform.get()) {
         ball->setLocalPosition(restPos + glm::vec3(0.f, static_cast<float>(MAX_HEIGHT), 0.f));

@@ -40,6 +40,11 @@ bool contains(const std::string& s, const char* part) {
 }  // namespace
 
 AutoPlayer::AutoPlayer(bool loop) : loop_(loop) {
+    // Room for the most pieces a look meets in the shipped modules (a few hundred blocks and
+    // pieces within the fog), so that looking allocates nothing during play.
+    seen_.reserve(2048);
+    sighted_.reserve(2048);
+    lastSighted_.reserve(2048);
     Engine::get().setInputSource([this] { touch(); });
 }
 

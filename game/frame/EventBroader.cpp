@@ -8,11 +8,18 @@ void EventBroader::AddEvent(std::string_view key, const Listener& eve) {
     auto it = events.find(key);
     if (it == events.end())
         it = events.emplace(std::string(key), std::make_shared<std::vector<Listener>>()).first;
+    // Its count's entry now, so that the first broadcast of it allocates nothing.
+    if (counts.find(key) == counts.end()) counts.emplace(std::string(key), 0);
     const auto& cur = *it->second;
     if (std::find(cur.begin(), cur.end(), eve) != cur.end()) return;
     auto next = std::make_shared<std::vector<Listener>>(cur);
     next->push_back(eve);
     it->second = std::move(next);
+}
+
+void EventBroader::Expect(std::string_view key) {
+    std::lock_guard<std::recursive_mutex> lock(locker);
+    if (counts.find(key) == counts.end()) counts.emplace(std::string(key), 0);
 }
 
 void EventBroader::RemoveEvent(std::string_view key, const Listener& eve) {
@@ -66,5 +73,9 @@ bool EventBroader::HasEntry(std::string_view key) const {
 
 std::map<std::string, int64_t> EventBroader::BroadcastCounts() const {
     std::lock_guard<std::recursive_mutex> lock(locker);
-    return {counts.begin(), counts.end()};
+    std::map<std::string, int64_t> out;
+    for (const auto& [key, n] : counts) {
+        if (n > 0) out.emplace(key, n);  // listened to and never broadcast: not counted
+    }
+    return out;
 }

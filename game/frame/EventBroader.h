@@ -23,6 +23,9 @@ class EventBroader : public Single<EventBroader> {
 public:
     using Listener = Callback<void(const std::any&)>;
 
+    // Readies the count of a name broadcast now and then, so that its first broadcast
+    // allocates nothing (the report lists only names broadcast at least once).
+    void Expect(std::string_view key);
     void AddEvent(std::string_view key, const Listener& eve);
     void RemoveEvent(std::string_view key, const Listener& eve);
     void BroadEvent(std::string_view key, const std::any& param = {});

@@ -3,6 +3,8 @@
 #include <iterator>
 
 #include "engine/core/Log.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/scene/Scene.h"
@@ -15,6 +17,7 @@
 #include "game/track/RundleNodePoolManager.h"
 #include "game/track/SceneViewMgr.h"
 #include "game/track/WeatherMgr.h"
+#include "game/track/objects/CoinCollectMechine.h"
 #include "game/track/objects/CoinComponent.h"
 #include "game/track/objects/DyObstaticComponent.h"
 #include "game/track/objects/EndPointComponent.h"
@@ -127,6 +130,8 @@ void GameSceneMgr::Init(Node* sceneNode, Node* resources, Node* fog) {
     if (!bownCoinPar) {
         Node* n = world.createNode("bownCoinPar");
         world.setPersistent(*n);
+        // Every block of a full shell may be in the air at once.
+        n->reserveChildren(2 * static_cast<size_t>(CoinCollectMechine::MAX_COUNT + 1));
         bownCoinPar = n;
     }
     WeatherMgr::inst().Init();
@@ -168,9 +173,16 @@ void GameSceneMgr::Init(Node* sceneNode, Node* resources, Node* fog) {
             {&brokenBigHalf, &kEffHalf},
             {&smokenEnterScene, &kEffEnterScene}};
         for (const auto& [node, token] : effects) {
-            if (Node* e = node->get())
+            if (Node* e = node->get()) {
                 pools.ReturnGoPool(e, *token);
-            else
+                pools.reserve(*token, 8);
+                // Its give-back timer and its particles' room are readied now rather than at
+                // its first play. (A second one shown while the first still plays is a clone
+                // made then, as ever: made ahead, it would draw other particles.)
+                if (Laya::hasTimer()) Laya::timer().prepare(e);
+                for (ParticleSystem* ps : e->getComponentsInChildren<ParticleSystem>(true))
+                    ps->reserveParticles();
+            } else
                 Log::error("scene: effect for '{}' is missing under effs", *token);
         }
     }
@@ -184,6 +196,13 @@ void GameSceneMgr::Init(Node* sceneNode, Node* resources, Node* fog) {
     installSkinHandler();
     viewMgr->prepareKeys();
     const size_t warmed = viewMgr->prewarm();
+    // Every component could be live at once; a module's worth comes alive in one update.
+    Scene& all = Scene::get();
+    all.reserveLive(all.componentCount(), all.componentCount() / 4);
+    size_t colliders = 0;
+    for (const auto& root : all.roots())
+        colliders += root->getComponentsInChildren<Collider>(true).size();
+    Physics::get().reserve(colliders);
     Log::info("track: {} pooled pieces made ahead of play", warmed);
 }
 
@@ -322,6 +341,11 @@ void GameSceneMgr::playBrokenHalfEff(const glm::vec3& pos) {
 
 void GameSceneMgr::playEnterScene(const glm::vec3& pos) {
     playEff(smokenEnterScene.get(), kEffEnterScene, pos);
+}
+
+void GameSceneMgr::stopEnterScene() {
+    // A node given back early keeps its 3 s timer; taken again, its next play sets it anew.
+    Rundle::NodePoolManager::inst().ReturnAllObjes(kEffEnterScene);
 }
 
 Node* GameSceneMgr::loadTemplate(const std::string& path) {

@@ -104,6 +104,8 @@ public:
     void playBrokenBigEff(const glm::vec3& pos);
     void playBrokenHalfEff(const glm::vec3& pos);
     void playEnterScene(const glm::vec3& pos);
+    // Takes back every landing effect still in play (a drop-in that starts over).
+    void stopEnterScene();
 
     // Colours a coin block: the mesh renderer of its first child, without copying its material.
     static void setBlockColor(Node& block, const glm::vec4& c);

@@ -27,6 +27,10 @@ public:
         return false;
     }
     int32_t at(size_t i) const { return buf_[(head_ + i) % buf_.size()]; }
+    // Room for `n` ids, so that the queue allocates nothing until it holds more.
+    void reserve(size_t n) {
+        if (n > buf_.size()) grow(n);
+    }
     // Lowest id first from now on.
     void sort() {
         std::vector<int32_t> ids(count_);
@@ -37,8 +41,8 @@ public:
     }
 
 private:
-    void grow() {
-        std::vector<int32_t> next(buf_.empty() ? 8 : buf_.size() * 2);
+    void grow(size_t atLeast = 0) {
+        std::vector<int32_t> next(std::max(atLeast, buf_.empty() ? size_t(8) : buf_.size() * 2));
         for (size_t i = 0; i < count_; ++i) next[i] = at(i);
         buf_ = std::move(next);
         head_ = 0;

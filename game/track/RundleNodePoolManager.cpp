@@ -161,6 +161,14 @@ void NodePoolManager::ReturnAllObjes(std::string_view key) {
     p.free.sort();
 }
 
+void NodePoolManager::reserve(std::string_view key, size_t count) {
+    if (key.empty()) return;
+    Pool& p = pool(key);
+    p.used.reserve(count);
+    p.free.reserve(count);
+    if (Node* shelf = p.shelf.get()) shelf->reserveChildren(count);
+}
+
 void NodePoolManager::CleanAllObjs(std::string_view key) {
     if (key.empty()) {
         Log::error("key == null");

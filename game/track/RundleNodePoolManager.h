@@ -24,6 +24,9 @@ public:
     // Gives a node back; the key must be the one it was taken with.
     void ReturnGoPool(Node* obj, std::string_view key);
     void ReturnAllObjes(std::string_view key);
+    // Room in the key's lists for `count` nodes, so that taking and giving back allocate
+    // nothing until more than that are in play.
+    void reserve(std::string_view key, size_t count);
     // Forgets the key's pool (the nodes are left as they are).
     void CleanAllObjs(std::string_view key);
 

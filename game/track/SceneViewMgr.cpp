@@ -143,6 +143,7 @@ size_t SceneViewMgr::prewarm() {
     auto& pools = Rundle::NodePoolManager::inst();
     size_t made = 0;
     size_t pooled = 0, blocks = 0, perModule = 0;
+    std::array<size_t, kPieceKinds> perKind{};
     for (const PieceCount& need : mostPerModule()) {
         const PieceKindInfo& info = scene.piece(need.kind);
         const std::string& key = info.keys[need.index];
@@ -159,6 +160,8 @@ size_t SceneViewMgr::prewarm() {
         }
         pools.ReturnAllObjes(key);
         const size_t kept = pools.freeCount(key);
+        pools.reserve(key, kept);
+        perKind[static_cast<size_t>(need.kind)] += kept;
         pooled += kept;
         if (need.kind == PieceKind::Coin) blocks += kept;
         perModule += static_cast<size_t>(need.count);
@@ -166,6 +169,11 @@ size_t SceneViewMgr::prewarm() {
     // The lists of placed pieces get room for every pooled node now, not as play first
     // reaches each of them.
     objs.reserve(pooled);
+    // Each kind's group can come to hold every pooled piece of the kind.
+    for (size_t k = 0; k < kPieceKinds; ++k) {
+        if (Node* group = scene.pieces[k].parent.get())
+            group->reserveChildren(group->childCount() + perKind[k]);
+    }
     scene.coinComs.reserve(blocks);
     placedIn(0);
     for (auto& placed : placed_) placed.reserve(perModule);

@@ -62,6 +62,12 @@ int32_t errCode(const std::optional<Protocol::MsgData>& reply) {
     return e ? e->errCode : 0;
 }
 
+std::string errMsg(const std::optional<Protocol::MsgData>& reply) {
+    if (!reply || reply->cmd != Protocol::ErrorCode) return "";
+    const auto e = Protocol::readErrorCode(reply->content);
+    return e ? e->errMsg : "";
+}
+
 std::optional<Protocol::MsgData> submit(ServerTestClient& client, const std::string& token,
                                         int32_t score, const std::string& log) {
     Protocol::SVScoreRun s;
@@ -271,15 +277,18 @@ TEST(VerifiedScore, AReplayOverItsBudgetOrOverTheFrameLimitIsRefusedAndLoginsGoO
     ServerTestClient client(server.port());
     client.setReadTimeout(120);
     const auto player = client.login("budget-device", "player");
-    EXPECT_EQ(errCode(submit(client, player.token, score, log)),
-              static_cast<int32_t>(Fault::ReplayTooLong));
+    const auto tooLong = submit(client, player.token, score, log);
+    EXPECT_EQ(errCode(tooLong), static_cast<int32_t>(Fault::ReplayTooLong));
+    // Each refusal names the limit it passed.
+    EXPECT_NE(errMsg(tooLong).find("longer than the 600 frames (0:10 of play)"), std::string::npos)
+        << errMsg(tooLong);
     // Within the limit (the run up to frame 500, said to end there), the replay runs out of
     // time.
     const std::string shorter = cutAt(log, 500, 500, 10);
     auto slow = std::async(std::launch::async, [&] {
         ServerTestClient other(server.port());
         other.setReadTimeout(120);
-        return errCode(submit(other, player.token, 10, shorter));
+        return submit(other, player.token, 10, shorter);
     });
     // While the replay runs, a login is answered: the replay holds none of the workers.
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -289,7 +298,10 @@ TEST(VerifiedScore, AReplayOverItsBudgetOrOverTheFrameLimitIsRefusedAndLoginsGoO
     EXPECT_FALSE(second.token.empty());
     EXPECT_LT(took, std::chrono::seconds(1));
     EXPECT_EQ(slow.wait_for(std::chrono::seconds(0)), std::future_status::timeout);
-    EXPECT_EQ(slow.get(), static_cast<int32_t>(Fault::ReplayTimeout));
+    const auto overBudget = slow.get();
+    EXPECT_EQ(errCode(overBudget), static_cast<int32_t>(Fault::ReplayTimeout));
+    EXPECT_NE(errMsg(overBudget).find("time budget of 0.001 s"), std::string::npos)
+        << errMsg(overBudget);
     const auto board = client.rank(player.token);
     ASSERT_TRUE(board);
     EXPECT_TRUE(board->rankInfos.empty());

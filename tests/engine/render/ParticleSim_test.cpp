@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <glm/gtc/matrix_transform.hpp>
 
 namespace {
@@ -118,4 +119,49 @@ TEST(ParticleSim, PlayRestartsFromAClearStart) {
     s.play(kIdentity);
     EXPECT_EQ(s.particles().size(), 5u);
     for (const Particle& p : s.particles()) EXPECT_EQ(p.age, 0.0f);
+}
+
+// The room taken ahead must hold every particle the settings can have alive at once, or a
+// pooled effect would still allocate when it plays; and it must stay well short of the cap
+// for a short burst (room for 200 in every pooled effect is what it saves).
+TEST(ParticleSim, PeakBoundsWhatIsEverAliveAtOnce) {
+    struct Case {
+        int burst;
+        float rate, duration, lifetimeMin, lifetimeMax;
+        bool loop;
+        int maxParticles;
+    };
+    const Case cases[] = {
+        {26, 0.0f, 0.2f, 0.6f, 1.0f, false, 200},  // a hit's chips
+        {10, 0.0f, 0.25f, 1.0f, 1.0f, true, 200},  // a burst every cycle, several alive at once
+        {0, 40.0f, 1.0f, 0.5f, 1.5f, true, 200},   // steady emission
+        {5, 25.0f, 0.5f, 2.0f, 2.0f, true, 60},    // both, cut by the cap
+        {30, 10.0f, 2.0f, 0.01f, 0.01f, false, 200},
+    };
+    for (const Case& c : cases) {
+        ParticleSim s;
+        s.settings.burst = c.burst;
+        s.settings.rate = c.rate;
+        s.settings.duration = c.duration;
+        s.settings.lifetimeMin = c.lifetimeMin;
+        s.settings.lifetimeMax = c.lifetimeMax;
+        s.settings.loop = c.loop;
+        s.settings.maxParticles = c.maxParticles;
+        const size_t peak = s.peakParticles();
+        EXPECT_LE(peak, size_t(c.maxParticles));
+        s.reserveForPeak();
+        const size_t room = s.particles().capacity();
+        s.play(kIdentity);
+        size_t most = s.particles().size();
+        for (int i = 0; i < 6 * 60; ++i) {
+            s.update(kDt, kIdentity);
+            most = std::max(most, s.particles().size());
+        }
+        EXPECT_LE(most, peak) << "burst " << c.burst << " rate " << c.rate;
+        EXPECT_EQ(s.particles().capacity(), room) << "burst " << c.burst << " rate " << c.rate;
+    }
+    ParticleSim chips;
+    chips.settings.burst = 26;
+    chips.settings.lifetimeMax = 1.0f;
+    EXPECT_LT(chips.peakParticles(), 40u);
 }

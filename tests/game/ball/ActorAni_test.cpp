@@ -141,6 +141,26 @@ TEST_F(ActorAniTest, ADropInStartedAgainStartsOverWithOneFrameLoop) {
     EXPECT_EQ(ActorStartAni::clock_.selfTwObj->name(), "ActionStartAniTool");
 }
 
+// The drop-in plays behind the loading screen and again as it closes: the smoke of the first
+// landing is gone at once, and the one of the landing that is seen lasts its full 3 s.
+TEST_F(ActorAniTest, ADropInStartedAgainTakesBackTheSmokeOfTheLandingBefore) {
+    GameSceneMgr::inst().smokenEnterScene = Scene::get().createNode("FX_QZT_Smoke");
+    const auto smokes = [] { return Rundle::NodePoolManager::inst().usedCount("eff_enterScene"); };
+    ball->playStartAni();
+    frames(40);  // landed at about 0.57 s
+    EXPECT_EQ(smokes(), 1u);
+    ball->playStartAni();
+    EXPECT_EQ(smokes(), 0u);  // none while the ball falls again
+    frames(33);
+    EXPECT_EQ(smokes(), 0u);
+    frames(2);  // the second landing
+    EXPECT_EQ(smokes(), 1u);
+    frames(160);  // past the 3 s of the first smoke, short of those of the second
+    EXPECT_EQ(smokes(), 1u);
+    frames(30);
+    EXPECT_EQ(smokes(), 0u);
+}
+
 TEST_F(ActorAniTest, TheFinishHopsSquashesBurstsOnceAndEndsTheLevelAfterOnePointTwoSeconds) {
     int bursts = 0;
     ball->endAni->OnPlayEffEvent = [&] { ++bursts; };

@@ -123,3 +123,19 @@ TEST_F(EventBroaderTest, UpdateCheckerStepsEveryCheckTimeFramesAndRestartsOnOpen
     step();
     EXPECT_EQ(u->at.size(), 1u);
 }
+
+// Counts readied ahead (by a listener, or expected) stay out of the report until broadcast.
+TEST_F(EventBroaderTest, ReadiedCountsAppearOnlyOnceBroadcast) {
+    auto& eb = EventBroader::inst();
+    eb.Expect("later");
+    eb.AddEvent("heard", L([](const std::any&) {}));
+    EXPECT_EQ(eb.BroadcastCounts().count("later"), 0u);
+    EXPECT_EQ(eb.BroadcastCounts().count("heard"), 0u);
+    eb.BroadEvent("later");
+    eb.BroadEvent("later");
+    eb.BroadEvent("heard");
+    const auto counts = eb.BroadcastCounts();
+    EXPECT_EQ(counts.at("later"), 2);
+    EXPECT_EQ(counts.at("heard"), 1);
+    EXPECT_FALSE(eb.HasEntry("later"));  // expecting a name subscribes nobody
+}
