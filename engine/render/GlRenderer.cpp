@@ -1,6 +1,7 @@
 #include "engine/render/GlRenderer.h"
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <climits>
 #include <cmath>
@@ -18,6 +19,10 @@ namespace {
 
 // Buffers unused for this many frames are freed (about ten seconds at 60 fps).
 constexpr uint64_t kUnusedFrames = 600;
+
+// Programs built at start that nothing has drawn with after this many frames
+// are let go (when the cache folder can give them back in a moment).
+constexpr uint64_t kStartProgramFrames = 120;
 
 // Texture uploads go through at most this much staging memory at a time.
 constexpr size_t kStagingBytes = 256 * 1024;
@@ -129,7 +134,7 @@ GlRenderer::~GlRenderer() {
     glDeleteBuffers(1, &overlayIbo_);
 }
 
-const GlRenderer::Program* GlRenderer::meshProgram(ProgramKind kind, int variant) {
+GlRenderer::Program* GlRenderer::meshProgram(ProgramKind kind, int variant) {
     const int k = kind == ProgramKind::Lit ? 0 : 1;
     if (kind != ProgramKind::Lit) variant &= ~Shaders::kTwoSided;
     Program& p = mesh_[k][variant];
@@ -191,6 +196,7 @@ bool GlRenderer::buildProgram(ProgramKind kind, int variant, Program& out) {
             glGetProgramiv(p, GL_LINK_STATUS, &ok);
             if (ok) {
                 ++programsFromCache_;
+                out.kept = true;
             } else {
                 Log::info("render: the kept {} program does not load here; building it", what);
                 glDeleteProgram(p);
@@ -211,7 +217,7 @@ bool GlRenderer::buildProgram(ProgramKind kind, int variant, Program& out) {
             GLsizei got = 0;
             if (length > 0) glGetProgramBinary(p, length, &got, &bin.format, bin.bytes.data());
             bin.bytes.resize(size_t(std::max(got, 0)));
-            if (!bin.bytes.empty()) cached->write(bin);
+            if (!bin.bytes.empty()) out.kept = cached->write(bin);
         }
     }
     out.id = p;
@@ -301,19 +307,35 @@ GLuint GlRenderer::texture(const Texture& tex) {
     glBindTexture(GL_TEXTURE_2D, t.id);
     bool sampling = fresh;
     if (fresh || t.version != tex.version()) {
-        const Bitmap& img = tex.image();
-        const Texture::Block& changed = tex.changed();
-        const bool whole = fresh || img.width != t.width || img.height != t.height || tex.mipmaps ||
-                           t.mipmaps || (changed.w == img.width && changed.h == img.height);
-        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        if (whole)
-            uploadWhole(img, tex.mipmaps);
-        else if (!changed.empty())
-            uploadRows(img, changed.x, changed.y, changed.w, changed.h);
-        t.version = tex.version();
-        t.width = img.width;
-        t.height = img.height;
-        tex.uploaded();  // may let the picture's pixels go: img is not used after this
+        if (!fresh && !tex.holdsPixels() && !tex.mipmaps && !t.mipmaps) {
+            // Only this copy holds the picture: it grows here and takes the
+            // blocks written since, in order.
+            if (tex.width() != t.width || tex.height() != t.height) {
+                extendTexture(t, tex);
+                sampling = true;
+            }
+            glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+            for (const Texture::Written& b : tex.written())
+                uploadRows(b.rgba.data(), size_t(b.at.w) * 4, b.at.w, b.at.h, b.at.x, b.at.y,
+                           t.height);
+            t.version = tex.version();
+            tex.uploaded();
+        } else {
+            const Bitmap& img = tex.image();
+            const Texture::Block& changed = tex.changed();
+            const bool whole = fresh || img.width != t.width || img.height != t.height ||
+                               tex.mipmaps || t.mipmaps ||
+                               (changed.w == img.width && changed.h == img.height);
+            glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+            if (whole)
+                uploadWhole(img, tex.mipmaps);
+            else if (!changed.empty())
+                uploadRows(img, changed.x, changed.y, changed.w, changed.h);
+            t.version = tex.version();
+            t.width = img.width;
+            t.height = img.height;
+            tex.uploaded();  // may let the picture's pixels go: img is not used after this
+        }
         sampling = sampling || t.mipmaps != tex.mipmaps;
         t.mipmaps = tex.mipmaps;
     }
@@ -368,20 +390,67 @@ void GlRenderer::uploadWhole(const Bitmap& img, bool mipmaps) {
 }
 
 void GlRenderer::uploadRows(const Bitmap& img, int x, int y, int w, int h) {
+    uploadRows(&img.pixels[(size_t(y) * size_t(img.width) + size_t(x)) * 4], size_t(img.width) * 4,
+               w, h, x, y, img.height);
+}
+
+void GlRenderer::uploadRows(const uint8_t* rgba, size_t stride, int w, int h, int x, int y,
+                            int texHeight) {
     // Strips of rows through a staging buffer of bounded size, each turned
     // bottom row first (as GL counts rows).
     const size_t rowBytes = size_t(w) * 4;
     const int perStrip = std::clamp(int(kStagingBytes / rowBytes), 1, h);
     upload_.resize(size_t(perStrip) * rowBytes);
-    for (int top = y; top < y + h; top += perStrip) {
-        const int n = std::min(perStrip, y + h - top);
-        for (int i = 0; i < n; ++i) {
-            const size_t src = (size_t(top + n - 1 - i) * size_t(img.width) + size_t(x)) * 4;
-            std::memcpy(&upload_[size_t(i) * rowBytes], &img.pixels[src], rowBytes);
-        }
-        glTexSubImage2D(GL_TEXTURE_2D, 0, x, img.height - top - n, w, n, GL_RGBA, GL_UNSIGNED_BYTE,
-                        upload_.data());
+    for (int top = 0; top < h; top += perStrip) {
+        const int n = std::min(perStrip, h - top);
+        for (int i = 0; i < n; ++i)
+            std::memcpy(&upload_[size_t(i) * rowBytes], rgba + size_t(top + n - 1 - i) * stride,
+                        rowBytes);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, x, texHeight - y - top - n, w, n, GL_RGBA,
+                        GL_UNSIGNED_BYTE, upload_.data());
     }
+}
+
+void GlRenderer::extendTexture(TextureObject& t, const Texture& tex) {
+    // A texture of the new size cleared to the fill, and the old one's texels
+    // blitted to its top-left corner (the top rows, as GL counts them). The
+    // framebuffers, scissor and clear colour of the pass being drawn stay.
+    const int w = tex.width(), h = tex.height();
+    GLint drawFb = 0, readFb = 0;
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &drawFb);
+    glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &readFb);
+    GLfloat clearColor[4] = {};
+    glGetFloatv(GL_COLOR_CLEAR_VALUE, clearColor);
+    const GLboolean scissor = glIsEnabled(GL_SCISSOR_TEST);
+    glDisable(GL_SCISSOR_TEST);
+    GLuint grown = 0;
+    glGenTextures(1, &grown);
+    glBindTexture(GL_TEXTURE_2D, grown);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+    GLuint fb[2] = {};
+    glGenFramebuffers(2, fb);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, fb[0]);
+    glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, grown, 0);
+    const std::array<uint8_t, 4>& fill = tex.fill();
+    glClearColor(float(fill[0]) / 255.f, float(fill[1]) / 255.f, float(fill[2]) / 255.f,
+                 float(fill[3]) / 255.f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, fb[1]);
+    glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.id, 0);
+    const int cw = std::min(t.width, w), ch = std::min(t.height, h);
+    glBlitFramebuffer(0, t.height - ch, cw, t.height, 0, h - ch, cw, h, GL_COLOR_BUFFER_BIT,
+                      GL_NEAREST);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, GLuint(drawFb));
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, GLuint(readFb));
+    glDeleteFramebuffers(2, fb);
+    glClearColor(clearColor[0], clearColor[1], clearColor[2], clearColor[3]);
+    if (scissor) glEnable(GL_SCISSOR_TEST);
+    glDeleteTextures(1, &t.id);
+    t.id = grown;
+    t.width = w;
+    t.height = h;
+    glBindTexture(GL_TEXTURE_2D, grown);
 }
 
 void GlRenderer::render(DrawList& list, glm::ivec2 drawable, glm::vec2 logical) {
@@ -526,8 +595,9 @@ void GlRenderer::drawPassInto(const RenderPass& pass, glm::ivec2 drawable, glm::
         const int variant = (textured ? Shaders::kTextured : 0) |
                             (m.doubleSided && kind == ProgramKind::Lit ? Shaders::kTwoSided : 0) |
                             (b.vertexFog ? Shaders::kVertexFog : 0);
-        const Program* prog = meshProgram(kind, variant);
+        Program* prog = meshProgram(kind, variant);
         if (!prog) continue;
+        prog->lastUsed = frames_;
         if (prog != current) {
             glUseProgram(prog->id);
             current = prog;
@@ -665,6 +735,26 @@ void GlRenderer::drawOverlay(const DrawList& list, glm::ivec2 drawable, glm::vec
     glEnable(GL_DEPTH_TEST);
 }
 
+void GlRenderer::collectUnusedPrograms() {
+    // Each program the driver holds costs memory (on Mesa a few hundred kB
+    // before it is ever drawn with); one read back from the cache costs about
+    // a millisecond at its next use.
+    bool freed = false;
+    for (auto& kind : mesh_) {
+        for (Program& p : kind) {
+            if (!p.id || !p.kept) continue;
+            const uint64_t idle = frames_ - p.lastUsed;
+            if (p.lastUsed == 0 ? frames_ < kStartProgramFrames : idle <= kUnusedFrames) continue;
+            glDeleteProgram(p.id);
+            p = Program{};
+            freed = true;
+        }
+    }
+#if defined(__GLIBC__)
+    if (freed) malloc_trim(0);
+#endif
+}
+
 Bitmap GlRenderer::readPixels() {
     Bitmap img;
     if (lastDrawable_.x <= 0 || lastDrawable_.y <= 0) return img;
@@ -701,6 +791,7 @@ GpuMemory GlRenderer::gpuMemory() const {
 
 void GlRenderer::collectUnused() {
     targets_.collectUnused(frames_, kUnusedFrames);
+    collectUnusedPrograms();
     for (auto it = meshes_.begin(); it != meshes_.end();) {
         if (frames_ - it->second.lastUsed > kUnusedFrames) {
             glDeleteVertexArrays(1, &it->second.vao);

@@ -40,6 +40,8 @@ private:
     GlRenderer() = default;
     struct Program {
         GLuint id = 0;
+        bool kept = false;      // the cache folder holds it: letting it go costs no compile
+        uint64_t lastUsed = 0;  // the frame it was last drawn with (0: not yet)
         GLint viewProj = -1, cameraPos = -1, bendForward = -1, bendRight = -1, bend = -1;
         GLint tiling = -1, mainTex = -1, lightDir = -1, lightColor = -1;
         GLint skyAmbient = -1, groundAmbient = -1, fogColor = -1, fogRange = -1, screen = -1;
@@ -64,19 +66,29 @@ private:
     // Lets the driver free what it keeps for compiling, when something was compiled.
     void releaseCompiler();
     // The mesh program for a material (built on first use); null when it does not build.
-    const Program* meshProgram(ProgramKind kind, int variant);
+    Program* meshProgram(ProgramKind kind, int variant);
     MeshBuffers& meshBuffers(const Mesh& mesh);
     GLuint texture(const Texture& tex);
     // The whole picture into the bound texture (with its smaller levels when asked).
     void uploadWhole(const Bitmap& img, bool mipmaps);
     // A block of it (x, y from the picture's top-left corner) into level 0.
     void uploadRows(const Bitmap& img, int x, int y, int w, int h);
+    // w x h RGBA pixels (rows `stride` bytes apart, top row first) into level 0
+    // of the bound texture, `texHeight` rows high, at (x, y) from its top-left corner.
+    void uploadRows(const uint8_t* rgba, size_t stride, int w, int h, int x, int y, int texHeight);
+    // A texture whose picture only the driver holds, grown to the picture's
+    // new size: its texels kept at the top-left corner, the new ones the
+    // picture's fill. Leaves the grown texture bound.
+    void extendTexture(TextureObject& t, const Texture& tex);
     void drawPass(const RenderPass& pass, glm::ivec2 drawable);
     // The pass into the bound framebuffer, of that size in pixels; only its
     // rows from rows.x up to (not including) rows.y are drawn.
     void drawPassInto(const RenderPass& pass, glm::ivec2 size, glm::ivec2 rows = {0, INT_MAX});
     void drawOverlay(const DrawList& list, glm::ivec2 drawable, glm::vec2 logical);
     void collectUnused();
+    // Lets go of mesh programs that the cache can give back and that have not
+    // been drawn with for a while (or at all since the start).
+    void collectUnusedPrograms();
     void waitForFrameBeforeLast();
 
     bool es_ = false;

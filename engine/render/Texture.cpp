@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstring>
 
 namespace {
 std::atomic<uint32_t> nextTextureId{1};
@@ -67,6 +68,18 @@ const Bitmap& Texture::image() const {
         }
         return image_;
     }
+    if (!loaded_ && remake_) {
+        loaded_ = true;
+        image_ = remake_();
+        if (image_.empty()) image_ = solid(255, 0, 255);
+        width_ = image_.width;
+        height_ = image_.height;
+        // What was written or grown since the backend last took the picture
+        // is in it: the backend then takes it whole.
+        written_.clear();
+        changed_ = behind_ ? Block{0, 0, image_.width, image_.height} : Block{};
+        return image_;
+    }
     if (!loaded_) {
         loaded_ = true;
         const bool again = width_ > 0;
@@ -106,6 +119,15 @@ bool Texture::whiteRgb() const {
 
 void Texture::uploaded() const {
     changed_ = {};
+    written_.clear();
+    behind_ = false;
+    if (remake_ && loaded_) {
+        width_ = image_.width;
+        height_ = image_.height;
+        image_ = {};
+        loaded_ = false;
+        return;
+    }
     if (path_.empty() || edited_ || !loaded_) return;
     width_ = image_.width;
     height_ = image_.height;
@@ -147,4 +169,58 @@ Bitmap& Texture::editImage(int x, int y, int w, int h) {
     }
     ++version_;
     return image_;
+}
+
+void Texture::setRemake(std::function<Bitmap()> remake) {
+    remake_ = std::move(remake);
+}
+
+void Texture::writeBlock(int x, int y, int w, int h, const uint8_t* rgba, size_t stride) {
+    if (!remake_) image();  // pixels that cannot be made again are written in memory
+    const int x0 = std::clamp(x, 0, width()), y0 = std::clamp(y, 0, height());
+    const int x1 = std::clamp(x + std::max(w, 0), x0, width());
+    const int y1 = std::clamp(y + std::max(h, 0), y0, height());
+    if (x1 <= x0 || y1 <= y0) return;
+    const size_t rowBytes = size_t(x1 - x0) * 4;
+    const uint8_t* from = rgba + size_t(y0 - y) * stride + size_t(x0 - x) * 4;
+    if (loaded_) {
+        Bitmap& img = editImage(x0, y0, x1 - x0, y1 - y0);
+        for (int row = 0; row < y1 - y0; ++row) {
+            std::memcpy(&img.pixels[(size_t(y0 + row) * size_t(img.width) + size_t(x0)) * 4],
+                        from + size_t(row) * stride, rowBytes);
+        }
+        return;
+    }
+    Written block{{x0, y0, x1 - x0, y1 - y0}, std::vector<uint8_t>(rowBytes * size_t(y1 - y0))};
+    for (int row = 0; row < y1 - y0; ++row)
+        std::memcpy(&block.rgba[size_t(row) * rowBytes], from + size_t(row) * stride, rowBytes);
+    written_.push_back(std::move(block));
+    behind_ = true;
+    ++version_;
+}
+
+void Texture::extend(int w, int h, std::array<uint8_t, 4> fill) {
+    fill_ = fill;
+    if (!remake_) image();
+    const int fromW = width(), fromH = height();
+    w = std::max(w, fromW);
+    h = std::max(h, fromH);
+    if (w == fromW && h == fromH) return;
+    if (!loaded_) {
+        width_ = w;
+        height_ = h;
+        behind_ = true;
+        ++version_;
+        return;
+    }
+    Bitmap img;
+    img.width = w;
+    img.height = h;
+    img.pixels.resize(size_t(w) * size_t(h) * 4);
+    for (size_t i = 0; i < img.pixels.size(); i += 4) std::memcpy(&img.pixels[i], fill.data(), 4);
+    for (int y = 0; y < fromH; ++y) {
+        std::memcpy(&img.pixels[size_t(y) * size_t(w) * 4],
+                    &image_.pixels[size_t(y) * size_t(fromW) * 4], size_t(fromW) * 4);
+    }
+    setImage(std::move(img));
 }

@@ -4,9 +4,12 @@
 // so headless runs never decode pictures they do not draw; once the backend
 // has its copy, the decoded pixels of a picture nobody edited are let go (and
 // decoded again should anyone ask for them).
+#include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/render/Bitmap.h"
 
@@ -50,7 +53,31 @@ public:
         bool empty() const { return w <= 0 || h <= 0; }
     };
     const Block& changed() const { return changed_; }
-    // The backend has the current pixels; those of an unedited file are let go.
+
+    // Pixels that can be made again (a packed atlas page): once the backend
+    // has them they are let go, as a file's are, and `remake` gives them back
+    // when they are asked for (a new backend after a lost context, a caller of
+    // image()). Blocks written and growth meanwhile go to the backend alone.
+    void setRemake(std::function<Bitmap()> remake);
+    // False while the backend holds the only copy of the pixels.
+    bool holdsPixels() const { return loaded_; }
+    // A w x h block of RGBA pixels (rows `stride` bytes apart) written at (x, y)
+    // from the top-left corner; the part outside the picture is left out.
+    void writeBlock(int x, int y, int w, int h, const uint8_t* rgba, size_t stride);
+    // The picture made w x h (never smaller): its pixels stay at the top-left
+    // corner and the new ones are `fill` (RGBA).
+    void extend(int w, int h, std::array<uint8_t, 4> fill);
+    const std::array<uint8_t, 4>& fill() const { return fill_; }
+    // Blocks written while the pixels were not held, oldest first, for the
+    // backend to apply to its copy (grown first to width() x height()).
+    struct Written {
+        Block at;
+        std::vector<uint8_t> rgba;  // at.w x at.h, rows packed
+    };
+    const std::vector<Written>& written() const { return written_; }
+
+    // The backend has the current pixels; those of an unedited file (or of a
+    // texture that can make them again) are let go.
     void uploaded() const;
 
     // Every pixel is white and only its alpha varies (a fade or a mask): drawn
@@ -78,6 +105,10 @@ private:
     mutable int width_ = 0, height_ = 0;  // known once decoded
     mutable Bitmap image_;
     mutable Block changed_;
+    std::function<Bitmap()> remake_;
+    mutable std::vector<Written> written_;
+    mutable bool behind_ = false;  // written or grown since the backend last took the pixels
+    std::array<uint8_t, 4> fill_{0, 0, 0, 0};
     mutable uint32_t whiteRgbVersion_ = 0;  // the version whiteRgb_ was worked out for
     mutable bool whiteRgb_ = false;
 };

@@ -26,8 +26,9 @@ bool sticksToPrevious(char32_t cp) {
            cat == HB_UNICODE_GENERAL_CATEGORY_ENCLOSING_MARK;
 }
 
-// The file fontconfig matches for a pattern, with the face index in it.
-bool match(FcPattern* pat, std::string& file, int& index) {
+// The file fontconfig matches for a pattern, with the face index in it (and,
+// when asked, what the face covers: a reference the caller destroys).
+bool match(FcPattern* pat, std::string& file, int& index, FcCharSet** covers = nullptr) {
     FcConfigSubstitute(nullptr, pat, FcMatchPattern);
     FcDefaultSubstitute(pat);
     FcResult result = FcResultNoMatch;
@@ -41,6 +42,16 @@ bool match(FcPattern* pat, std::string& file, int& index) {
             file = reinterpret_cast<const char*>(f);
             index = idx;
             ok = true;
+            // Copied into a set of our own: a reference to the one in
+            // fontconfig's cache would pin that cache for the rest of the run.
+            FcCharSet* cs = nullptr;
+            if (covers && FcPatternGetCharSet(found, FC_CHARSET, 0, &cs) == FcResultMatch) {
+                *covers = FcCharSetCreate();
+                if (*covers && !FcCharSetMerge(*covers, cs, nullptr)) {
+                    FcCharSetDestroy(*covers);
+                    *covers = nullptr;
+                }
+            }
         }
         FcPatternDestroy(found);
     }
@@ -58,6 +69,7 @@ FontLibrary::~FontLibrary() {
     for (Face& f : faces_) {
         if (f.hb) hb_font_destroy(f.hb);  // lets go of its reference to the face
         if (f.face) FT_Done_Face(f.face);
+        if (f.covers) FcCharSetDestroy(f.covers);
     }
     if (ft_) FT_Done_FreeType(ft_);
 }
@@ -104,17 +116,36 @@ FontLibrary::Extent FontLibrary::glyphExtent(int index, uint32_t glyph) {
     return e;
 }
 
-int FontLibrary::addFace(const std::string& file, int index) {
+int FontLibrary::addFace(const std::string& file, int index, FcCharSet* covers) {
     for (size_t i = 0; i < faces_.size(); ++i) {
-        if (faces_[i].file == file && faces_[i].index == index) return int(i);
+        if (faces_[i].file == file && faces_[i].index == index) {
+            if (covers) FcCharSetDestroy(covers);
+            return int(i);
+        }
     }
-    FT_Face face = nullptr;
-    if (FT_New_Face(ft_, file.c_str(), index, &face) != 0) {
-        Log::error("text: cannot open the font {}", file);
-        return -1;
-    }
-    faces_.push_back({file, index, face});
+    Face f;
+    f.file = file;
+    f.index = index;
+    f.covers = covers;
+    faces_.push_back(std::move(f));
     return int(faces_.size() - 1);
+}
+
+bool FontLibrary::openFace(size_t i) {
+    Face& f = faces_[i];
+    if (f.face) return true;
+    if (f.failed || !ft_) return false;
+    if (FT_New_Face(ft_, f.file.c_str(), f.index, &f.face) != 0) {
+        Log::error("text: cannot open the font {}", f.file);
+        f.face = nullptr;
+        f.failed = true;
+        return false;
+    }
+    if (f.covers) {
+        FcCharSetDestroy(f.covers);  // the face's own map answers from now on
+        f.covers = nullptr;
+    }
+    return true;
 }
 
 void FontLibrary::open() {
@@ -133,21 +164,28 @@ void FontLibrary::open() {
         FcPatternAddInteger(pat, FC_SLANT, FC_SLANT_ROMAN);
         std::string file;
         int index = 0;
-        const bool ok = match(pat, file, index);
+        FcCharSet* covers = nullptr;
+        const bool ok = match(pat, file, index, &covers);
         FcPatternDestroy(pat);
         if (!ok) {
             Log::error("text: no font for \"{}\" (is the font package installed?)", family);
             continue;
         }
         const int before = int(faces_.size());
-        if (addFace(file, index) == before) Log::info("text: \"{}\" from {}", family, file);
+        if (addFace(file, index, covers) == before) Log::info("text: \"{}\" from {}", family, file);
     }
+    // The first face that opens is the one every text starts from (and whose
+    // line box labels take); one that does not open leaves the chain.
+    while (!faces_.empty() && !openFace(0)) faces_.erase(faces_.begin());
     if (faces_.empty()) Log::error("text: no font at all; labels stay empty");
 }
 
 int FontLibrary::faceCovering(char32_t cp) {
     for (size_t i = 0; i < faces_.size(); ++i) {
-        if (FT_Get_Char_Index(faces_[i].face, cp) != 0) return int(i);
+        Face& f = faces_[i];
+        // A face not open yet is opened for a code point fontconfig says it has.
+        if (!f.face && !(f.covers && FcCharSetHasChar(f.covers, cp) && openFace(i))) continue;
+        if (FT_Get_Char_Index(f.face, cp) != 0) return int(i);
     }
     return fallbackFor(cp);
 }
@@ -163,7 +201,7 @@ int FontLibrary::fallbackFor(char32_t cp) {
     int found = -1;
     if (match(pat, file, index)) {
         const int i = addFace(file, index);
-        if (i >= 0 && FT_Get_Char_Index(faces_[size_t(i)].face, cp) != 0) {
+        if (openFace(size_t(i)) && FT_Get_Char_Index(faces_[size_t(i)].face, cp) != 0) {
             Log::info("text: U+{:04X} falls back to {}", uint32_t(cp), file);
             found = i;
         }

@@ -1,9 +1,11 @@
 #pragma once
 // The fonts of the UI: FreeType faces found with fontconfig, in a fallback
 // chain by script (Latin, Cyrillic and Vietnamese first, then Arabic,
-// Devanagari, then CJK and Hangul). A code point none of them covers asks
-// fontconfig for any installed font that has it; that face joins the chain.
-// Faces are shared by every label and stay open for the whole run.
+// Devanagari, then CJK and Hangul). A face of the chain is opened when a text
+// first needs it (fontconfig's list of what each covers says when), so a run
+// in one script does not hold the others. A code point none of them covers
+// asks fontconfig for any installed font that has it; that face joins the
+// chain. Faces are shared by every label and stay open for the whole run.
 #include <cstdint>
 #include <string>
 #include <unordered_map>
@@ -12,6 +14,7 @@
 typedef struct FT_LibraryRec_* FT_Library;
 typedef struct FT_FaceRec_* FT_Face;
 struct hb_font_t;
+struct _FcCharSet;
 
 class FontLibrary {
 public:
@@ -23,6 +26,8 @@ public:
     // run of one script is shaped with one font.
     void assignFaces(const std::u32string& text, std::vector<int>& faces);
 
+    // Null for an index assignFaces has not given out (a face of the chain not
+    // opened yet, or none).
     FT_Face face(int index) const;
     // The face's HarfBuzz font, at the size its FreeType face has now (set it
     // first). One per face for the whole run: its shaping plans are kept.
@@ -45,7 +50,10 @@ private:
     FontLibrary() = default;
     ~FontLibrary();
     void open();
-    int addFace(const std::string& file, int index);
+    // The face's index in the chain, added (unopened) if it is not there yet.
+    int addFace(const std::string& file, int index, _FcCharSet* covers = nullptr);
+    // Opens the face at `index` if need be; false when it cannot be opened.
+    bool openFace(size_t index);
     int faceCovering(char32_t cp);
     int fallbackFor(char32_t cp);
 
@@ -53,6 +61,8 @@ private:
         std::string file;
         int index = 0;
         FT_Face face = nullptr;
+        _FcCharSet* covers = nullptr;  // what it covers, while it is not open
+        bool failed = false;           // it does not open
         hb_font_t* hb = nullptr;
         long hbScaleX = 0, hbScaleY = 0;  // the FreeType scale it was last matched to
     };

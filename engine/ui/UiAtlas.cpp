@@ -174,6 +174,9 @@ UiAtlas::Page& UiAtlas::newPage() {
     p.texture->clamp = true;
     // Drawn at about its own size: no smaller levels.
     p.texture->mipmaps = false;
+    p.texture->setRemake([this, index = pages_.size(), generation = generation_] {
+        return remakePage(index, generation);
+    });
     pages_.push_back(std::move(p));
     return pages_.back();
 }
@@ -185,13 +188,7 @@ void UiAtlas::grow(Page& page) {
     const bool wider = page.width <= page.height;
     const int w = wider ? page.width * 2 : page.width;
     const int h = wider ? page.height : std::min(page.width, page.height + page.width / 8);
-    Bitmap img = blankPage(w, h);
-    const Bitmap& was = page.texture->image();
-    for (int y = 0; y < page.height; ++y) {
-        std::memcpy(&img.pixels[size_t(y) * size_t(w) * 4],
-                    &was.pixels[size_t(y) * size_t(page.width) * 4], size_t(page.width) * 4);
-    }
-    page.texture->setImage(std::move(img));
+    page.texture->extend(w, h, {255, 255, 255, 0});
     // u = x / width and v = 1 - y / height: the blocks keep their pixels, and
     // their coordinates are worked out again from them (to the half pixel, where
     // the white texel sits in the middle of its block).
@@ -233,7 +230,7 @@ UiAtlas::Shelf* UiAtlas::place(Page& page, int bw, int bh) {
     return roomy;
 }
 
-UiAtlas::Region UiAtlas::pack(int w, int h, const uint8_t* rgba, int stride) {
+UiAtlas::Region UiAtlas::pack(int w, int h, const uint8_t* rgba, int stride, Source source) {
     const int bw = w + 2 * kPad, bh = h + 2 * kPad;
     if (bw > kPageSize || bh > kPageSize) return {};
     if (pages_.empty()) newPage();
@@ -250,12 +247,8 @@ UiAtlas::Region UiAtlas::pack(int w, int h, const uint8_t* rgba, int stride) {
     const int x0 = shelf->x + kPad, y0 = shelf->y + kPad;
     shelf->x += bw;
     if (w > 0 && h > 0) {
-        Bitmap& img = page->texture->editImage(x0, y0, w, h);
-        const size_t side = size_t(page->width);
-        for (int y = 0; y < h; ++y) {
-            std::memcpy(&img.pixels[(size_t(y0 + y) * side + size_t(x0)) * 4],
-                        rgba + size_t(y) * size_t(stride), size_t(w) * 4);
-        }
+        page->texture->writeBlock(x0, y0, w, h, rgba, size_t(stride));
+        page->placed.push_back({x0, y0, w, h, std::move(source)});
     }
     Region r;
     r.texture = page->texture.get();
@@ -286,21 +279,18 @@ const UiAtlas::Region& UiAtlas::sprite(const std::string& name) {
     if (!name.empty() && name[0] == '@') {
         int w = 0, h = 0;
         const std::vector<uint8_t> px = builtin(name, w, h);
-        if (!px.empty()) r = pack(w, h, px.data(), w * 4);
+        if (!px.empty()) r = pack(w, h, px.data(), w * 4, {name, 0});
     } else if (!name.empty()) {
         // A picture that goes into a page is read here and not kept as a
         // texture of its own: neither its pixels nor a copy in the driver stay.
         std::shared_ptr<Texture> tex = RenderAssets::instance().loaded(name);
         Bitmap file;
-        if (!tex) {
-            if (auto path = Assets::resolve(name, {".png", ".jpg"}))
-                file = Bitmap::load(path->string());
-        }
+        if (!tex) file = spritePixels(name);
         const Bitmap& img = tex ? tex->image() : file;
         if (img.empty()) {
             // not found or unreadable: drawn plain, below
         } else if (img.width <= kOwnTextureSide && img.height <= kOwnTextureSide) {
-            r = pack(img.width, img.height, img.pixels.data(), img.width * 4);
+            r = pack(img.width, img.height, img.pixels.data(), img.width * 4, {name, 0});
         } else if ((tex = tex ? tex : RenderAssets::instance().texture(name))) {
             tex->clamp = true;
             ownTextures_.push_back(tex);
@@ -319,27 +309,90 @@ const UiAtlas::Region& UiAtlas::sprite(const std::string& name) {
     return sprites_.emplace(name, r).first->second;
 }
 
+namespace {
+
+uint64_t glyphKey(int face, uint32_t glyphId, int pixelSize) {
+    return (uint64_t(uint32_t(face) & 0xff) << 56) |
+           (uint64_t(uint32_t(pixelSize) & 0xffff) << 40) | uint64_t(glyphId);
+}
+
+}  // namespace
+
+bool UiAtlas::rasterise(uint64_t key, int& w, int& h, glm::ivec2* bearing) {
+    const int face = int(key >> 56), pixelSize = int((key >> 40) & 0xffff);
+    const auto glyphId = uint32_t(key & 0xffffffffULL);
+    FT_Face f = FontLibrary::get().face(face);
+    if (!f || FT_Set_Pixel_Sizes(f, 0, FT_UInt(pixelSize)) != 0 ||
+        FT_Load_Glyph(f, glyphId, FT_LOAD_RENDER | FT_LOAD_TARGET_LIGHT) != 0)
+        return false;
+    const FT_Bitmap& bm = f->glyph->bitmap;
+    w = int(bm.width);
+    h = int(bm.rows);
+    if (w <= 0 || h <= 0 || bm.pixel_mode != FT_PIXEL_MODE_GRAY) return false;
+    scratch_.assign(size_t(w) * size_t(h) * 4, 255);
+    for (int y = 0; y < h; ++y) {
+        const uint8_t* row = bm.buffer + ptrdiff_t(y) * bm.pitch;
+        for (int x = 0; x < w; ++x) scratch_[(size_t(y) * size_t(w) + size_t(x)) * 4 + 3] = row[x];
+    }
+    if (bearing) *bearing = {f->glyph->bitmap_left, f->glyph->bitmap_top};
+    return true;
+}
+
 const UiAtlas::Glyph& UiAtlas::glyph(int face, uint32_t glyphId, int pixelSize) {
-    const uint64_t key = (uint64_t(uint32_t(face) & 0xff) << 56) |
-                         (uint64_t(uint32_t(pixelSize) & 0xffff) << 40) | uint64_t(glyphId);
+    const uint64_t key = glyphKey(face, glyphId, pixelSize);
     auto it = glyphs_.find(key);
     if (it != glyphs_.end()) return it->second;
     Glyph g;
-    FT_Face f = FontLibrary::get().face(face);
-    if (f && FT_Set_Pixel_Sizes(f, 0, FT_UInt(pixelSize)) == 0 &&
-        FT_Load_Glyph(f, glyphId, FT_LOAD_RENDER | FT_LOAD_TARGET_LIGHT) == 0) {
-        const FT_Bitmap& bm = f->glyph->bitmap;
-        const int w = int(bm.width), h = int(bm.rows);
-        if (w > 0 && h > 0 && bm.pixel_mode == FT_PIXEL_MODE_GRAY) {
-            scratch_.assign(size_t(w) * size_t(h) * 4, 255);
-            for (int y = 0; y < h; ++y) {
-                const uint8_t* row = bm.buffer + ptrdiff_t(y) * bm.pitch;
-                for (int x = 0; x < w; ++x)
-                    scratch_[(size_t(y) * size_t(w) + size_t(x)) * 4 + 3] = row[x];
-            }
-            g.region = pack(w, h, scratch_.data(), w * 4);
-            g.bearing = {f->glyph->bitmap_left, f->glyph->bitmap_top};
-        }
+    int w = 0, h = 0;
+    glm::ivec2 bearing{0, 0};
+    if (rasterise(key, w, h, &bearing)) {
+        g.region = pack(w, h, scratch_.data(), w * 4, {{}, key});
+        g.bearing = bearing;
     }
     return glyphs_.emplace(key, g).first->second;
+}
+
+Bitmap UiAtlas::spritePixels(const std::string& name) {
+    Bitmap img;
+    if (!name.empty() && name[0] == '@') {
+        img.pixels = builtin(name, img.width, img.height);
+    } else if (std::shared_ptr<Texture> tex = RenderAssets::instance().loaded(name);
+               tex && tex->holdsPixels()) {
+        img = tex->image();
+    } else if (auto path = Assets::resolve(name, {".png", ".jpg"})) {
+        img = Bitmap::load(path->string());
+    }
+    return img;
+}
+
+Bitmap UiAtlas::remakePage(size_t index, uint32_t generation) {
+    if (generation != generation_ || index >= pages_.size()) return blankPage(1, 1);
+    const Page& page = pages_[index];
+    Bitmap img = blankPage(page.width, page.height);
+    int lost = 0;
+    for (const Placed& p : page.placed) {
+        const uint8_t* from = nullptr;
+        Bitmap picture;
+        int w = 0, h = 0;
+        if (p.source.sprite.empty()) {
+            if (rasterise(p.source.glyph, w, h, nullptr)) from = scratch_.data();
+        } else {
+            picture = spritePixels(p.source.sprite);
+            w = picture.width;
+            h = picture.height;
+            from = picture.pixels.empty() ? nullptr : picture.pixels.data();
+        }
+        // A source that no longer gives the same block (a picture changed on
+        // disk) leaves its block empty rather than spill over its neighbours.
+        if (!from || w != p.w || h != p.h) {
+            ++lost;
+            continue;
+        }
+        for (int y = 0; y < h; ++y) {
+            std::memcpy(&img.pixels[(size_t(p.y + y) * size_t(page.width) + size_t(p.x)) * 4],
+                        from + size_t(y) * size_t(w) * 4, size_t(w) * 4);
+        }
+    }
+    if (lost > 0) Log::error("ui: {} blocks of atlas page {} could not be made again", lost, index);
+    return img;
 }

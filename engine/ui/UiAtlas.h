@@ -6,7 +6,10 @@
 // as it fills (a full page holds 16 MB here and as much in the driver, most of
 // it empty for a few screens): its width doubles, then its height follows an
 // eighth of the width at a time; a full-sized page that fills up opens the
-// next page. Blocks go on shelves of about their height.
+// next page. Blocks go on shelves of about their height. Once the backend
+// has a page, the page's pixels live in the driver alone: new blocks and
+// growth go straight to it, and a page asked for again (a new backend after
+// a lost context) is drawn again from what each block was made from.
 #include <cstdint>
 #include <glm/vec2.hpp>
 #include <glm/vec4.hpp>
@@ -75,14 +78,31 @@ private:
     struct Shelf {
         int y = 0, height = 0, x = 0;  // x: where its next block goes
     };
+    // What a block was made from: a picture by name, or a glyph by its key.
+    struct Source {
+        std::string sprite;
+        uint64_t glyph = 0;
+    };
+    struct Placed {
+        int x = 0, y = 0, w = 0, h = 0;
+        Source source;
+    };
     struct Page {
         std::shared_ptr<Texture> texture;
         int width = 0, height = 0;
         int nextShelfY = 0;
         std::vector<Shelf> shelves;
+        std::vector<Placed> placed;
     };
     // Copies a w x h RGBA block in; nothing when it does not fit on a page.
-    Region pack(int w, int h, const uint8_t* rgba, int stride);
+    Region pack(int w, int h, const uint8_t* rgba, int stride, Source source);
+    // The pixels of page `index` drawn again from its blocks' sources (a blank
+    // 1 x 1 picture for a page forgotten since: `generation` is not current).
+    Bitmap remakePage(size_t index, uint32_t generation);
+    // A picture's pixels (a built-in one or from its file), empty when it has none.
+    static Bitmap spritePixels(const std::string& name);
+    // A glyph rasterised into scratch_ as RGBA; false when it has no pixels.
+    bool rasterise(uint64_t key, int& w, int& h, glm::ivec2* bearing);
     // The shelf of `page` a bw x bh block goes on (opened if need be); null when full.
     static Shelf* place(Page& page, int bw, int bh);
     Page& newPage();

@@ -9,6 +9,8 @@
 #include "engine/render/MeshBuilder.h"
 #include "engine/render/RenderAssets.h"
 #include "engine/render/RenderTarget.h"
+#include "engine/ui/FontLibrary.h"
+#include "engine/ui/TextShaper.h"
 #include "engine/ui/UiAtlas.h"
 #include "engine/ui/UiQuadWriter.h"
 #include "support/GlTestContext.h"
@@ -298,6 +300,40 @@ TEST_F(GlRendererTest, LinkedProgramsAreKeptAndReadBackForTheSameDriverOnly) {
     ASSERT_TRUE(third);
     EXPECT_EQ(third->programsFromCache(), 0);
     EXPECT_EQ(third->programsCompiled(), first->programsCompiled());
+    fs::remove_all(dir);
+}
+
+// A program built at start that nothing draws with for the first two seconds
+// is let go when the cache can give it back, and comes back from it, not
+// compiled again, at its first use; without a cache it stays.
+TEST_F(GlRendererTest, ProgramsNotDrawnWithAtStartAreLetGoOnlyWhenTheCacheKeepsThem) {
+    GLint formats = 0;
+    glGetIntegerv(GL_NUM_PROGRAM_BINARY_FORMATS, &formats);
+    if (formats == 0) GTEST_SKIP() << "this driver keeps no program binaries";
+    const fs::path dir = fs::temp_directory_path() / "glomer_program_cache_idle";
+    fs::remove_all(dir);
+    auto cube = MeshBuilder::box();
+    Material unlit("unlit");
+    unlit.shader = ShaderKind::Unlit;
+    Material lit("lit");
+    for (const bool cached : {true, false}) {
+        auto g = GlRenderer::create(false, cached ? dir.string() : "");
+        ASSERT_TRUE(g);
+        const int compiled = g->programsCompiled(), read = g->programsFromCache();
+        DrawList plain;
+        plain.addPass(camera()).items.push_back(
+            {cube.get(), &unlit, nullptr, placed({0, 0, 5}), {0, 1, 0, 1}});
+        for (int i = 0; i < 130; ++i) g->render(plain, {W, H}, {W, H});
+        DrawList shaded;
+        shaded.addPass(camera()).items.push_back(
+            {cube.get(), &lit, nullptr, placed({0, 0, 5}), {1, 0, 0, 1}});
+        g->render(shaded, {W, H}, {W, H});
+        const glm::u8vec4 px = g->readPixels().at(W / 2, H / 2);
+        EXPECT_GT(px.r, 60) << cached;
+        EXPECT_LT(px.g, 10) << cached;
+        EXPECT_EQ(g->programsCompiled(), compiled) << cached;
+        EXPECT_EQ(g->programsFromCache(), read + (cached ? 1 : 0));
+    }
     fs::remove_all(dir);
 }
 
@@ -598,6 +634,67 @@ TEST_F(GlRendererTest, UiQuadsCutToTheirPictureDrawTheSamePixels) {
     }
     atlas.clear();
     RenderAssets::instance().clear();
+}
+
+// An atlas page lives in the driver alone once drawn: the blocks packed and
+// the growth after that go straight to the driver's copy (grown there), and a
+// new renderer (a lost context) gets the page made again. Both show the page
+// to the pixel, drawn at its own size.
+TEST(GlAtlasPage, GrowsAndTakesNewBlocksInTheDriverAndIsMadeAgainForANewRenderer) {
+    constexpr int kSide = 512;
+    GlTestContext ctx(kSide, kSide);
+    ASSERT_TRUE(ctx.ok()) << ctx.error();
+    ASSERT_TRUE(FontLibrary::get().ready());
+    UiAtlas& atlas = UiAtlas::get();
+    atlas.clear();
+    const Texture* page = atlas.sprite("@circle").texture;
+    ASSERT_TRUE(page);
+    const auto show = [&](GlRenderer& r) {
+        DrawList list;
+        OverlayQuad q;
+        q.texture = page;
+        const auto w = float(page->width()), h = float(page->height());
+        q.corners[0] = {0, 0};
+        q.corners[1] = {w, 0};
+        q.corners[2] = {w, h};
+        q.corners[3] = {0, h};
+        list.addOverlay(q);
+        r.render(list, {kSide, kSide}, {kSide, kSide});
+        return r.readPixels();
+    };
+    auto r = GlRenderer::create(false);
+    ASSERT_TRUE(r);
+    show(*r);
+    EXPECT_FALSE(page->holdsPixels());
+    ShapedText t;
+    TextShaper::get().shape("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz", 50, -1.f, 1.f,
+                            t);
+    // Wider, then taller: the old texels move up to the new top rows.
+    for (int px = 40; page->height() == 256 && px < 80; px += 10) {
+        for (const ShapedGlyph& g : t.glyphs) atlas.glyph(g.face, g.glyph, px);
+    }
+    atlas.sprite("@check");
+    ASSERT_GT(page->width(), 256);
+    ASSERT_GT(page->height(), 256);
+    ASSERT_LE(page->width(), kSide);
+    ASSERT_LE(page->height(), kSide);
+    const Bitmap driver = show(*r);
+    EXPECT_FALSE(page->holdsPixels());
+    r.reset();
+    auto fresh = GlRenderer::create(false);
+    ASSERT_TRUE(fresh);
+    const Bitmap remade = show(*fresh);
+    ASSERT_EQ(driver.pixels.size(), remade.pixels.size());
+    int differ = 0;
+    for (size_t i = 0; i < driver.pixels.size(); ++i)
+        differ += driver.pixels[i] != remade.pixels[i];
+    EXPECT_EQ(differ, 0);
+    // The circle, the first block, is still where it was: opaque white in its middle.
+    const UiAtlas::Region& circle = atlas.sprite("@circle");
+    const int cx = int((circle.uv.x + circle.uv.z) * 0.5f * float(page->width()));
+    const int cy = int((2.f - circle.uv.y - circle.uv.w) * 0.5f * float(page->height()));
+    EXPECT_EQ(driver.at(cx, cy), glm::u8vec4(255, 255, 255, 255));
+    atlas.clear();
 }
 
 TEST(GlesShaders, CompileInAGles3Context) {

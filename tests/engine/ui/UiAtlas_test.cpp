@@ -87,6 +87,47 @@ TEST(UiAtlas, APageStartsSmallAndGrowsWithoutLosingWhatItHolds) {
     atlas.clear();
 }
 
+// Once the backend has a page its pixels go; asked for again, the page is
+// drawn again from its blocks' sources, the same to the byte, including what
+// was packed and how far it grew while only the backend held it.
+TEST(UiAtlas, APageLetGoIsMadeAgainFromWhatItsBlocksWereMadeFrom) {
+    ASSERT_TRUE(FontLibrary::get().ready());
+    UiAtlas& atlas = UiAtlas::get();
+    atlas.clear();
+    RenderAssets::instance().clear();
+    ShapedText t;
+    TextShaper::get().shape("Glomer 0123456789", 40, -1.f, 1.f, t);
+    const auto packGlyphs = [&](int px) {
+        for (const ShapedGlyph& g : t.glyphs) atlas.glyph(g.face, g.glyph, px);
+    };
+    for (const char* name : {"@round", "@check", "ui/icon_play"}) atlas.sprite(name);
+    packGlyphs(40);
+    const Texture* page = atlas.page(0);
+    const std::vector<uint8_t> before = page->image().pixels;
+    page->uploaded();
+    ASSERT_FALSE(page->holdsPixels());
+    EXPECT_EQ(page->image().pixels, before);
+    EXPECT_TRUE(page->changed().empty());  // the backend's copy is current
+
+    // Packed and grown while let go: the backend is behind, and the page made
+    // again holds it all, where a page that never let go would.
+    page->uploaded();
+    const int side = page->width();
+    for (int px : {60, 90, 120}) packGlyphs(px);
+    ASSERT_GT(page->width() * page->height(), side * side);
+    EXPECT_FALSE(page->holdsPixels());
+    EXPECT_FALSE(page->written().empty());
+    const Bitmap remade = page->image();
+    EXPECT_EQ(remade.width, page->width());
+    EXPECT_EQ(page->changed().w, remade.width);
+    atlas.clear();
+    for (const char* name : {"@round", "@check", "ui/icon_play"}) atlas.sprite(name);
+    for (int px : {40, 60, 90, 120}) packGlyphs(px);
+    EXPECT_EQ(atlas.page(0)->image().pixels, remade.pixels);
+    atlas.clear();
+    RenderAssets::instance().clear();
+}
+
 TEST(UiAtlas, PicturesGoIntoThePageWithoutATextureOfTheirOwnUnlessTheyAreBig) {
     UiAtlas& atlas = UiAtlas::get();
     atlas.clear();
