@@ -459,9 +459,16 @@ TEST(GlomerServer, StageTimesAreLoggedAtStopOnlyWhenAskedFor) {
             continue;
         }
         // Every request went through a worker; the three submissions through the store.
-        for (const char* line : {"stage queue n=4 ", "stage store n=3 ", "stage reply n=4 ",
-                                 "stage write n=4 ", "stage total n=4 "})
+        for (const char* line : {"stage queue n=4 ", "stage store n=3 ", "stage reply n=4 "})
             EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
+        // A write is timed when its completion runs, which for the last reply may be after
+        // the client has read it and the stop has come: that one may be missing.
+        for (const char* stage : {"write", "total"}) {
+            const std::string four = std::string("stage ") + stage + " n=4 ";
+            const std::string three = std::string("stage ") + stage + " n=3 ";
+            EXPECT_TRUE(log.find(four) != std::string::npos || log.find(three) != std::string::npos)
+                << stage << "\n" << log;
+        }
         // No shared ranking here.
         EXPECT_EQ(log.find("stage ranking"), std::string::npos) << log;
     }
