@@ -35,39 +35,49 @@ struct Result {
     int64_t failures = 0;
 };
 
-// Client c sends `each` requests, `send(http, c, i)` returning whether the
-// i-th was answered with success, on one connection to port `portOf(c)`.
-template <class PortOf, class Send>
-Result run(int clients, int each, PortOf portOf, Send send) {
-    std::vector<std::vector<double>> perClient(static_cast<size_t>(clients));
-    std::vector<int64_t> failed(static_cast<size_t>(clients), 0);
-    const auto start = std::chrono::steady_clock::now();
+// One thread per client, each on one kept-alive connection to port `portOf(c)`:
+// `loop(http, c, latencies, failures)` sends client c's requests. The result's
+// seconds run from `start` until the last client is done.
+template <class PortOf, class Loop>
+Result onClients(int clients, std::chrono::steady_clock::time_point start, PortOf portOf,
+                 Loop loop) {
+    const auto n = static_cast<size_t>(clients);
+    std::vector<std::vector<double>> perClient(n);
+    std::vector<int64_t> failed(n, 0);
     std::vector<std::thread> threads;
     for (int c = 0; c < clients; ++c) {
         threads.emplace_back([&, c] {
             httplib::Client http("127.0.0.1", portOf(c));
             http.set_keep_alive(true);
             http.set_tcp_nodelay(true);
-            auto& lat = perClient[static_cast<size_t>(c)];
-            lat.reserve(static_cast<size_t>(each));
-            for (int i = 0; i < each; ++i) {
-                const auto t0 = std::chrono::steady_clock::now();
-                if (!send(http, c, i)) ++failed[static_cast<size_t>(c)];
-                lat.push_back(
-                    std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0)
-                        .count());
-            }
+            loop(http, c, perClient[static_cast<size_t>(c)], failed[static_cast<size_t>(c)]);
         });
     }
     for (auto& t : threads) t.join();
     Result r;
     r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    for (int c = 0; c < clients; ++c) {
-        const auto& lat = perClient[static_cast<size_t>(c)];
-        r.latenciesMs.insert(r.latenciesMs.end(), lat.begin(), lat.end());
-        r.failures += failed[static_cast<size_t>(c)];
+    for (size_t c = 0; c < n; ++c) {
+        r.latenciesMs.insert(r.latenciesMs.end(), perClient[c].begin(), perClient[c].end());
+        r.failures += failed[c];
     }
     return r;
+}
+
+// Client c sends `each` requests, `send(http, c, i)` returning whether the
+// i-th was answered with success, one after another.
+template <class PortOf, class Send>
+Result run(int clients, int each, PortOf portOf, Send send) {
+    using Clock = std::chrono::steady_clock;
+    return onClients(
+        clients, Clock::now(), portOf,
+        [&](httplib::Client& http, int c, std::vector<double>& lat, int64_t& failed) {
+            lat.reserve(static_cast<size_t>(each));
+            for (int i = 0; i < each; ++i) {
+                const auto t0 = Clock::now();
+                if (!send(http, c, i)) ++failed;
+                lat.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+            }
+        });
 }
 
 // An open loop, as a load test drives a service: `perSecond` requests a second
@@ -82,39 +92,23 @@ Result run(int clients, int each, PortOf portOf, Send send) {
 template <class PortOf, class Send>
 Result runOpen(int clients, double perSecond, double seconds, PortOf portOf, Send send) {
     using Clock = std::chrono::steady_clock;
-    const auto n = static_cast<size_t>(clients);
     const int each = std::max(1, static_cast<int>(perSecond * seconds / clients + 0.5));
     const std::chrono::duration<double> interval(clients / perSecond);
-    std::vector<std::vector<double>> perClient(n);
-    std::vector<int64_t> failed(n, 0);
     // Every thread is running before the first request is due.
     const auto start = Clock::now() + std::chrono::milliseconds(100);
-    std::vector<std::thread> threads;
-    for (int c = 0; c < clients; ++c) {
-        threads.emplace_back([&, c] {
-            httplib::Client http("127.0.0.1", portOf(c));
-            http.set_keep_alive(true);
-            http.set_tcp_nodelay(true);
-            auto& lat = perClient[static_cast<size_t>(c)];
+    return onClients(
+        clients, start, portOf,
+        [&](httplib::Client& http, int c, std::vector<double>& lat, int64_t& failed) {
             lat.reserve(static_cast<size_t>(each));
             for (int i = 0; i < each; ++i) {
                 const auto due = start + std::chrono::duration_cast<Clock::duration>(
                                              interval * (i + static_cast<double>(c) / clients));
                 std::this_thread::sleep_until(due);
-                if (!send(http, c, i)) ++failed[static_cast<size_t>(c)];
+                if (!send(http, c, i)) ++failed;
                 lat.push_back(
                     std::chrono::duration<double, std::milli>(Clock::now() - due).count());
             }
         });
-    }
-    for (auto& t : threads) t.join();
-    Result r;
-    r.seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    for (size_t c = 0; c < n; ++c) {
-        r.latenciesMs.insert(r.latenciesMs.end(), perClient[c].begin(), perClient[c].end());
-        r.failures += failed[c];
-    }
-    return r;
 }
 
 // The q-quantile of `sorted` (0 when empty).
