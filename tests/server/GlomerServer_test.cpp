@@ -467,7 +467,8 @@ TEST(GlomerServer, StageTimesAreLoggedAtStopOnlyWhenAskedFor) {
             const std::string four = std::string("stage ") + stage + " n=4 ";
             const std::string three = std::string("stage ") + stage + " n=3 ";
             EXPECT_TRUE(log.find(four) != std::string::npos || log.find(three) != std::string::npos)
-                << stage << "\n" << log;
+                << stage << "\n"
+                << log;
         }
         // No shared ranking here.
         EXPECT_EQ(log.find("stage ranking"), std::string::npos) << log;
